@@ -1,0 +1,38 @@
+// Small readers of OpenGL state and pixels for the program's tests.
+#ifndef SHAPESDEMO_TESTS_APP_GL_PROBE_H
+#define SHAPESDEMO_TESTS_APP_GL_PROBE_H
+
+#include <array>
+#include <string>
+
+#include <GL/gl.h>
+
+namespace gl_probe {
+
+using matrix = std::array<double, 16>;
+
+matrix get_matrix(GLenum which);  // GL_PROJECTION_MATRIX or GL_MODELVIEW_MATRIX
+matrix identity();
+std::array<GLint, 4> viewport();
+
+// The perspective matrix gluPerspective makes, computed here independently.
+matrix perspective(double fovy_degrees, double aspect, double z_near, double z_far);
+
+// True when every element differs by at most `tolerance`.
+bool near(const matrix &a, const matrix &b, double tolerance = 1e-9);
+std::string to_string(const matrix &m);
+
+struct rgb {
+    int r, g, b;
+};
+// One pixel of the back buffer, with (0, 0) the window's top-left corner.
+rgb read_back_pixel(int x, int y, int window_height);
+// Window position (top-left origin) of an object point under the current
+// matrices and viewport.
+bool project(double x, double y, double z, int window_height, int *wx, int *wy);
+// Saves the back buffer as a binary PPM, for looking at a failed probe.
+void save_back_buffer(const std::string &path, int width, int height);
+
+}  // namespace gl_probe
+
+#endif  // SHAPESDEMO_TESTS_APP_GL_PROBE_H

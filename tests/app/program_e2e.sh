@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# End-to-end checks of the built program with real X input, each on the
+# private virtual display this script runs on (see tests/support/with-xvfb).
+#   program_e2e.sh PROGRAM CLOSE-TOOL CASE
+# Cases: escape, close, sigterm, no-display.
+set -euo pipefail
+program=$1
+close_tool=$2
+case=$3
+title='^https://shapesdemo\.example\.org/$'
+log=$(mktemp)
+pid=
+
+fail() { echo "FAIL: $*" >&2; [ -s "$log" ] && sed 's/^/  program: /' "$log" >&2; exit 1; }
+cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -f "$log"; }
+trap cleanup EXIT
+
+start() {
+  "$program" >"$log" 2>&1 &
+  pid=$!
+  window=
+  for _ in $(seq 200); do
+    window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window appeared"
+    sleep 0.05
+  done
+  fail "no window titled $title appeared"
+}
+
+# Waits for the program to end and checks its exit code.
+expect_exit() {
+  local want=$1 rc
+  for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$pid" 2>/dev/null && fail "the program did not end"
+  set +e; wait "$pid"; rc=$?; set -e
+  pid=
+  [ "$rc" -eq "$want" ] || fail "exit code $rc, expected $want"
+  echo "exit code $rc as expected"
+}
+
+case "$case" in
+  escape)
+    start
+    geometry=$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
+    [ "$geometry" = 800x600 ] || fail "client area $geometry, expected 800x600"
+    echo "window $window, client area $geometry"
+    xdotool windowfocus --sync "$window"
+    xdotool keydown Escape
+    sleep 0.5
+    kill -0 "$pid" 2>/dev/null || fail "pressing Escape ended the program; only the release may"
+    xdotool keyup Escape
+    expect_exit 27
+    ;;
+  close)
+    start
+    "$close_tool" "$window"
+    expect_exit 0
+    ;;
+  sigterm)
+    start
+    kill -TERM "$pid"
+    expect_exit 0
+    ;;
+  no-display)
+    set +e
+    env -u DISPLAY -u WAYLAND_DISPLAY "$program" >"$log" 2>&1
+    rc=$?
+    set -e
+    [ "$rc" -eq 0 ] || fail "exit code $rc without a display, expected 0"
+    grep -q '^ERROR: Window Creation Error\.$' "$log" || fail "no creation error on standard error"
+    echo "ended with 0 after: $(cat "$log")"
+    ;;
+  *) echo "unknown case $case" >&2; exit 2 ;;
+esac
