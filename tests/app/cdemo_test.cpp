@@ -1,0 +1,425 @@
+// The demo scene: which shapes InitDemo builds for the calendar time, the
+// frames it draws, the frame counter, and the two blur passes over a texture
+// the test makes.
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <gtest/gtest.h>
+
+#include "cdemo.h"
+#include "feedback.h"
+#include "gl_probe.h"
+#include "shape3d.h"
+#include "shape3dk.h"
+#include "title.h"
+#include "window_fixture.h"
+
+namespace {
+
+char title[] = SHAPESDEMO_TITLE;
+const ko3d::color<float> red(1, 0, 0, 1);
+const ko3d::color<float> blue(0, 0, 1, 1);
+
+// Opens the scene's window and exposes what the scene holds.
+class demo_probe : public CDemo {
+public:
+    demo_probe() : CDemo(GetModuleHandleA(NULL)) {}
+    bool open() { return CreateGLWindow(title, GetWidth(), GetHeight(), GetBits(), false); }
+    bool built() const { return initialized; }
+    size_t count() const { return shapes.size(); }
+    ko3d::shape *at(size_t i) const { return shapes.at(i).get(); }
+};
+
+// The family the scene picks at calendar time `t`.
+int family_for(time_t t) {
+    srand(static_cast<unsigned>(t));
+    return rand() % 3;
+}
+
+// The three shapes the scene must build at calendar time `t`, made the same
+// way, so that the two-colour shape draws the same random colours.
+std::vector<std::unique_ptr<ko3d::shape>> reference_shapes(time_t t) {
+    std::vector<std::unique_ptr<ko3d::shape>> s;
+    switch (family_for(t)) {
+        case 0:
+            s.emplace_back(new kogl::cube(10, 5, 10, red, 40, 1));
+            s.emplace_back(new kogl::cubeK(10, 5, 10, red, blue, 40, 5));
+            s.emplace_back(new kogl::cube(10, 5, 10, blue, 40, 2));
+            break;
+        case 1:
+            s.emplace_back(new kogl::sphere(4, 2, 4, red, 40));
+            s.emplace_back(new kogl::sphereK(4, 12, 12, red, blue, 40));
+            s.emplace_back(new kogl::sphere(4, 12, 12, blue, 40));
+            break;
+        default:
+            s.emplace_back(new kogl::cylinder(10, 5, 0, 10, 10, red, 40));
+            s.emplace_back(new kogl::cylinderK(10, 5, 5, 10, 10, red, blue, 40));
+            s.emplace_back(new kogl::cylinder(10, 0, 5, 10, 10, blue, 40));
+            break;
+    }
+    const float heights[] = {10, 0, -10};
+    for (size_t i = 0; i < s.size(); ++i) s[i]->SetPosition(ko3d::vector3d<float>(0, heights[i], 0));
+    return s;
+}
+
+// A fixed oblique view from which every face kind and both drawings show.
+void fixed_view() {
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(25, 20, 40, 0, 0, 0, 0, 1, 0);
+}
+
+// Builds the scene at a calendar time that does not change during the call.
+time_t build_within_one_second(demo_probe &demo) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const time_t before = time(NULL);
+        demo.InitDemo();
+        if (time(NULL) == before) return before;
+        demo.DeInitDemo();
+    }
+    ADD_FAILURE() << "the calendar second changed during every attempt";
+    return 0;
+}
+
+using scene_test = window_test;
+
+}  // namespace
+
+TEST(frame_counter, wraps_from_the_largest_int_to_the_smallest) {
+    EXPECT_EQ(NextFrameCount(0), 1);
+    EXPECT_EQ(NextFrameCount(-1), 0);
+    EXPECT_EQ(NextFrameCount(INT_MAX - 1), INT_MAX);
+    EXPECT_EQ(NextFrameCount(INT_MAX), INT_MIN);
+    EXPECT_EQ(NextFrameCount(INT_MIN), INT_MIN + 1);
+}
+
+// Run once per family, with the calendar time fixed so that the scene picks
+// the family named in SHAPESDEMO_EXPECT_FAMILY (see CMakeLists.txt).
+TEST_F(scene_test, init_demo_builds_the_family_of_the_calendar_time) {
+    demo_probe demo;
+    ASSERT_TRUE(demo.open());
+    EXPECT_FALSE(demo.built());
+    EXPECT_EQ(demo.count(), 0u) << "no shape before the first frame";
+
+    const time_t t = build_within_one_second(demo);
+    const int family = family_for(t);
+    if (const char *expected = std::getenv("SHAPESDEMO_EXPECT_FAMILY")) {
+        ASSERT_EQ(family, std::atoi(expected)) << "the calendar time was not fixed as planned";
+    }
+    ASSERT_TRUE(demo.built());
+    ASSERT_EQ(demo.count(), 3u);
+
+    const float heights[] = {10, 0, -10};
+    const float sizes[3][3] = {{10, 10, 10}, {4, 4, 4}, {10, 10, 10}};
+    for (size_t i = 0; i < 3; ++i) {
+        const ko3d::vector3d<float> &p = demo.at(i)->GetPosition();
+        EXPECT_EQ(p.x, 0);
+        EXPECT_EQ(p.y, heights[i]);
+        EXPECT_EQ(p.z, 0);
+        EXPECT_EQ(demo.at(i)->GetSize(), sizes[family][i]);
+    }
+    switch (family) {
+        case 0:
+            EXPECT_NE(dynamic_cast<kogl::cube *>(demo.at(0)), nullptr);
+            EXPECT_NE(dynamic_cast<kogl::cubeK *>(demo.at(1)), nullptr);
+            EXPECT_NE(dynamic_cast<kogl::cube *>(demo.at(2)), nullptr);
+            break;
+        case 1:
+            EXPECT_NE(dynamic_cast<kogl::sphere *>(demo.at(0)), nullptr);
+            EXPECT_NE(dynamic_cast<kogl::sphereK *>(demo.at(1)), nullptr);
+            EXPECT_NE(dynamic_cast<kogl::sphere *>(demo.at(2)), nullptr);
+            break;
+        default:
+            EXPECT_NE(dynamic_cast<kogl::cylinder *>(demo.at(0)), nullptr);
+            EXPECT_NE(dynamic_cast<kogl::cylinderK *>(demo.at(1)), nullptr);
+            EXPECT_NE(dynamic_cast<kogl::cylinder *>(demo.at(2)), nullptr);
+            break;
+    }
+
+    // Parameters, colours and materials: each shape draws exactly what the
+    // same constructor call with the table's arguments draws.
+    const auto reference = reference_shapes(t);
+    fixed_view();
+    for (size_t i = 0; i < 3; ++i) {
+        const auto want_fill = capture_feedback([&] { reference[i]->Draw(); });
+        const auto got_fill = capture_feedback([&] { demo.at(i)->Draw(); });
+        EXPECT_GT(want_fill.size(), 0u);
+        EXPECT_EQ(got_fill, want_fill) << "filled drawing of shape " << i;
+        const auto want_wire = capture_feedback([&] { reference[i]->DrawWire(); });
+        const auto got_wire = capture_feedback([&] { demo.at(i)->DrawWire(); });
+        EXPECT_EQ(got_wire, want_wire) << "line drawing of shape " << i;
+    }
+    demo.KillGLWindow();
+}
+
+TEST_F(scene_test, deinit_then_a_frame_builds_a_fresh_scene) {
+    demo_probe demo;
+    ASSERT_TRUE(demo.open());
+    ASSERT_EQ(demo.DrawGLScene(), 1);
+    ASSERT_EQ(demo.count(), 3u);
+    EXPECT_EQ(demo.DeInitDemo(), 0);
+    EXPECT_FALSE(demo.built());
+    EXPECT_EQ(demo.count(), 0u);
+    ASSERT_EQ(demo.DrawGLScene(), 1);
+    EXPECT_TRUE(demo.built());
+    EXPECT_EQ(demo.count(), 3u);
+    demo.KillGLWindow();
+}
+
+TEST_F(scene_test, first_frames_turn_one_degree_and_rock_by_thirty_sine) {
+    demo_probe demo;
+    ASSERT_TRUE(demo.open());
+    struct step {
+        int frame;
+        double turn;
+        double rock;
+    };
+    // Frame 1 turns 1 degree and rocks by 30 sin(0.01), about 0.3 degrees;
+    // frame 100 rocks by 30 sin(1), about 25.2 degrees.
+    const step steps[] = {{1, 1, 30 * std::sin(0.01)}, {100, 100, 30 * std::sin(1.0)}};
+    int drawn = 0;
+    for (const step &s : steps) {
+        while (drawn < s.frame) {
+            ASSERT_EQ(demo.DrawGLScene(), 1);
+            ++drawn;
+        }
+        const auto got = gl_probe::get_matrix(GL_MODELVIEW_MATRIX);
+        glPushMatrix();
+        glLoadIdentity();
+        gluLookAt(0, 0, 40, 0, 0, 0, 0, 1, 0);
+        glRotated(s.turn, 0, 1, 0);
+        glRotated(s.rock, 1, 0, 1);
+        const auto want = gl_probe::get_matrix(GL_MODELVIEW_MATRIX);
+        glPopMatrix();
+        EXPECT_TRUE(gl_probe::near(got, want, 1e-5)) << "frame " << s.frame << "\n got  "
+                                                     << gl_probe::to_string(got) << "\n want "
+                                                     << gl_probe::to_string(want);
+    }
+    demo.KillGLWindow();
+}
+
+namespace {
+
+// Counts the pixels of a square region by colour: mostly red, mostly blue,
+// or a blend with a clear share of both.
+struct colour_census {
+    int red = 0, blue = 0, blend = 0, lit = 0;
+};
+
+colour_census census(int cx, int cy, int half) {
+    colour_census c;
+    for (int y = cy - half; y <= cy + half; ++y) {
+        for (int x = cx - half; x <= cx + half; ++x) {
+            if (x < 0 || y < 0 || x >= 800 || y >= 600) continue;
+            const auto p = gl_probe::read_back_pixel(x, y, 600);
+            if (p.r + p.g + p.b < 30) continue;
+            ++c.lit;
+            if (p.r > 3 * p.b + 20) {
+                ++c.red;
+            } else if (p.b > 3 * p.r + 20) {
+                ++c.blue;
+            } else if (p.r > 25 && p.b > 25) {
+                ++c.blend;
+            }
+        }
+    }
+    return c;
+}
+
+}  // namespace
+
+// Run once per family (see CMakeLists.txt): at a few frame counts the filled
+// shapes and the line drawings are where the view puts them, the upper one
+// red, the lower one blue, the middle one in both colours and their blend.
+TEST_F(scene_test, frames_show_red_above_blue_with_the_blend_between) {
+    demo_probe demo;
+    ASSERT_TRUE(demo.open());
+    const int frames[] = {1, 180, 330};
+    int drawn = 0;
+    for (int frame : frames) {
+        while (drawn < frame) {
+            ASSERT_EQ(demo.DrawGLScene(), 1);
+            ++drawn;
+        }
+        const bool cylinders = dynamic_cast<kogl::cylinder *>(demo.at(0)) != nullptr;
+        // The visual centres: the cylinders rise 10 from their origin.
+        const double lift = cylinders ? 5 : 0;
+        const double heights[] = {10 + lift, 0 + lift, -10 + lift};
+        bool ok = true;
+        for (int i = 0; i < 3; ++i) {
+            for (double side : {-10.0, 10.0}) {
+                int x = 0, y = 0;
+                ASSERT_TRUE(gl_probe::project(side, heights[i], 0, 600, &x, &y));
+                const bool filled = side < 0;
+                const colour_census c = census(x, y, filled ? 6 : 30);
+                const std::string where = "frame " + std::to_string(frame) + ", shape " +
+                                          std::to_string(i) + (filled ? " filled" : " lines") +
+                                          " at " + std::to_string(x) + "," + std::to_string(y);
+                SCOPED_TRACE(where);
+                if (i == 0) {
+                    EXPECT_GT(c.red, 0);
+                    EXPECT_EQ(c.blue, 0);
+                    ok = ok && c.red > 0 && c.blue == 0;
+                } else if (i == 2) {
+                    EXPECT_GT(c.blue, 0);
+                    EXPECT_EQ(c.red, 0);
+                    ok = ok && c.blue > 0 && c.red == 0;
+                } else {
+                    const colour_census wide = census(x, y, 30);
+                    EXPECT_GT(wide.red, 0);
+                    EXPECT_GT(wide.blue, 0);
+                    if (filled) EXPECT_GT(wide.blend, 0);
+                    ok = ok && wide.red > 0 && wide.blue > 0;
+                }
+                if (filled) {
+                    EXPECT_GT(c.lit, (2 * 6 + 1) * (2 * 6 + 1) / 2) << "the filled shape is missing";
+                }
+            }
+        }
+        if (!ok) gl_probe::save_back_buffer("scene_frame_" + std::to_string(frame) + ".ppm", 800, 600);
+    }
+    demo.KillGLWindow();
+}
+
+// The middle shape's random colours are fixed when it is built: drawing many
+// frames does not change what it draws.
+TEST_F(scene_test, middle_pattern_is_the_same_from_frame_to_frame) {
+    demo_probe demo;
+    ASSERT_TRUE(demo.open());
+    ASSERT_EQ(demo.DrawGLScene(), 1);
+    fixed_view();
+    const auto before = capture_feedback([&] { demo.at(1)->Draw(); });
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(demo.DrawGLScene(), 1);
+    fixed_view();
+    const auto after = capture_feedback([&] { demo.at(1)->Draw(); });
+    EXPECT_GT(before.size(), 0u);
+    EXPECT_EQ(before, after);
+    demo.KillGLWindow();
+}
+
+namespace {
+
+// A texture whose top row (t = 1) is white and bottom row (t = 0) green, so
+// that a pass shows whether it lays the texture upright.
+GLuint make_texture() {
+    const GLubyte texels[2][2][3] = {{{0, 255, 0}, {0, 255, 0}}, {{255, 255, 255}, {255, 255, 255}}};
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return name;
+}
+
+struct enable_flags {
+    GLboolean texture, depth, lighting, blend, cull;
+    bool operator==(const enable_flags &o) const {
+        return texture == o.texture && depth == o.depth && lighting == o.lighting &&
+               blend == o.blend && cull == o.cull;
+    }
+};
+
+enable_flags read_enable_flags() {
+    return {glIsEnabled(GL_TEXTURE_2D), glIsEnabled(GL_DEPTH_TEST), glIsEnabled(GL_LIGHTING),
+            glIsEnabled(GL_BLEND), glIsEnabled(GL_CULL_FACE)};
+}
+
+class blur_test : public window_test {
+protected:
+    void SetUp() override {
+        window_test::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(demo.open());
+        texture = make_texture();
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // A caller's modelview, which the motion pass must give back.
+        glLoadIdentity();
+        glTranslatef(1, 2, 3);
+        caller_modelview = gl_probe::get_matrix(GL_MODELVIEW_MATRIX);
+        caller_projection = gl_probe::get_matrix(GL_PROJECTION_MATRIX);
+        caller_flags = read_enable_flags();
+    }
+    void TearDown() override {
+        if (texture) glDeleteTextures(1, &texture);
+        demo.KillGLWindow();
+        window_test::TearDown();
+    }
+    void expect_restored_state() {
+        EXPECT_TRUE(read_enable_flags() == caller_flags) << "enable flags not restored";
+        glMatrixMode(GL_PROJECTION);
+        EXPECT_TRUE(gl_probe::near(gl_probe::get_matrix(GL_PROJECTION_MATRIX), caller_projection, 0));
+        glMatrixMode(GL_MODELVIEW);
+        GLint depth = 0;
+        glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth);
+        EXPECT_EQ(depth, 1);
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+        EXPECT_EQ(depth, 1);
+    }
+    // The top half shows the texture's white row, the bottom half its green row.
+    void expect_upright_at(double alpha) {
+        const int white = static_cast<int>(std::lround(255 * alpha));
+        const auto top = gl_probe::read_back_pixel(400, 100, 600);
+        const auto bottom = gl_probe::read_back_pixel(400, 500, 600);
+        EXPECT_NEAR(top.r, white, 2);
+        EXPECT_NEAR(top.g, white, 2);
+        EXPECT_NEAR(top.b, white, 2);
+        EXPECT_NEAR(bottom.r, 0, 1);
+        EXPECT_NEAR(bottom.g, white, 2);
+        EXPECT_NEAR(bottom.b, 0, 1);
+    }
+
+    demo_probe demo;
+    GLuint texture = 0;
+    gl_probe::matrix caller_modelview{}, caller_projection{};
+    enable_flags caller_flags{};
+};
+
+}  // namespace
+
+TEST_F(blur_test, radial_with_no_pass_draws_nothing_and_restores_state) {
+    for (int passes : {0, -3}) {
+        demo.RenderRadialBlur(texture, passes, 0.01f);
+        const auto p = gl_probe::read_back_pixel(400, 300, 600);
+        EXPECT_EQ(p.r + p.g + p.b, 0) << passes << " passes drew something";
+        expect_restored_state();
+        EXPECT_TRUE(gl_probe::near(gl_probe::get_matrix(GL_MODELVIEW_MATRIX), gl_probe::identity()));
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        EXPECT_EQ(static_cast<GLuint>(bound), texture) << "the bound texture is left for the caller";
+    }
+}
+
+TEST_F(blur_test, radial_one_pass_lays_the_full_texture_at_alpha_0_2) {
+    demo.RenderRadialBlur(texture, 1, 0.25f);
+    expect_upright_at(0.2);
+    expect_restored_state();
+    EXPECT_TRUE(gl_probe::near(gl_probe::get_matrix(GL_MODELVIEW_MATRIX), gl_probe::identity()))
+        << "the radial pass leaves the identity that its ortho projection loaded";
+}
+
+TEST_F(blur_test, radial_alphas_add_up_to_a_tenth_of_passes_plus_one) {
+    // With an inset step of 0 every pass covers the same full texture.
+    demo.RenderRadialBlur(texture, 4, 0.0f);
+    expect_upright_at(0.1 * (4 + 1));
+    expect_restored_state();
+}
+
+TEST_F(blur_test, motion_lays_the_texture_at_0_9_and_restores_the_modelview) {
+    demo.RenderMotionBlur(texture);
+    expect_upright_at(0.9);
+    expect_restored_state();
+    EXPECT_TRUE(gl_probe::near(gl_probe::get_matrix(GL_MODELVIEW_MATRIX), caller_modelview, 0));
+}
