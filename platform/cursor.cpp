@@ -1,0 +1,92 @@
+// cursor.cpp: the cursor display counter, system icon and cursor handles, and
+// the screen saver.
+//
+// Provides:
+//   [x] ShowCursor: the display counter; the pointer is hidden over the
+//       program's windows while it is negative (SDL_ShowCursor)
+//   [x] LoadIconA(NULL, IDI_WINLOGO), LoadCursorA(NULL, IDC_ARROW): handles of
+//       the system's own icon and arrow (SDL's default pointer is the arrow)
+//   [x] the screen saver: while a window is active it is asked with
+//       WM_SYSCOMMAND SC_SCREENSAVE and SC_MONITORPOWER (on activation and
+//       every 30 s); when it does not hand them to DefWindowProcA the screen
+//       saver and display power-down stay off (SDL_DisableScreenSaver)
+// Not provided: icon and cursor resources of the program, other system icons
+// and cursors, SetCursor, class cursors other than the arrow.
+#include <cstring>
+
+#include "layer.h"
+
+namespace layer {
+
+void apply_cursor()
+{
+    if (video_started())
+        SDL_ShowCursor(the().cursor_counter >= 0 ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void note_screensaver_default(WPARAM command)
+{
+    (void)command;
+    the().screensaver_answer_default = true;
+}
+
+void query_screensaver(HWND hwnd)
+{
+    auto &s = the();
+    s.last_screensaver_query = GetTickCount();
+    bool refused = false;
+    for (WPARAM command : {WPARAM{SC_SCREENSAVE}, WPARAM{SC_MONITORPOWER}}) {
+        s.screensaver_answer_default = false;
+        // SC_MONITORPOWER's lParam 2: the display is about to be shut off.
+        send(hwnd, WM_SYSCOMMAND, command, command == SC_MONITORPOWER ? 2 : 0);
+        if (!window_of(hwnd) || s.active != hwnd)
+            return;
+        refused = refused || !s.screensaver_answer_default;
+    }
+    s.screensaver_inhibited = refused;
+    if (video_started()) {
+        if (refused)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    }
+}
+
+}  // namespace layer
+
+// Adds 1 (TRUE) or -1 (FALSE) to the display counter and returns it. The
+// pointer is hidden over this program's windows while the counter is below 0.
+int WINAPI ShowCursor(BOOL show)
+{
+    auto &s = layer::the();
+    s.cursor_counter += show ? 1 : -1;
+    layer::apply_cursor();
+    return s.cursor_counter;
+}
+
+// The one system resource `id` asked for with no instance, or NULL.
+template <typename Handle>
+static Handle system_resource(const char *function, HINSTANCE instance, LPCSTR name, WORD id,
+                              Handle handle)
+{
+    if (layer::injected_failure(function))
+        return nullptr;
+    if (instance || reinterpret_cast<uintptr_t>(name) != id)
+        return SDL_SetError("user: %s has only the system's resource %u", function, id), nullptr;
+    return handle;
+}
+
+// The system icon IDI_WINLOGO (instance NULL); NULL for anything else, as this
+// layer has no icon resources. The handle is only good for a window class.
+HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name)
+{
+    static w32_icon logo{layer::resource_magic};
+    return system_resource("LoadIconA", instance, name, 32517, &logo);
+}
+
+// The system arrow IDC_ARROW (instance NULL); NULL for anything else.
+HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name)
+{
+    static w32_cursor arrow{layer::resource_magic};
+    return system_resource("LoadCursorA", instance, name, 32512, &arrow);
+}

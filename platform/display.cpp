@@ -1,0 +1,87 @@
+// display.cpp: ChangeDisplaySettingsA on SDL's display modes.
+//
+// Provides:
+//   [x] a mode with CDS_FULLSCREEN (or 0) is accepted only when the first
+//       display has exactly that mode; the next WS_POPUP window is then made
+//       full screen in it (SDL switches the mode when that window shows)
+//   [x] no mode: back to the desktop mode, full-screen windows leave it
+// Not provided: other displays, CDS_TEST / CDS_UPDATEREGISTRY, refresh-rate
+// matching (dmDisplayFrequency is not compared), changing the desktop for
+// windows that already exist.
+#include "layer.h"
+
+namespace layer {
+
+bool mode_matches(const DEVMODEA &wanted, const mode_info &mode)
+{
+    if ((wanted.dmFields & DM_PELSWIDTH) && static_cast<int>(wanted.dmPelsWidth) != mode.width)
+        return false;
+    if ((wanted.dmFields & DM_PELSHEIGHT) && static_cast<int>(wanted.dmPelsHeight) != mode.height)
+        return false;
+    if (wanted.dmFields & DM_BITSPERPEL) {
+        const int bits = static_cast<int>(wanted.dmBitsPerPel);
+        // A 32-bit mode is 24 bits of colour stored in 4 bytes.
+        const bool padded = bits == 32 && mode.bits_per_pixel == 24 && mode.bytes_per_pixel == 4;
+        if (bits != mode.bits_per_pixel && !padded)
+            return false;
+    }
+    return true;
+}
+
+int find_mode(const DEVMODEA &wanted, const std::vector<mode_info> &modes)
+{
+    for (size_t i = 0; i < modes.size(); ++i)
+        if (mode_matches(wanted, modes[i]))
+            return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace layer
+
+namespace {
+
+LONG restore_desktop()
+{
+    auto &s = layer::the();
+    s.mode_accepted = false;
+    for (auto &w : s.windows)
+        if (w->full_screen && w->native)
+            SDL_SetWindowFullscreen(w->native, 0);
+    return DISP_CHANGE_SUCCESSFUL;
+}
+
+}  // namespace
+
+// Accepts a full-screen mode only when display 0 lists it among its modes
+// (SDL_GetDisplayMode), returning DISP_CHANGE_BADMODE otherwise and
+// DISP_CHANGE_FAILED without a display. NULL restores the desktop mode.
+LONG WINAPI ChangeDisplaySettingsA(DEVMODEA *mode, DWORD flags)
+{
+    if (layer::injected_failure("ChangeDisplaySettingsA"))
+        return DISP_CHANGE_FAILED;
+    if (!mode)
+        return restore_desktop();
+    if (flags != CDS_FULLSCREEN && flags != 0)
+        return SDL_SetError("display: flags 0x%x are not supported", flags), DISP_CHANGE_FAILED;
+    if (!layer::video_ready())
+        return DISP_CHANGE_FAILED;
+    std::vector<layer::mode_info> modes;
+    std::vector<SDL_DisplayMode> sdl_modes;
+    for (int i = 0, n = SDL_GetNumDisplayModes(0); i < n; ++i) {
+        SDL_DisplayMode m;
+        if (SDL_GetDisplayMode(0, i, &m) != 0)
+            continue;
+        sdl_modes.push_back(m);
+        modes.push_back({m.w, m.h, static_cast<int>(SDL_BITSPERPIXEL(m.format)),
+                         static_cast<int>(SDL_BYTESPERPIXEL(m.format))});
+    }
+    const int found = layer::find_mode(*mode, modes);
+    if (found < 0)
+        return SDL_SetError("display: the display has no %ux%u mode of %u bits",
+                            mode->dmPelsWidth, mode->dmPelsHeight, mode->dmBitsPerPel),
+               DISP_CHANGE_BADMODE;
+    auto &s = layer::the();
+    s.mode_accepted = true;
+    s.accepted_mode = sdl_modes[found];
+    return DISP_CHANGE_SUCCESSFUL;
+}

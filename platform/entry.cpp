@@ -1,0 +1,22 @@
+// entry.cpp: the process entry point, in its own library (platform_main) so
+// that tests can link the layer without it.
+//
+// Provides:
+//   [x] main: calls WinMain with the program's module handle, no previous
+//       instance, the arguments joined by spaces as the command line, and
+//       SW_SHOWDEFAULT; WinMain's result is the exit code
+// Not provided: quoting of arguments that contain spaces.
+#include <string>
+
+#include <windows.h>
+
+int main(int argc, char **argv)
+{
+    std::string command_line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            command_line += ' ';
+        command_line += argv[i];
+    }
+    return WinMain(GetModuleHandleA(nullptr), nullptr, &command_line[0], SW_SHOWDEFAULT);
+}

@@ -1,0 +1,224 @@
+// layer.h: the private core of our Win32 layer, shared by its source files
+// and by its own tests (never by the program).
+//
+// Provides:
+//   [x] the one state struct of the layer and the records behind each handle,
+//       each checked by a magic number before use
+//   [x] the failure-injection seam used by win32_testing.h
+//   [x] SDL video start-up with the "no display" rule
+//   [x] the window-free pieces: the posted-message queue, the SDL key to
+//       virtual-key table, the frame metrics of AdjustWindowRectEx, display
+//       mode matching and pixel format scoring
+// Not provided: more than one thread (nothing here is locked).
+#ifndef SHAPESDEMO_PLATFORM_LAYER_H
+#define SHAPESDEMO_PLATFORM_LAYER_H
+
+#include <SDL.h>
+
+#include <windows.h>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "win32_testing.h"
+
+struct w32_module {
+    uint32_t magic;
+};
+
+struct w32_icon {
+    uint32_t magic;
+};
+
+struct w32_cursor {
+    uint32_t magic;
+};
+
+struct w32_window {
+    uint32_t magic;
+    std::string class_name;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD ex_style = 0;
+    std::string title;
+    int client_x = 0;  // screen position of the client area
+    int client_y = 0;
+    int client_w = 0;
+    int client_h = 0;
+    int sent_w = -1;  // last size reported by WM_SIZE
+    int sent_h = -1;
+    UINT sent_kind = SIZE_RESTORED;
+    int pixel_format = 0;
+    bool visible = false;
+    bool destroying = false;
+    bool full_screen = false;  // a popup made after an accepted mode change
+    SDL_DisplayMode mode{};    // that mode
+    SDL_Window *native = nullptr;
+    w32_dc *dc = nullptr;
+};
+
+struct w32_dc {
+    uint32_t magic;
+    HWND window = nullptr;
+    int uses = 0;  // GetDC calls not yet matched by ReleaseDC
+};
+
+struct w32_glrc {
+    uint32_t magic;
+    SDL_GLContext context = nullptr;
+    int pixel_format = 0;
+};
+
+namespace layer {
+
+constexpr uint32_t window_magic = 0x57494e44;   // "WIND"
+constexpr uint32_t dc_magic = 0x48444320;       // "HDC "
+constexpr uint32_t glrc_magic = 0x48474c52;     // "HGLR"
+constexpr uint32_t module_magic = 0x4d4f4455;   // "MODU"
+constexpr uint32_t resource_magic = 0x52534352; // "RSCR"
+
+struct window_class {
+    std::string name;
+    WNDPROC proc = nullptr;
+    HINSTANCE instance = nullptr;
+    WORD atom = 0;
+};
+
+// One entry of the pixel formats this layer offers (index = position + 1).
+struct pixel_format {
+    bool double_buffer;
+    int color_bits;  // 16 = 5/6/5, 24 = 8/8/8, 32 = 8/8/8 + 8 alpha
+    int depth_bits;
+    int stencil_bits;
+};
+
+// A display mode as the matching needs it.
+struct mode_info {
+    int width;
+    int height;
+    int bits_per_pixel;
+    int bytes_per_pixel;
+};
+
+struct state {
+    std::vector<window_class> classes;
+    std::vector<std::unique_ptr<w32_window>> windows;
+    std::vector<std::unique_ptr<w32_dc>> dcs;
+    std::vector<std::unique_ptr<w32_glrc>> glrcs;
+    std::deque<MSG> queue;
+    bool quit_posted = false;
+    int quit_code = 0;
+    WORD next_atom = 0xC000;
+    std::map<std::string, int> failures;
+    bool recording_boxes = false;
+    std::deque<int> answers;
+    std::vector<win32_testing::message_box> boxes;
+    int cursor_counter = 0;
+    HWND active = nullptr;
+    HWND focus = nullptr;
+    bool screensaver_inhibited = false;
+    bool screensaver_answer_default = false;  // DefWindowProcA saw the query
+    uint32_t last_screensaver_query = 0;
+    bool mode_accepted = false;
+    SDL_DisplayMode accepted_mode{};
+    std::vector<int> format_offered;  // per format: -1 unknown, 0 no, 1 yes
+    POINT last_mouse{0, 0};
+};
+
+state &the();
+
+// Consumes one armed failure of `function`; when there was one, sets the
+// reason and returns true so the caller returns its Win32 failure value.
+bool injected_failure(const char *function);
+
+// Starts SDL video once. Fails when no display can be reached, and also when
+// SDL fell back to its offscreen or dummy driver without the user asking for
+// it through SDL_VIDEODRIVER.
+bool video_ready();
+bool video_started();
+
+// Drops the record `r` from its owning list.
+template <typename Record>
+void erase_record(std::vector<std::unique_ptr<Record>> &records, const Record *r)
+{
+    for (auto it = records.begin(); it != records.end(); ++it)
+        if (it->get() == r) {
+            records.erase(it);
+            return;
+        }
+}
+
+// Handle checks: the record when the handle is live and of that kind.
+w32_window *window_of(HWND hwnd);
+w32_dc *dc_of(HDC hdc);
+w32_glrc *glrc_of(HGLRC hglrc);
+w32_window *window_of_native(uint32_t sdl_window_id);
+
+// Calls the window procedure of a live window (a "sent" message).
+LRESULT send(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+// Appends a message to the thread's queue (a "posted" message).
+void post(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+// Takes the next message of the queue that passes the filter, or WM_QUIT
+// once the queue is empty after PostQuitMessage. Never waits.
+bool take_message(MSG *msg, HWND filter, UINT min, UINT max, bool remove);
+
+// Translates one SDL event into sent and posted messages.
+void translate_event(const SDL_Event &event);
+// Sends WM_SIZE when the client size or its kind differs from the last one.
+void report_size(w32_window *w, UINT kind, int width, int height);
+
+// Activation and focus, with the screen-saver question on activation.
+void activate(HWND hwnd);
+void deactivate(HWND hwnd);
+HWND set_focus(HWND hwnd);
+// DestroyWindow without the test seam, for the layer's own use.
+BOOL destroy_window(HWND hwnd);
+void query_screensaver(HWND hwnd);
+void note_screensaver_default(WPARAM command);
+
+// Virtual-key code of an SDL key code, 0 when the key has none.
+struct key_entry {
+    SDL_Keycode key;
+    BYTE vk;
+};
+const std::vector<key_entry> &key_table();
+BYTE vk_from_key(SDL_Keycode key);
+
+// Frame insets of a window style: how far the window rectangle reaches
+// beyond the client area on each side.
+RECT frame_insets(DWORD style, BOOL menu, DWORD ex_style);
+
+// Display modes: true when one of `modes` is exactly the one asked for
+// (fields not flagged in dmFields are not compared; 32 bits per pixel also
+// names a 24-bit colour mode stored in 4 bytes).
+bool mode_matches(const DEVMODEA &wanted, const mode_info &mode);
+int find_mode(const DEVMODEA &wanted, const std::vector<mode_info> &modes);
+
+// Pixel formats offered by the layer and how far one is from a request
+// (lower is closer; negative when it can never satisfy it).
+const std::vector<pixel_format> &pixel_formats();
+long format_distance(const PIXELFORMATDESCRIPTOR &wanted, const pixel_format &format);
+void set_gl_attributes(const pixel_format &format);
+// Whether the display has a visual for format `index` (1-based), probed once.
+bool offered(int index);
+
+// Destroys a window's native side (SDL window), releasing the GL current
+// state when it was drawn on it.
+void destroy_native(w32_window *w);
+// Creates the native SDL window of `w`, hidden; with a pixel format, as an
+// OpenGL window of that format.
+bool create_native(w32_window *w, const pixel_format *format);
+
+// Makes the SDL cursor follow the display counter.
+void apply_cursor();
+
+// Gives up everything alive without sending any message (test reset).
+void reset_all();
+
+}  // namespace layer
+
+#endif  // SHAPESDEMO_PLATFORM_LAYER_H

@@ -1,0 +1,281 @@
+// message.cpp: the thread's message queue, window procedures and the
+// translation of SDL events into window messages.
+//
+// Provides:
+//   [x] sent messages (straight to the window procedure) and posted ones
+//       (through the queue); WM_QUIT once the queue is empty after
+//       PostQuitMessage
+//   [x] PeekMessageA: at most one message, never waits (SDL_PollEvent)
+//   [x] TranslateMessage, DispatchMessageA, DefWindowProcA defaults:
+//       SC_CLOSE -> WM_CLOSE -> DestroyWindow, Alt+F4 -> SC_CLOSE
+//   [x] SDL events: keys -> WM_(SYS)KEYDOWN/UP, motion -> WM_MOUSEMOVE,
+//       window-manager close and SDL_QUIT (SIGINT, SIGTERM) -> WM_SYSCOMMAND
+//       SC_CLOSE, resize / minimise / restore -> WM_SIZE, focus -> WM_ACTIVATE
+// Not provided: WM_CHAR (TranslateMessage makes none), mouse buttons and
+// wheel, GetMessage / PostMessage / SendMessage, WM_PAINT, message hooks.
+#include "layer.h"
+
+namespace {
+
+bool passes(const MSG &m, HWND filter, UINT min, UINT max)
+{
+    if (filter && m.hwnd != filter)
+        return false;
+    return (min == 0 && max == 0) || (m.message >= min && m.message <= max);
+}
+
+void post_key(const SDL_KeyboardEvent &k)
+{
+    w32_window *w = layer::window_of_native(k.windowID);
+    const BYTE vk = layer::vk_from_key(k.keysym.sym);
+    if (!w || vk == 0)
+        return;
+    const bool down = k.type == SDL_KEYDOWN;
+    const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
+    const bool sys = alt || vk == 0x12 /* VK_MENU */ || vk == 0x79 /* VK_F10 */;
+    UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
+    // Repeat count 1, scan code (SDL's), context code (Alt), previous state,
+    // transition state.
+    DWORD bits = 1u | (static_cast<DWORD>(k.keysym.scancode & 0xff) << 16);
+    if (alt)
+        bits |= 1u << 29;
+    if (!down || k.repeat)
+        bits |= 1u << 30;
+    if (!down)
+        bits |= 1u << 31;
+    layer::post(w, message, vk, static_cast<LPARAM>(bits));
+}
+
+void post_motion(const SDL_MouseMotionEvent &m)
+{
+    w32_window *w = layer::window_of_native(m.windowID);
+    if (!w)
+        return;
+    WPARAM keys = 0;
+    if (m.state & SDL_BUTTON_LMASK)
+        keys |= 0x0001;  // MK_LBUTTON
+    if (m.state & SDL_BUTTON_RMASK)
+        keys |= 0x0002;  // MK_RBUTTON
+    if (m.state & SDL_BUTTON_MMASK)
+        keys |= 0x0010;  // MK_MBUTTON
+    layer::post(w, WM_MOUSEMOVE, keys, MAKELPARAM(m.x, m.y));
+}
+
+void window_event(const SDL_WindowEvent &e)
+{
+    w32_window *w = layer::window_of_native(e.windowID);
+    if (!w)
+        return;
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w->native, &width, &height);
+    switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        layer::send(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        layer::report_size(w, w->sent_kind == SIZE_MINIMIZED ? SIZE_RESTORED : w->sent_kind,
+                           e.data1, e.data2);
+        break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+        layer::report_size(w, SIZE_MINIMIZED, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        layer::report_size(w, SIZE_MAXIMIZED, width, height);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+        layer::report_size(w, SIZE_RESTORED, width, height);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        layer::activate(w);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        layer::deactivate(w);
+        break;
+    default:
+        break;
+    }
+}
+
+// SDL_QUIT comes from SIGINT / SIGTERM: ask every window to close, the way a
+// close request from the window manager does.
+void quit_event()
+{
+    std::vector<HWND> windows;
+    for (const auto &w : layer::the().windows)
+        windows.push_back(w.get());
+    for (HWND hwnd : windows)
+        if (layer::window_of(hwnd))
+            layer::send(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+    if (windows.empty())
+        PostQuitMessage(0);
+}
+
+void pump()
+{
+    if (!layer::video_started())
+        return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event))
+        layer::translate_event(event);
+    auto &s = layer::the();
+    if (s.active && GetTickCount() - s.last_screensaver_query >= 30000)
+        layer::query_screensaver(s.active);
+}
+
+}  // namespace
+
+namespace layer {
+
+LRESULT send(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    w32_window *w = window_of(hwnd);
+    return w && w->proc ? w->proc(hwnd, message, wparam, lparam) : 0;
+}
+
+void post(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    MSG m{};
+    m.hwnd = hwnd;
+    m.message = message;
+    m.wParam = wparam;
+    m.lParam = lparam;
+    m.time = GetTickCount();
+    if (video_started()) {
+        int x = 0, y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        m.pt = POINT{x, y};
+    }
+    the().queue.push_back(m);
+}
+
+bool take_message(MSG *msg, HWND filter, UINT min, UINT max, bool remove)
+{
+    auto &s = the();
+    for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
+        if (!passes(*it, filter, min, max))
+            continue;
+        *msg = *it;
+        if (remove)
+            s.queue.erase(it);
+        return true;
+    }
+    if (s.quit_posted && ((min == 0 && max == 0) || (WM_QUIT >= min && WM_QUIT <= max))) {
+        *msg = MSG{};
+        msg->message = WM_QUIT;
+        msg->wParam = static_cast<WPARAM>(s.quit_code);
+        msg->time = GetTickCount();
+        if (remove)
+            s.quit_posted = false;
+        return true;
+    }
+    return false;
+}
+
+void translate_event(const SDL_Event &event)
+{
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        post_key(event.key);
+        break;
+    case SDL_MOUSEMOTION:
+        post_motion(event.motion);
+        break;
+    case SDL_WINDOWEVENT:
+        window_event(event.window);
+        break;
+    case SDL_QUIT:
+        quit_event();
+        break;
+    default:
+        break;
+    }
+}
+
+void report_size(w32_window *w, UINT kind, int width, int height)
+{
+    if (kind == SIZE_MINIMIZED)
+        width = height = 0;
+    if (w->sent_kind == kind && w->sent_w == width && w->sent_h == height)
+        return;
+    w->sent_kind = kind;
+    w->sent_w = width;
+    w->sent_h = height;
+    if (kind != SIZE_MINIMIZED) {
+        w->client_w = width;
+        w->client_h = height;
+    }
+    send(w, WM_SIZE, kind, MAKELPARAM(width, height));
+}
+
+}  // namespace layer
+
+// Handles pending SDL events (sent messages reach their window procedures
+// here), then returns the first queued message that passes the filter
+// (window, range; 0..0 is all), or WM_QUIT after PostQuitMessage once nothing
+// else is queued. Never waits. WM_QUIT is not filtered by window.
+BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT remove)
+{
+    if (layer::injected_failure("PeekMessageA"))
+        return FALSE;
+    if (!msg)
+        return SDL_SetError("user: PeekMessageA needs a message record"), FALSE;
+    pump();
+    return layer::take_message(msg, hwnd, min, max, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
+}
+
+// Win32 turns key messages into WM_CHAR here; this layer has no character
+// messages, so it only reports whether the message was a key message.
+BOOL WINAPI TranslateMessage(const MSG *msg)
+{
+    if (!msg)
+        return FALSE;
+    return msg->message >= WM_KEYDOWN && msg->message <= WM_SYSKEYUP ? TRUE : FALSE;
+}
+
+// Calls the window procedure of the message's window and returns its result;
+// 0 for a message with no window (WM_QUIT).
+LRESULT WINAPI DispatchMessageA(const MSG *msg)
+{
+    if (!msg)
+        return 0;
+    return layer::send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+// Asks for WM_QUIT with wParam = code, retrieved once the queue is empty.
+void WINAPI PostQuitMessage(int code)
+{
+    auto &s = layer::the();
+    s.quit_posted = true;
+    s.quit_code = code;
+}
+
+// The defaults of an unhandled message: SC_CLOSE sends WM_CLOSE, WM_CLOSE
+// destroys the window, Alt+F4 sends SC_CLOSE, SC_SCREENSAVE and
+// SC_MONITORPOWER let the screen saver run. Everything else returns 0.
+LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    switch (message) {
+    case WM_SYSCOMMAND:
+        switch (wparam & 0xFFF0) {
+        case SC_CLOSE:
+            return layer::send(hwnd, WM_CLOSE, 0, 0), 0;
+        case SC_SCREENSAVE:
+        case SC_MONITORPOWER:
+            layer::note_screensaver_default(wparam);
+            return 0;
+        default:
+            return 0;
+        }
+    case WM_CLOSE:
+        layer::destroy_window(hwnd);
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (wparam == VK_F4 && (lparam & (1 << 29)))
+            layer::send(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    default:
+        return 0;
+    }
+}

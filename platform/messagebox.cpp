@@ -1,0 +1,95 @@
+// messagebox.cpp: MessageBoxA on SDL's message box.
+//
+// Provides:
+//   [x] caption, text, the error / warning / information icon, OK or Yes/No
+//       buttons; Return picks the first button, Escape or closing the box
+//       answers No (Yes/No) or OK
+//   [x] where no box can be shown: "caption: text" on standard error and the
+//       default answer
+//   [x] the test seam's recording and queued answers
+// Not provided: other button sets (OK/Cancel, Retry...), MB_DEFBUTTONn, modal
+// flags, help. The owner window only places the box.
+#include <cstdio>
+
+#include "layer.h"
+
+namespace {
+
+constexpr UINT button_mask = 0x0000000F;
+constexpr UINT icon_mask = 0x000000F0;
+
+int default_answer(UINT flags)
+{
+    return (flags & button_mask) == MB_YESNO ? IDNO : IDOK;
+}
+
+Uint32 sdl_icon(UINT flags)
+{
+    switch (flags & icon_mask) {
+    case MB_ICONERROR:
+        return SDL_MESSAGEBOX_ERROR;
+    case MB_ICONWARNING:
+        return SDL_MESSAGEBOX_WARNING;
+    case MB_ICONINFORMATION:
+        return SDL_MESSAGEBOX_INFORMATION;
+    default:
+        return 0;
+    }
+}
+
+int recorded_box(HWND owner, const char *text, const char *caption, UINT flags)
+{
+    auto &s = layer::the();
+    win32_testing::message_box box;
+    box.text = text;
+    box.caption = caption;
+    box.flags = flags;
+    box.has_owner = owner != nullptr;
+    if (!s.answers.empty()) {
+        box.answer = s.answers.front();
+        s.answers.pop_front();
+    } else {
+        box.answer = default_answer(flags);
+    }
+    s.boxes.push_back(box);
+    return box.answer;
+}
+
+}  // namespace
+
+// Shows a modal box (SDL_ShowMessageBox, which blocks until answered) and
+// returns IDOK, IDYES or IDNO. A null caption is "Error", as on Win32.
+// Where no box can be shown, writes "caption: text" to standard error and
+// returns IDOK, or IDNO for a Yes/No box.
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags)
+{
+    if (layer::injected_failure("MessageBoxA"))
+        return 0;
+    text = text ? text : "";
+    caption = caption ? caption : "Error";
+    if (layer::the().recording_boxes)
+        return recorded_box(owner, text, caption, flags);
+
+    const bool yes_no = (flags & button_mask) == MB_YESNO;
+    // SDL lays buttons out from the last to the first.
+    const SDL_MessageBoxButtonData ok[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDOK,
+         "OK"}};
+    const SDL_MessageBoxButtonData yes_no_buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, IDNO, "No"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"}};
+    SDL_MessageBoxData box{};
+    box.flags = sdl_icon(flags);
+    w32_window *w = layer::window_of(owner);
+    box.window = w ? w->native : nullptr;
+    box.title = caption;
+    box.message = text;
+    box.numbuttons = yes_no ? 2 : 1;
+    box.buttons = yes_no ? yes_no_buttons : ok;
+    int button = -1;
+    if (SDL_ShowMessageBox(&box, &button) != 0) {
+        std::fprintf(stderr, "%s: %s\n", caption, text);
+        return default_answer(flags);
+    }
+    return button < 0 ? default_answer(flags) : button;
+}
