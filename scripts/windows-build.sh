@@ -22,18 +22,7 @@ else
 fi
 [ -f "$exe" ] || { echo "windows-build: no executable at $exe" >&2; exit 1; }
 
-passed=0
-failed=0
-# check DESCRIPTION EXPECTED ACTUAL: one line per check, ok or FAIL.
-check() {
-  if [ "$2" = "$3" ]; then
-    echo "ok   $1: $3"
-    passed=$((passed + 1))
-  else
-    echo "FAIL $1: expected '$2', found '$3'"
-    failed=$((failed + 1))
-  fi
-}
+. "$root/tests/windows/check.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -67,5 +56,4 @@ check "icon image" "--width=64 --height=64 --bit-depth=8 --palette-size=256" \
   "$(sed -n 's/^--icon --index=[0-9]* //p' <<<"$images" | tr '\n' ' ' | sed 's/ $//')"
 
 echo "windows-build: $exe"
-echo "checks: $passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+check_summary windows-build

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# End to end on Wine: runs the cross-compiled shapesdemo.exe on a private
+# virtual display in a fresh Wine prefix and checks what a user would see:
+# the titled window with an 800 x 600 client area appears, it shows the
+# scene (red and blue pixels over black), pressing Escape does not end it,
+# releasing Escape does, with exit code 27. Prints each check and exits
+# non-zero when any fails; on failure the screenshot is kept and named.
+#   tests/windows/wine-smoke.sh [shapesdemo.exe]
+# Without an argument it checks build-windows/app/shapesdemo.exe, which
+# scripts/windows-build.sh makes.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+
+if [ "${1:-}" != "--on-display" ]; then
+  exe=${1:-${SHAPESDEMO_WINDOWS_BUILD_DIR:-$root/build-windows}/app/shapesdemo.exe}
+  [ -f "$exe" ] || { echo "wine-smoke: no executable at $exe (run scripts/windows-build.sh)" >&2; exit 1; }
+  exe=$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")
+  # Wine runs 32-bit programs through its i386 half.
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    "${sudo[@]}" dpkg --add-architecture i386
+  fi
+  "$root/scripts/deps.sh" wine wine32:i386 xvfb xdotool x11-utils imagemagick
+  exec "$root/tests/support/with-xvfb" -- "$0" --on-display "$exe"
+fi
+# From here on, on the virtual display.
+exe=$2
+
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+WINEPREFIX=$(mktemp -d)
+out=$(mktemp -d)
+shot=$out/wine-shapesdemo.png
+pid=
+. "$root/tests/windows/check.sh"
+cleanup() {
+  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+  if [ "$check_failed" -eq 0 ]; then rm -rf "$out"; fi
+}
+trap cleanup EXIT
+
+finish() {
+  [ "$check_failed" -eq 0 ] || echo "wine-smoke: screenshot kept at $shot"
+  check_summary wine-smoke
+  exit
+}
+
+started=$SECONDS
+wineboot --init >/dev/null 2>&1
+wine "$exe" >"$out/wine.log" 2>&1 &
+pid=$!
+
+window=
+for _ in $(seq 600); do
+  window=$(xdotool search --onlyvisible --name '^https://shapesdemo\.example\.org/$' 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+check "window appeared" "yes" "$([ -n "$window" ] && echo yes || echo no)"
+[ -n "$window" ] || { cat "$out/wine.log"; finish; }
+
+check "client size" "800x600" \
+  "$(xwininfo -id "$window" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')"
+
+# Let a few frames pass, then look for the red and the blue shapes.
+sleep 2
+import -window "$window" "$shot"
+count_pixels() {
+  convert "$shot" -fx "$1" -format '%[fx:round(mean*w*h)]' info:
+}
+red=$(count_pixels 'r > 0.3 && r > 2*b && r > 2*g ? 1 : 0')
+blue=$(count_pixels 'b > 0.3 && b > 2*r && b > 2*g ? 1 : 0')
+check "red pixels drawn" "yes" "$([ "$red" -ge 200 ] && echo yes || echo "no ($red)")"
+check "blue pixels drawn" "yes" "$([ "$blue" -ge 200 ] && echo yes || echo "no ($blue)")"
+
+# Real key events (XTEST) go to the focused window; only the release ends it.
+xdotool windowfocus --sync "$window"
+xdotool keydown Escape
+sleep 1
+check "running while Escape is held" "yes" "$(kill -0 "$pid" 2>/dev/null && echo yes || echo no)"
+xdotool keyup Escape
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+set +e
+if kill -0 "$pid" 2>/dev/null; then
+  kill -9 "$pid"
+  wait "$pid"
+  rc="still running 10 s after the release"
+else
+  wait "$pid"
+  rc=$?
+fi
+set -e
+pid=
+check "exit code after Escape release" "27" "$rc"
+echo "wine-smoke: $exe ran for $((SECONDS - started)) s"
+finish
