@@ -12,11 +12,16 @@
 // this layer loads no modules.
 HMODULE WINAPI GetModuleHandleA(LPCSTR name)
 {
-    static w32_module program{layer::module_magic};
     if (layer::injected_failure("GetModuleHandleA"))
         return nullptr;
     if (name)
         return SDL_SetError("kernel: no module named \"%s\" is loaded", name), nullptr;
+    return layer::program_module();
+}
+
+HMODULE layer::program_module()
+{
+    static w32_module program{module_magic};
     return &program;
 }
 

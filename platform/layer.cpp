@@ -124,6 +124,7 @@ void reset_all()
     s.focus = nullptr;
     s.screensaver_inhibited = false;
     s.mode_accepted = false;
+    s.last_request = PIXELFORMATDESCRIPTOR{};
     if (video_started()) {
         SDL_EnableScreenSaver();
         // Drop whatever SDL still holds for the windows just destroyed.
@@ -189,6 +190,11 @@ live_counts live()
 int cursor_counter()
 {
     return layer::the().cursor_counter;
+}
+
+PIXELFORMATDESCRIPTOR last_pixel_format_request()
+{
+    return layer::the().last_request;
 }
 
 bool screensaver_inhibited()

@@ -126,7 +126,7 @@ struct state {
     bool mode_accepted = false;
     SDL_DisplayMode accepted_mode{};
     std::vector<int> format_offered;  // per format: -1 unknown, 0 no, 1 yes
-    POINT last_mouse{0, 0};
+    PIXELFORMATDESCRIPTOR last_request{};
 };
 
 state &the();
@@ -151,6 +151,9 @@ void erase_record(std::vector<std::unique_ptr<Record>> &records, const Record *r
             return;
         }
 }
+
+// The program's own module (GetModuleHandleA(NULL) without the test seam).
+HMODULE program_module();
 
 // Handle checks: the record when the handle is live and of that kind.
 w32_window *window_of(HWND hwnd);

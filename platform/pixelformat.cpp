@@ -139,6 +139,7 @@ int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR *pfd)
         return 0;
     if (!window_of_dc(hdc) || !pfd)
         return SDL_SetError("gdi: ChoosePixelFormat needs a window's device context"), 0;
+    layer::the().last_request = *pfd;
     if (!layer::video_ready())
         return 0;
     const auto &formats = layer::pixel_formats();

@@ -33,7 +33,7 @@ layer::window_class *find_class(const char *name)
 
 HINSTANCE program_or(HINSTANCE instance)
 {
-    return instance ? instance : GetModuleHandleA(nullptr);
+    return instance ? instance : layer::program_module();
 }
 
 }  // namespace

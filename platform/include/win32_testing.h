@@ -55,6 +55,10 @@ live_counts live();
 // The display counter kept by ShowCursor.
 int cursor_counter();
 
+// The descriptor passed to the last ChoosePixelFormat call (all zero when
+// there was none since the start or the last reset).
+PIXELFORMATDESCRIPTOR last_pixel_format_request();
+
 // True while the layer keeps the screen saver and display power-down off.
 bool screensaver_inhibited();
 

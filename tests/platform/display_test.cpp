@@ -1,0 +1,454 @@
+// Tests of the layer on the display the test command provides: windows and
+// their creation messages, client size, pixel formats and contexts, the
+// presented frame, event translation (pushed SDL events and real X input),
+// the close path, the screen saver, the cursor and real message boxes.
+#include <atomic>
+#include <regex>
+#include <thread>
+
+#include "display_fixture.h"
+
+// After gtest: the X11 headers it pulls in define None, Bool and the like.
+#include <SDL_opengl.h>
+#include <SDL_syswm.h>
+
+namespace display_tests {
+namespace {
+
+unsigned long x_window_of(SDL_Window *w)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(w, &info) && info.subsystem == SDL_SYSWM_X11
+               ? static_cast<unsigned long>(info.info.x11.window)
+               : 0;
+}
+
+SDL_Event window_event(SDL_Window *w, Uint8 kind, int d1 = 0, int d2 = 0)
+{
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(w);
+    e.window.event = kind;
+    e.window.data1 = d1;
+    e.window.data2 = d2;
+    return e;
+}
+
+SDL_Event key_event(SDL_Window *w, Uint32 type, SDL_Keycode key, Uint16 mod = 0, Uint8 repeat = 0)
+{
+    SDL_Event e{};
+    e.type = type;
+    e.key.windowID = SDL_GetWindowID(w);
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat;
+    e.key.keysym.sym = key;
+    e.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+// Takes every queued message without dispatching it.
+std::vector<MSG> drain()
+{
+    std::vector<MSG> out;
+    MSG m{};
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+        out.push_back(m);
+    return out;
+}
+
+using windows = display_test;
+
+// Creation sends WM_CREATE, then WM_SIZE with the client size, before any GL
+// context exists.
+TEST_F(windows, creation_sends_create_then_size_of_the_client)
+{
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = logging_proc;
+    wc.lpszClassName = "PlatformTest";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    RECT rc{0, 0, 640, 360};
+    AdjustWindowRectEx(&rc, WS_OVERLAPPEDWINDOW, FALSE, 0);
+    HWND w = CreateWindowExA(0, "PlatformTest", "t", WS_OVERLAPPEDWINDOW, 0, 0,
+                             rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr,
+                             GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(w, nullptr) << SDL_GetError();
+    ASSERT_EQ(messages(), (std::vector<UINT>{WM_CREATE, WM_SIZE}));
+    EXPECT_EQ(log()[1].wparam, static_cast<WPARAM>(SIZE_RESTORED));
+    EXPECT_EQ(LOWORD(log()[1].lparam), 640);
+    EXPECT_EQ(HIWORD(log()[1].lparam), 360);
+    EXPECT_FALSE(log()[0].gl_current || log()[1].gl_current);
+    EXPECT_FALSE(UnregisterClassA("PlatformTest", GetModuleHandleA(nullptr)))
+        << "a class with a window was unregistered";
+    EXPECT_TRUE(DestroyWindow(w));
+    EXPECT_EQ(messages().back(), static_cast<UINT>(WM_DESTROY));
+    EXPECT_FALSE(DestroyWindow(w)) << "a destroyed handle was accepted";
+    EXPECT_TRUE(UnregisterClassA("PlatformTest", GetModuleHandleA(nullptr)));
+}
+
+// The X window's client area is exactly the size the program asked for.
+TEST_F(windows, client_area_is_exactly_the_requested_size)
+{
+    gl_window gl;
+    ASSERT_EQ(gl.open("platform client size", 800, 600), "") << SDL_GetError();
+    const unsigned long xid = x_window_of(gl.native());
+    ASSERT_NE(xid, 0u);
+    const std::string info = run("xwininfo -id " + std::to_string(xid));
+    EXPECT_NE(info.find("Width: 800\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Height: 600\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("IsViewable"), std::string::npos) << info;
+    EXPECT_NE(info.find("\"platform client size\""), std::string::npos) << info;
+    EXPECT_EQ(gl.close(), "");
+    EXPECT_TRUE(nothing_alive());
+}
+
+using pixel_format = display_test;
+
+TEST_F(pixel_format, is_set_once_with_at_least_the_requested_sizes)
+{
+    gl_window gl;
+    ASSERT_EQ(gl.open(), "") << SDL_GetError();
+    PIXELFORMATDESCRIPTOR pfd{};
+    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    const int format = ChoosePixelFormat(gl.hdc, &pfd);
+    ASSERT_GT(format, 0);
+    EXPECT_FALSE(SetPixelFormat(gl.hdc, format, &pfd)) << "a second pixel format was set";
+    EXPECT_NE(std::string(SDL_GetError()).find("gdi: the window already has"), std::string::npos);
+    GLint depth = 0, red = 0, green = 0;
+    GLboolean doubled = GL_FALSE;
+    glGetIntegerv(GL_DEPTH_BITS, &depth);
+    glGetIntegerv(GL_RED_BITS, &red);
+    glGetIntegerv(GL_GREEN_BITS, &green);
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubled);
+    std::printf("renderer %s: depth %d, red %d, green %d\n", glGetString(GL_RENDERER), depth,
+                red, green);
+    EXPECT_GE(depth, 16);
+    EXPECT_GE(red, 5);
+    EXPECT_GE(green, 6);
+    EXPECT_TRUE(doubled);
+    EXPECT_EQ(gl.close(), "");
+}
+
+using contexts = display_test;
+
+// SDL_GL_CreateContext makes the new context current; Win32 does not.
+TEST_F(contexts, creating_leaves_the_current_context_untouched)
+{
+    gl_window a, b;
+    ASSERT_EQ(a.open("a"), "") << SDL_GetError();
+    ASSERT_TRUE(wglMakeCurrent(nullptr, nullptr));
+    HGLRC extra = wglCreateContext(a.hdc);
+    ASSERT_NE(extra, nullptr);
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr) << "creation made a context current";
+
+    ASSERT_TRUE(wglMakeCurrent(a.hdc, a.hrc));
+    const SDL_GLContext a_context = SDL_GL_GetCurrentContext();
+    ASSERT_NE(a_context, nullptr);
+    ASSERT_EQ(b.open("b"), "") << SDL_GetError();  // its wglMakeCurrent switches
+    HGLRC another = wglCreateContext(b.hdc);
+    ASSERT_NE(another, nullptr);
+    EXPECT_EQ(SDL_GL_GetCurrentWindow(), b.native());
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), layer::glrc_of(b.hrc)->context);
+
+    ASSERT_TRUE(wglMakeCurrent(a.hdc, extra));
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), layer::glrc_of(extra)->context);
+    EXPECT_TRUE(wglMakeCurrent(nullptr, nullptr));
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr) << "release left a context current";
+    EXPECT_FALSE(wglMakeCurrent(a.hdc, reinterpret_cast<HGLRC>(a.hdc)))
+        << "a device context was taken for a rendering context";
+    EXPECT_TRUE(wglDeleteContext(extra));
+    EXPECT_TRUE(wglDeleteContext(another));
+    EXPECT_FALSE(wglDeleteContext(another));
+    // The shared class still has a's window, so b cannot unregister it.
+    EXPECT_EQ(b.close(), "UnregisterClassA");
+    EXPECT_EQ(a.close(), "");
+    EXPECT_TRUE(nothing_alive());
+}
+
+// A window destroyed under its current context leaves nothing current.
+TEST_F(contexts, destroying_the_window_releases_the_current_context)
+{
+    gl_window gl;
+    ASSERT_EQ(gl.open(), "") << SDL_GetError();
+    ASSERT_TRUE(DestroyWindow(gl.hwnd));
+    gl.hwnd = nullptr;
+    gl.hdc = nullptr;  // went with the window
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr);
+    EXPECT_EQ(win32_testing::live().device_contexts, 0);
+    EXPECT_EQ(win32_testing::live().rendering_contexts, 1);
+    EXPECT_EQ(gl.close(), "");
+    EXPECT_TRUE(nothing_alive());
+}
+
+// The frame drawn into the back buffer reaches the X window on SwapBuffers.
+TEST_F(contexts, swap_presents_the_back_buffer)
+{
+    gl_window gl;
+    ASSERT_EQ(gl.open("platform swap", 64, 48), "") << SDL_GetError();
+    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    unsigned char back[4] = {};
+    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, back);
+    EXPECT_EQ(back[0], 255);
+    ASSERT_TRUE(SwapBuffers(gl.hdc));
+    glFinish();
+    const std::string pixel = run("import -window " + std::to_string(x_window_of(gl.native())) +
+                                  " -crop 1x1+20+20 -depth 8 txt:- 2>&1");
+    EXPECT_NE(pixel.find("#FF0000"), std::string::npos) << pixel;
+    ASSERT_TRUE(wglMakeCurrent(nullptr, nullptr));
+    EXPECT_FALSE(SwapBuffers(gl.hdc));
+    EXPECT_EQ(gl.close(), "");
+}
+
+// Each call of the opening and closing sequence fails in its Win32 form
+// when armed, and the failure names the call.
+TEST_F(contexts, every_armed_call_fails_and_names_itself)
+{
+    const char *opening[] = {"CreateWindowExA", "GetDC", "ChoosePixelFormat", "SetPixelFormat",
+                             "wglCreateContext", "wglMakeCurrent", "SetForegroundWindow"};
+    for (const char *f : opening) {
+        gl_window gl;
+        win32_testing::fail_next(f);
+        EXPECT_EQ(gl.open(), f);
+        EXPECT_EQ(std::string(SDL_GetError()), std::string(f) + ": failure injected by a test");
+        EXPECT_EQ(win32_testing::pending_failures(), 0) << f;
+        gl.close();
+        EXPECT_TRUE(nothing_alive()) << f;
+    }
+    const char *closing[] = {"wglMakeCurrent", "wglDeleteContext", "ReleaseDC", "DestroyWindow",
+                             "UnregisterClassA"};
+    for (const char *f : closing) {
+        gl_window gl;
+        ASSERT_EQ(gl.open(), "");
+        win32_testing::fail_next(f);
+        EXPECT_EQ(gl.close(), f);
+        EXPECT_EQ(win32_testing::pending_failures(), 0) << f;
+        win32_testing::reset();
+    }
+}
+
+using events = display_test;
+
+// Keys are posted with virtual-key codes, a held key as repeated key-downs;
+// pointer motion as WM_MOUSEMOVE with the client position.
+TEST_F(events, keys_and_motion_are_posted_with_virtual_keys)
+{
+    gl_window gl;
+    ASSERT_EQ(gl.open(), "") << SDL_GetError();
+    drain();
+    SDL_Event pushed[] = {key_event(gl.native(), SDL_KEYDOWN, SDLK_ESCAPE),
+                          key_event(gl.native(), SDL_KEYDOWN, SDLK_ESCAPE, 0, 1),
+                          key_event(gl.native(), SDL_KEYUP, SDLK_ESCAPE),
+                          key_event(gl.native(), SDL_KEYDOWN, SDLK_F4, KMOD_LALT)};
+    for (SDL_Event &e : pushed)
+        SDL_PushEvent(&e);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SDL_GetWindowID(gl.native());
+    motion.motion.x = 123;
+    motion.motion.y = 45;
+    SDL_PushEvent(&motion);
+
+    const std::vector<MSG> got = drain();
+    ASSERT_EQ(got.size(), 5u);
+    const UINT kinds[] = {WM_KEYDOWN, WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_MOUSEMOVE};
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(got[i].message, kinds[i]) << i;
+        EXPECT_EQ(got[i].hwnd, gl.hwnd) << i;
+    }
+    EXPECT_EQ(got[0].wParam, 27u);
+    EXPECT_EQ(got[0].lParam & (1 << 30), 0) << "first press marked as a repeat";
+    EXPECT_NE(got[1].lParam & (1 << 30), 0) << "repeat not marked";
+    EXPECT_EQ(got[2].wParam, 27u);
+    EXPECT_EQ(got[3].wParam, static_cast<WPARAM>(VK_F4));
+    EXPECT_EQ(LOWORD(got[4].lParam), 123);
+    EXPECT_EQ(HIWORD(got[4].lParam), 45);
+    EXPECT_EQ(gl.close(), "");
+}
+
+// Real key presses and pointer motion from the X server (XTEST), as a user
+// makes them.
+TEST_F(events, real_x_input_arrives)
+{
+    gl_window gl;
+    ASSERT_EQ(gl.open("platform input", 200, 150), "") << SDL_GetError();
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(gl.native(), &x, &y);
+    run("xdotool mousemove " + std::to_string(x + 50) + " " + std::to_string(y + 40) +
+        " sleep 0.1 key Escape a");
+    bool esc_down = false, esc_up = false, a_down = false, moved = false;
+    MSG m{};
+    pump_until([&] {
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            esc_down |= m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE;
+            esc_up |= m.message == WM_KEYUP && m.wParam == VK_ESCAPE;
+            a_down |= m.message == WM_KEYDOWN && m.wParam == 'A';
+            moved |= m.message == WM_MOUSEMOVE && LOWORD(m.lParam) == 50 &&
+                     HIWORD(m.lParam) == 40;
+        }
+        return esc_down && esc_up && a_down && moved;
+    });
+    EXPECT_TRUE(esc_down);
+    EXPECT_TRUE(esc_up);
+    EXPECT_TRUE(a_down);
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(gl.close(), "");
+}
+
+// A close request from the window manager, and SDL's quit event (SIGINT,
+// SIGTERM), go SC_CLOSE -> WM_CLOSE; DefWindowProcA then destroys the window.
+TEST_F(events, close_request_takes_the_system_path)
+{
+    const Uint8 window_close = SDL_WINDOWEVENT_CLOSE;
+    for (bool from_signal : {false, true}) {
+        gl_window gl;
+        ASSERT_EQ(gl.open(), "") << SDL_GetError();
+        log().clear();
+        SDL_Event e = window_event(gl.native(), window_close);
+        if (from_signal)
+            e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+        MSG m{};
+        PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);
+        const std::vector<UINT> path = {WM_SYSCOMMAND, WM_CLOSE};
+        const std::vector<UINT> got = messages();
+        ASSERT_GE(got.size(), 3u) << from_signal;
+        EXPECT_EQ(std::vector<UINT>(got.begin(), got.begin() + 2), path) << from_signal;
+        EXPECT_EQ(log()[0].wparam, static_cast<WPARAM>(SC_CLOSE));
+        EXPECT_EQ(got.back(), static_cast<UINT>(WM_DESTROY));
+        EXPECT_EQ(win32_testing::live().windows, 0) << from_signal;
+        gl.hwnd = nullptr;
+        gl.hdc = nullptr;
+        gl.close();
+    }
+}
+
+// Alt+F4 through DefWindowProcA, with a procedure that quits on WM_CLOSE as
+// the program's does: WM_QUIT 0 comes and the window stays.
+TEST_F(events, alt_f4_closes_through_the_window_procedure)
+{
+    acts().close_posts_quit = true;
+    gl_window gl;
+    ASSERT_EQ(gl.open(), "") << SDL_GetError();
+    SDL_Event e = key_event(gl.native(), SDL_KEYDOWN, SDLK_F4, KMOD_LALT);
+    SDL_PushEvent(&e);
+    bool quit = false;
+    MSG m{};
+    EXPECT_TRUE(pump_until([&] {
+        if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            quit = m.message == WM_QUIT;
+            DispatchMessageA(&m);
+        }
+        return quit;
+    }));
+    EXPECT_EQ(m.wParam, 0u);
+    EXPECT_EQ(messages(WM_CLOSE).size(), 1u);
+    EXPECT_EQ(win32_testing::live().windows, 1);
+    EXPECT_EQ(gl.close(), "");
+}
+
+// Resizing, minimising and restoring report the client size, 0 x 0 while
+// minimised.
+TEST_F(events, size_changes_send_wm_size)
+{
+    gl_window gl;
+    ASSERT_EQ(gl.open("platform size"), "") << SDL_GetError();
+    log().clear();
+    SDL_SetWindowSize(gl.native(), 640, 480);
+    auto last_size = [] {
+        for (auto it = log().rbegin(); it != log().rend(); ++it)
+            if (it->message == WM_SIZE)
+                return std::make_pair(it->wparam, it->lparam);
+        return std::make_pair(WPARAM{99}, LPARAM{0});
+    };
+    EXPECT_TRUE(pump_until([&] { return last_size().second == MAKELPARAM(640, 480); }))
+        << "no WM_SIZE 640x480 after a real resize";
+    EXPECT_EQ(last_size().first, static_cast<WPARAM>(SIZE_RESTORED));
+
+    SDL_Event e = window_event(gl.native(), SDL_WINDOWEVENT_MINIMIZED);
+    SDL_PushEvent(&e);
+    drain();
+    EXPECT_EQ(last_size(), std::make_pair(WPARAM{SIZE_MINIMIZED}, MAKELPARAM(0, 0)));
+    e = window_event(gl.native(), SDL_WINDOWEVENT_RESTORED);
+    SDL_PushEvent(&e);
+    drain();
+    EXPECT_EQ(last_size(), std::make_pair(WPARAM{SIZE_RESTORED}, MAKELPARAM(640, 480)));
+    EXPECT_EQ(gl.close(), "");
+}
+
+using screen_saver = display_test;
+
+// Refusing SC_SCREENSAVE / SC_MONITORPOWER keeps SDL's screen saver off while
+// the window is active; handing them to DefWindowProcA lets it run.
+TEST_F(screen_saver, follows_the_window_procedure_answer)
+{
+    for (bool refuse : {true, false}) {
+        acts().refuse_screensaver = refuse;
+        gl_window gl;
+        ASSERT_EQ(gl.open(), "") << SDL_GetError();
+        EXPECT_EQ(messages(WM_SYSCOMMAND).size(), 2u) << "asked for screen saver and power";
+        EXPECT_EQ(win32_testing::screensaver_inhibited(), refuse);
+        EXPECT_EQ(SDL_IsScreenSaverEnabled() == SDL_TRUE, !refuse);
+        EXPECT_EQ(gl.close(), "");
+        EXPECT_FALSE(win32_testing::screensaver_inhibited()) << "kept off after the window";
+        EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+        log().clear();
+    }
+}
+
+TEST_F(screen_saver, cursor_is_hidden_while_the_counter_is_negative)
+{
+    gl_window gl;
+    ASSERT_EQ(gl.open(), "") << SDL_GetError();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    ShowCursor(FALSE);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    ShowCursor(FALSE);
+    ShowCursor(TRUE);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    ShowCursor(TRUE);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    EXPECT_EQ(gl.close(), "");
+}
+
+using message_box = display_test;
+
+// The box really appears on the display: found by its caption in the X tree
+// and answered with a real key.
+TEST_F(message_box, is_shown_and_answered_through_x)
+{
+    struct row {
+        UINT flags;
+        const char *key;
+        int answer;
+    };
+    const row rows[] = {{MB_OK | MB_ICONERROR, "Return", IDOK},
+                        {MB_YESNO | MB_ICONWARNING, "Return", IDYES},
+                        {MB_YESNO | MB_ICONWARNING, "Escape", IDNO}};
+    for (const row &r : rows) {
+        const std::string caption = std::string("platform box ") + r.key;
+        std::atomic<bool> found{false};
+        std::thread answerer([&] {
+            const std::regex id("(0x[0-9a-f]+) \"" + caption + "\"");
+            for (int i = 0; i < 200 && !found; ++i) {
+                std::smatch m;
+                const std::string tree = run("xwininfo -root -tree");
+                if (std::regex_search(tree, m, id)) {
+                    found = true;
+                    SDL_Delay(200);  // let the box draw and take input
+                    run("xdotool key --window " + m[1].str() + " " + r.key);
+                } else {
+                    SDL_Delay(50);
+                }
+            }
+        });
+        const int answer = MessageBoxA(nullptr, "Use the test answer?", caption.c_str(), r.flags);
+        answerer.join();
+        EXPECT_TRUE(found) << caption << " not found in the X window tree";
+        EXPECT_EQ(answer, r.answer) << caption;
+    }
+}
+
+}  // namespace
+}  // namespace display_tests
