@@ -1,0 +1,136 @@
+// kogl::shape3dK: a triangle list whose vertices each carry their own diffuse
+// colour, picked at random from two colours of the shape, and its generators
+// cubeK, sphereK, cylinderK.
+//
+//   [x] CreateFace: one rand() per record, in record order: odd gives colorA,
+//       even colorB; geometry and normals as shape3d::CreateFace
+//   [x] Draw / DrawWire: ambient and specular before glBegin, each record's
+//       diffuse as a front material inside glBegin/glEnd
+//   [x] Animate: red-blue swing for the whole family, cubeK mixes its two colours
+//   [x] the generators build exactly the triangles of cube, sphere and cylinder,
+//       in the same order, from the same emitters
+//   [ ] no display lists, vertex arrays or buffers; Optimize does nothing
+#ifndef KOGL_SHAPE3DK_H
+#define KOGL_SHAPE3DK_H
+
+#include "ko3d.h"
+
+#include <vector>
+
+namespace kogl {
+
+// A vertex record with its own diffuse colour (white by default).
+template <typename T>
+class bodyK : public ko3d::body<T> {
+public:
+    ko3d::color<T> diffuse;
+
+    bodyK() = default;
+    bodyK(const ko3d::vector3d<T>& v, const ko3d::vector3d<T>& n, const ko3d::mapping<T>& m,
+          const ko3d::color<T>& d)
+        : ko3d::body<T>(v, n, m), diffuse(d)
+    {
+    }
+    bodyK(const bodyK&) = default;
+    bodyK& operator=(const bodyK&) = default;
+    ~bodyK() override = default;
+
+    bodyK& Set(const ko3d::vector3d<T>& v, const ko3d::vector3d<T>& n, const ko3d::mapping<T>& m,
+               const ko3d::color<T>& d)
+    {
+        ko3d::body<T>::Set(v, n, m);
+        diffuse = d;
+        return *this;
+    }
+};
+
+class shape3dK : public ko3d::shape {
+public:
+    shape3dK() = default;
+    shape3dK(const shape3dK&) = default;
+
+    // Appends one triangle as three records with the face normal of
+    // shape3d::CreateFace; each record draws rand() just before it is
+    // appended and takes colorA if the value is odd, colorB if it is even.
+    void CreateFace(const ko3d::vector3d<float>& p1, const ko3d::vector3d<float>& p2,
+                    const ko3d::vector3d<float>& p3, const ko3d::mapping<float>& m1,
+                    const ko3d::mapping<float>& m2, const ko3d::mapping<float>& m3);
+
+    void Draw() const override;
+    void DrawWire() const override;
+    // Record i becomes (0.5 sin t + 0.5, 0, 0.5 sin(t + pi) + 0.5, 1) for
+    // i mod 4 = 0 or 3, and the same with the two sines exchanged for 1 or 2.
+    void Animate(float t) override;
+    ko3d::shape* Clone() const override;
+    void Optimize() override;
+    ~shape3dK() override;
+
+protected:
+    std::vector<bodyK<float>> bodies;
+    int shininess = 40;
+    ko3d::color<float> ambient;
+    ko3d::color<float> colorA;
+    ko3d::color<float> colorB;
+    ko3d::color<float> specular;
+
+private:
+    void draw_as(unsigned int mode) const;
+};
+
+// The box of kogl::cube (same records, same order) with colorA / colorB at
+// random per vertex. Records: 36 * divisions^2, divisions < 1 becomes 1.
+class cubeK : public shape3dK {
+public:
+    cubeK(float width, float height, float depth, ko3d::color<float> colorA,
+          ko3d::color<float> colorB, int shininess, int divisions);
+    cubeK(const cubeK&) = default;
+    // Record k: channel c = colorA[c] (1 + sin p) + colorB[c] (1 + sin q), alpha
+    // 1, with (p, q) = (t, t + pi) for k mod 4 = 0 or 3 and (t + pi, t) for 1 or 2.
+    void Animate(float t) override;
+    ko3d::shape* Clone() const override;
+    ~cubeK() override;
+
+protected:
+    float width;
+    float height;
+    float depth;
+    int divisions;
+};
+
+// The sphere of kogl::sphere (same records, same order) with colorA / colorB
+// at random per vertex. Records: 6 * stacks * slices, count guard as there.
+class sphereK : public shape3dK {
+public:
+    sphereK(float radius, int stacks, int slices, ko3d::color<float> colorA,
+            ko3d::color<float> colorB, int shininess);
+    sphereK(const sphereK&) = default;
+    ko3d::shape* Clone() const override;
+    ~sphereK() override;
+
+protected:
+    int stacks;
+    int slices;
+    float texRepeat;
+};
+
+// The side of kogl::cylinder (same records, same order) with colorA / colorB
+// at random per vertex. Records: 6 * slices * stacks, count guard as there.
+class cylinderK : public shape3dK {
+public:
+    cylinderK(float height, float baseRadius, float topRadius, int slices, int stacks,
+              ko3d::color<float> colorA, ko3d::color<float> colorB, int shininess);
+    cylinderK(const cylinderK&) = default;
+    ko3d::shape* Clone() const override;
+    ~cylinderK() override;
+
+protected:
+    float baseRadius;
+    float topRadius;
+    int slices;
+    int stacks;
+    float texRepeat;
+};
+
+} // namespace kogl
+
+#endif

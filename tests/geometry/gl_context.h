@@ -1,0 +1,50 @@
+// One real OpenGL context for the drawing tests: a GLX pbuffer on the display
+// named by DISPLAY (the test command provides one, e.g. tests/support/with-xvfb),
+// and GL feedback mode to read back exactly what a draw call produced.
+#ifndef GEOMETRY_TESTS_GL_CONTEXT_H
+#define GEOMETRY_TESTS_GL_CONTEXT_H
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace gl_test {
+
+// A vertex as feedback returns it with GL_3D_COLOR_TEXTURE: window
+// coordinates, the lit colour and the texture coordinate.
+struct fb_vertex {
+    float x, y, z;
+    float r, g, b, a;
+    float s, t;
+};
+
+struct fb_primitive {
+    enum kind_t { polygon, line, point } kind;
+    std::vector<fb_vertex> v;
+};
+
+// The window mapping the fixture sets up: a 200 x 200 viewport over the
+// orthographic box [-20, 20] x [-20, 20] x [-50, 50].
+constexpr double window_scale = 5.0;
+constexpr double window_offset = 100.0;
+
+// Each test starts with: identity modelview, the orthographic projection
+// above, back faces culled (counter-clockwise fronts), lighting with light 0
+// alone: white diffuse along +z, no ambient or specular light anywhere, so
+// a vertex's lit colour is its diffuse material times max(0, n.z in eye space).
+class context_test : public ::testing::Test {
+protected:
+    static void SetUpTestSuite();
+    static void TearDownTestSuite();
+    void SetUp() override;
+    void TearDown() override;
+
+    // Runs draw in feedback mode and returns the primitives it produced.
+    static std::vector<fb_primitive> feedback(const std::function<void()>& draw);
+};
+
+} // namespace gl_test
+
+#endif
