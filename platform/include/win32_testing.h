@@ -25,23 +25,6 @@ void clear_failures();
 // Number of armed failures not yet consumed, all functions together.
 int pending_failures();
 
-// One MessageBoxA call as the layer saw it.
-struct message_box {
-    std::string text;
-    std::string caption;
-    UINT flags = 0;
-    bool has_owner = false;
-    int answer = 0;
-};
-
-// While recording, MessageBoxA shows nothing: it appends the call to the
-// record and returns the next queued answer, or the box's default answer
-// (IDOK, or IDNO for a Yes/No box) when the queue is empty.
-void record_message_boxes(bool on);
-void queue_answer(int answer);
-std::vector<message_box> message_boxes();
-void clear_message_boxes();
-
 // Live objects of the layer: registered classes, windows, device contexts
 // and rendering contexts.
 struct live_counts {
@@ -51,6 +34,24 @@ struct live_counts {
     int rendering_contexts = 0;
 };
 live_counts live();
+
+// One MessageBoxA call as the layer saw it.
+struct message_box {
+    std::string text;
+    std::string caption;
+    UINT flags = 0;
+    bool has_owner = false;
+    int answer = 0;
+    live_counts live_when_shown;  // what was alive when the box came up
+};
+
+// While recording, MessageBoxA shows nothing: it appends the call to the
+// record and returns the next queued answer, or the box's default answer
+// (IDOK, or IDNO for a Yes/No box) when the queue is empty.
+void record_message_boxes(bool on);
+void queue_answer(int answer);
+std::vector<message_box> message_boxes();
+void clear_message_boxes();
 
 // The display counter kept by ShowCursor.
 int cursor_counter();

@@ -14,6 +14,10 @@
 #include "layer.h"
 #include "win32_testing.h"
 
+// After gtest: the X11 headers it pulls in define None, Bool and the like.
+#include <SDL_opengl.h>
+#include <SDL_syswm.h>
+
 namespace display_tests {
 
 struct logged {
@@ -76,6 +80,16 @@ inline std::string run(const std::string &command)
         pclose(p);
     }
     return out;
+}
+
+// The X window behind an SDL window, 0 when it is not an X11 window.
+inline unsigned long x_window_of(SDL_Window *w)
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    return SDL_GetWindowWMInfo(w, &info) && info.subsystem == SDL_SYSWM_X11
+               ? static_cast<unsigned long>(info.info.x11.window)
+               : 0;
 }
 
 // A window opened through the same calls, in the same order, as the program.

@@ -8,21 +8,8 @@
 
 #include "display_fixture.h"
 
-// After gtest: the X11 headers it pulls in define None, Bool and the like.
-#include <SDL_opengl.h>
-#include <SDL_syswm.h>
-
 namespace display_tests {
 namespace {
-
-unsigned long x_window_of(SDL_Window *w)
-{
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    return SDL_GetWindowWMInfo(w, &info) && info.subsystem == SDL_SYSWM_X11
-               ? static_cast<unsigned long>(info.info.x11.window)
-               : 0;
-}
 
 SDL_Event window_event(SDL_Window *w, Uint8 kind, int d1 = 0, int d2 = 0)
 {
@@ -181,26 +168,6 @@ TEST_F(contexts, destroying_the_window_releases_the_current_context)
     EXPECT_TRUE(nothing_alive());
 }
 
-// The frame drawn into the back buffer reaches the X window on SwapBuffers.
-TEST_F(contexts, swap_presents_the_back_buffer)
-{
-    gl_window gl;
-    ASSERT_EQ(gl.open("platform swap", 64, 48), "") << SDL_GetError();
-    glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    unsigned char back[4] = {};
-    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, back);
-    EXPECT_EQ(back[0], 255);
-    ASSERT_TRUE(SwapBuffers(gl.hdc));
-    glFinish();
-    const std::string pixel = run("import -window " + std::to_string(x_window_of(gl.native())) +
-                                  " -crop 1x1+20+20 -depth 8 txt:- 2>&1");
-    EXPECT_NE(pixel.find("#FF0000"), std::string::npos) << pixel;
-    ASSERT_TRUE(wglMakeCurrent(nullptr, nullptr));
-    EXPECT_FALSE(SwapBuffers(gl.hdc));
-    EXPECT_EQ(gl.close(), "");
-}
-
 // Each call of the opening and closing sequence fails in its Win32 form
 // when armed, and the failure names the call.
 TEST_F(contexts, every_armed_call_fails_and_names_itself)
@@ -264,35 +231,6 @@ TEST_F(events, keys_and_motion_are_posted_with_virtual_keys)
     EXPECT_EQ(got[3].wParam, static_cast<WPARAM>(VK_F4));
     EXPECT_EQ(LOWORD(got[4].lParam), 123);
     EXPECT_EQ(HIWORD(got[4].lParam), 45);
-    EXPECT_EQ(gl.close(), "");
-}
-
-// Real key presses and pointer motion from the X server (XTEST), as a user
-// makes them.
-TEST_F(events, real_x_input_arrives)
-{
-    gl_window gl;
-    ASSERT_EQ(gl.open("platform input", 200, 150), "") << SDL_GetError();
-    int x = 0, y = 0;
-    SDL_GetWindowPosition(gl.native(), &x, &y);
-    run("xdotool mousemove " + std::to_string(x + 50) + " " + std::to_string(y + 40) +
-        " sleep 0.1 key Escape a");
-    bool esc_down = false, esc_up = false, a_down = false, moved = false;
-    MSG m{};
-    pump_until([&] {
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            esc_down |= m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE;
-            esc_up |= m.message == WM_KEYUP && m.wParam == VK_ESCAPE;
-            a_down |= m.message == WM_KEYDOWN && m.wParam == 'A';
-            moved |= m.message == WM_MOUSEMOVE && LOWORD(m.lParam) == 50 &&
-                     HIWORD(m.lParam) == 40;
-        }
-        return esc_down && esc_up && a_down && moved;
-    });
-    EXPECT_TRUE(esc_down);
-    EXPECT_TRUE(esc_up);
-    EXPECT_TRUE(a_down);
-    EXPECT_TRUE(moved);
     EXPECT_EQ(gl.close(), "");
 }
 
