@@ -335,6 +335,34 @@ TEST_F(screen_saver, follows_the_window_procedure_answer)
     }
 }
 
+// The question is asked again while the window stays active, and losing the
+// focus lets the screen saver run until the window is active again.
+TEST_F(screen_saver, is_asked_again_and_follows_activation)
+{
+    acts().refuse_screensaver = true;
+    gl_window gl;
+    ASSERT_EQ(gl.open(), "") << SDL_GetError();
+    log().clear();
+    layer::the().last_screensaver_query = GetTickCount() - 30000;
+    drain();
+    EXPECT_EQ(messages(WM_SYSCOMMAND).size(), 2u) << "not asked again after 30 s";
+    drain();
+    EXPECT_EQ(messages(WM_SYSCOMMAND).size(), 2u) << "asked more often than every 30 s";
+
+    SDL_Event e = window_event(gl.native(), SDL_WINDOWEVENT_FOCUS_LOST);
+    SDL_PushEvent(&e);
+    drain();
+    EXPECT_FALSE(win32_testing::screensaver_inhibited());
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+    EXPECT_EQ(messages(WM_ACTIVATE).size(), 1u);
+    e = window_event(gl.native(), SDL_WINDOWEVENT_FOCUS_GAINED);
+    SDL_PushEvent(&e);
+    drain();
+    EXPECT_TRUE(win32_testing::screensaver_inhibited());
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    EXPECT_EQ(gl.close(), "");
+}
+
 TEST_F(screen_saver, cursor_is_hidden_while_the_counter_is_negative)
 {
     gl_window gl;

@@ -314,17 +314,20 @@ TEST(kernel, module_handle_and_tick_count)
 
 // With no display, SDL may fall back to a driver without windows; window
 // creation must then fail so the program reports it and ends.
-void create_window_without_display()
+void create_window_without_display(const char *driver)
 {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    unsetenv("SDL_VIDEODRIVER");
+    if (driver)
+        setenv("SDL_VIDEODRIVER", driver, 1);
+    else
+        unsetenv("SDL_VIDEODRIVER");
     const WNDCLASSA wc = class_named("OpenGL");
     RegisterClassA(&wc);
     HWND w = CreateWindowExA(0, "OpenGL", "t", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr,
                              nullptr, GetModuleHandleA(nullptr), nullptr);
     std::fprintf(stderr, "%s\n", SDL_GetError());
-    std::exit(w ? 1 : 3);
+    std::exit(w ? 4 : 3);
 }
 
 void message_box_without_display(UINT flags)
@@ -341,8 +344,10 @@ protected:
 
 TEST_F(no_display, window_creation_fails)
 {
-    EXPECT_EXIT(create_window_without_display(), ::testing::ExitedWithCode(3),
+    EXPECT_EXIT(create_window_without_display(nullptr), ::testing::ExitedWithCode(3),
                 "user: no display");
+    // A driver the user chose is used as it is.
+    EXPECT_EXIT(create_window_without_display("offscreen"), ::testing::ExitedWithCode(4), "");
 }
 
 TEST_F(no_display, message_box_goes_to_stderr_with_the_default_answer)
