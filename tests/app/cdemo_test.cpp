@@ -275,7 +275,9 @@ TEST_F(scene_test, frames_show_red_above_blue_with_the_blend_between) {
                     const colour_census wide = census(x, y, 30);
                     EXPECT_GT(wide.red, 0);
                     EXPECT_GT(wide.blue, 0);
-                    if (filled) EXPECT_GT(wide.blend, 0);
+                    if (filled) {
+                        EXPECT_GT(wide.blend, 0);
+                    }
                     ok = ok && wide.red > 0 && wide.blue > 0;
                 }
                 if (filled) {

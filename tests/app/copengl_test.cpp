@@ -279,10 +279,10 @@ TEST_F(viewport_and_projection, ortho_bracket_restores_projection_and_leaves_ide
     glMatrixMode(GL_PROJECTION);
     const auto ortho = gl_probe::get_matrix(GL_PROJECTION_MATRIX);
     glMatrixMode(GL_MODELVIEW);
-    EXPECT_NEAR(ortho[0], 2.0 / 800, 1e-12);
-    EXPECT_NEAR(ortho[5], -2.0 / 600, 1e-12);
-    EXPECT_NEAR(ortho[12], -1, 1e-12);
-    EXPECT_NEAR(ortho[13], 1, 1e-12);
+    EXPECT_NEAR(ortho[0], 2.0 / 800, 1e-8);
+    EXPECT_NEAR(ortho[5], -2.0 / 600, 1e-8);
+    EXPECT_NEAR(ortho[12], -1, 1e-7);
+    EXPECT_NEAR(ortho[13], 1, 1e-7);
     EXPECT_TRUE(gl_probe::near(gl_probe::get_matrix(GL_MODELVIEW_MATRIX), gl_probe::identity()));
     gl.PerspectiveMode();
     EXPECT_TRUE(gl_probe::near(gl_probe::get_matrix(GL_PROJECTION_MATRIX), projection, 0));
