@@ -1,0 +1,63 @@
+// What the GL benchmarks share: the program's own 800 x 600 window, opened
+// once through COpenGL::CreateGLWindow by a scene derived from CDemo that is
+// told its family instead of drawing it from the calendar time; the three
+// shapes of each family as InitDemo builds them; the demo's view; and read
+// access to a shape's records.
+#ifndef SHAPESDEMO_BENCH_SCENE_H
+#define SHAPESDEMO_BENCH_SCENE_H
+
+#include <memory>
+#include <vector>
+
+#include "cdemo.h"
+#include "shape3d.h"
+#include "shape3dk.h"
+
+namespace bench {
+
+using shape_list = std::vector<std::unique_ptr<ko3d::shape>>;
+
+constexpr int family_count = 3;
+// "boxes", "spheres", "cones" (two cones with a cylinder between them).
+const char* family_name(int family);
+
+// The three shapes InitDemo builds for `family`, placed at heights 10, 0, -10.
+shape_list make_family(int family);
+
+class bench_scene : public CDemo {
+public:
+    bench_scene();
+    bool open();
+    // Replaces the scene's shapes with those of `family`, as if InitDemo had
+    // picked it; the next DrawGLScene draws them without building anything.
+    void use_family(int family);
+};
+
+// The one window of the program, opened on first use; ends the program with
+// a message on stderr when no window can be made (no display).
+bench_scene& window();
+
+// One turn of the frame loop's message handling: at most one message
+// removed and dispatched, without waiting.
+void pump_one_message();
+
+// The demo's camera and view turn for frame number `frame`.
+void demo_view(int frame);
+
+// Read access to the records of the two triangle-list families.
+struct records_of_shape3d : kogl::shape3d {
+    static const std::vector<ko3d::body<float>>& of(const kogl::shape3d& s)
+    {
+        return s.*(&records_of_shape3d::bodies);
+    }
+};
+struct records_of_shape3dK : kogl::shape3dK {
+    static const std::vector<kogl::bodyK<float>>& of(const kogl::shape3dK& s)
+    {
+        return s.*(&records_of_shape3dK::bodies);
+    }
+};
+
+} // namespace bench
+
+#endif
