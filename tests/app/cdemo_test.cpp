@@ -1,6 +1,7 @@
 // The demo scene: which shapes InitDemo builds for the calendar time, the
 // frames it draws, the frame counter, and the two blur passes over a texture
 // the test makes.
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -219,15 +220,15 @@ colour_census census(int cx, int cy, int half) {
         for (int x = cx - half; x <= cx + half; ++x) {
             if (x < 0 || y < 0 || x >= 800 || y >= 600) continue;
             const auto p = gl_probe::read_back_pixel(x, y, 600);
-            if (p.r + p.g + p.b < 30) continue;
+            if (p.r + p.g + p.b < 12) continue;
             ++c.lit;
-            if (p.r > 3 * p.b + 20) {
+            // Specular highlights are white and count as neither colour.
+            if (p.r > 2 * std::max(p.g, p.b) + 8) {
                 ++c.red;
-            } else if (p.b > 3 * p.r + 20) {
+            } else if (p.b > 2 * std::max(p.r, p.g) + 8) {
                 ++c.blue;
-            } else if (p.r > 25 && p.b > 25) {
-                ++c.blend;
             }
+            if (p.r >= 30 && p.b >= 30 && 2 * p.g < std::min(p.r, p.b)) ++c.blend;
         }
     }
     return c;
@@ -238,10 +239,17 @@ colour_census census(int cx, int cy, int half) {
 // Run once per family (see CMakeLists.txt): at a few frame counts the filled
 // shapes and the line drawings are where the view puts them, the upper one
 // red, the lower one blue, the middle one in both colours and their blend.
+// The frames probed turn the view 20 degrees either side of the start or of
+// the half turn and rock it by less than 20 degrees: there the two drawings
+// stand apart, and no face looks straight at the camera (such a face takes
+// the full specular highlight and shows white). A drawing the rocking moves
+// off the window is not probed. Lines facing away from the light are dim, so
+// a colour counts by its hue, not its brightness.
 TEST_F(scene_test, frames_show_red_above_blue_with_the_blend_between) {
     demo_probe demo;
     ASSERT_TRUE(demo.open());
-    const int frames[] = {1, 180, 330};
+    const int frames[] = {20, 340, 560};
+    int showed_own[3][2] = {};  // by shape, filled and lines
     int drawn = 0;
     for (int frame : frames) {
         while (drawn < frame) {
@@ -253,39 +261,48 @@ TEST_F(scene_test, frames_show_red_above_blue_with_the_blend_between) {
         const double lift = cylinders ? 5 : 0;
         const double heights[] = {10 + lift, 0 + lift, -10 + lift};
         bool ok = true;
+        int probed = 0;
         for (int i = 0; i < 3; ++i) {
-            for (double side : {-10.0, 10.0}) {
+            for (int drawing = 0; drawing < 2; ++drawing) {
+                const bool filled = drawing == 0;
                 int x = 0, y = 0;
-                ASSERT_TRUE(gl_probe::project(side, heights[i], 0, 600, &x, &y));
-                const bool filled = side < 0;
-                const colour_census c = census(x, y, filled ? 6 : 30);
-                const std::string where = "frame " + std::to_string(frame) + ", shape " +
-                                          std::to_string(i) + (filled ? " filled" : " lines") +
-                                          " at " + std::to_string(x) + "," + std::to_string(y);
-                SCOPED_TRACE(where);
+                ASSERT_TRUE(gl_probe::project(filled ? -10 : 10, heights[i], 0, 600, &x, &y));
+                if (x < 30 || y < 30 || x >= 800 - 30 || y >= 600 - 30) continue;
+                ++probed;
+                const colour_census c = census(x, y, filled ? 6 : 40);
+                SCOPED_TRACE("frame " + std::to_string(frame) + ", shape " + std::to_string(i) +
+                             (filled ? " filled" : " lines") + " at " + std::to_string(x) + "," +
+                             std::to_string(y));
+                EXPECT_GT(c.lit, filled ? (2 * 6 + 1) * (2 * 6 + 1) / 2 : 0)
+                    << "the drawing is missing";
+                // Never the other shape's colour; the own colour at least once.
                 if (i == 0) {
-                    EXPECT_GT(c.red, 0);
                     EXPECT_EQ(c.blue, 0);
-                    ok = ok && c.red > 0 && c.blue == 0;
+                    ok = ok && c.blue == 0;
+                    showed_own[i][drawing] += c.red;
                 } else if (i == 2) {
-                    EXPECT_GT(c.blue, 0);
                     EXPECT_EQ(c.red, 0);
-                    ok = ok && c.blue > 0 && c.red == 0;
-                } else {
-                    const colour_census wide = census(x, y, 30);
+                    ok = ok && c.red == 0;
+                    showed_own[i][drawing] += c.blue;
+                } else if (filled) {
+                    // The random pattern needs a wider look than a small patch.
+                    const colour_census wide = census(x, y, 40);
                     EXPECT_GT(wide.red, 0);
                     EXPECT_GT(wide.blue, 0);
-                    if (filled) {
-                        EXPECT_GT(wide.blend, 0);
-                    }
-                    ok = ok && wide.red > 0 && wide.blue > 0;
-                }
-                if (filled) {
-                    EXPECT_GT(c.lit, (2 * 6 + 1) * (2 * 6 + 1) / 2) << "the filled shape is missing";
+                    EXPECT_GT(wide.blend, 0);
+                    ok = ok && wide.red > 0 && wide.blue > 0 && wide.blend > 0;
+                    showed_own[i][drawing] += std::min(wide.red, wide.blue);
+                } else {
+                    showed_own[i][drawing] += std::min(c.red, c.blue);
                 }
             }
         }
+        EXPECT_GE(probed, 4) << "frame " << frame << " left most drawings off the window";
         if (!ok) gl_probe::save_back_buffer("scene_frame_" + std::to_string(frame) + ".ppm", 800, 600);
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GT(showed_own[i][0], 0) << "filled shape " << i << " never showed its colour";
+        EXPECT_GT(showed_own[i][1], 0) << "line drawing " << i << " never showed its colour";
     }
     demo.KillGLWindow();
 }
