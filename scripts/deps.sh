@@ -8,7 +8,7 @@ packages=(
   cmake g++ make pkg-config
   libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xdotool x11-utils imagemagick faketime
+  python3 xvfb xdotool x11-utils imagemagick faketime
   "$@"
 )
 
