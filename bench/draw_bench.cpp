@@ -75,7 +75,7 @@ void set_material(const ko3d::color<float>& diffuse)
     glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
 }
 
-// Runs `draw_pair` (filled at x = -10, lines at x = +10) once per iteration
+// Runs `draw_one` (filled at x = -10, lines at x = +10) once per iteration
 // under the demo's view, with the renderer finished at the end of each.
 void run_pair(benchmark::State& state, std::size_t records,
               const std::function<void(bool wire)>& draw_one)
@@ -83,7 +83,7 @@ void run_pair(benchmark::State& state, std::size_t records,
     window();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     demo_view(view_frame);
-    for (auto _ : state) {
+    const auto pair = [&] {
         glPushMatrix();
         glTranslatef(-10, 0, 0);
         draw_one(false);
@@ -91,7 +91,10 @@ void run_pair(benchmark::State& state, std::size_t records,
         draw_one(true);
         glPopMatrix();
         glFinish();
-    }
+    };
+    warm_up(pair);
+    for (auto _ : state)
+        pair();
     state.counters["records"] = static_cast<double>(records);
 }
 

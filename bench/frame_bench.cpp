@@ -16,6 +16,10 @@ void frame_demo(benchmark::State& state)
     bench::bench_scene& scene = bench::window();
     scene.use_family(family);
     state.SetLabel(bench::family_name(family));
+    bench::warm_up([&] {
+        if (scene.DrawGLScene())
+            SwapBuffers(scene.GethDC());
+    });
     for (auto _ : state) {
         bench::pump_one_message();
         if (scene.DrawGLScene())
@@ -27,6 +31,10 @@ BENCHMARK(frame_demo)->DenseRange(0, bench::family_count - 1)->UseRealTime()->Un
 void frame_clear_swap(benchmark::State& state)
 {
     bench::bench_scene& scene = bench::window();
+    bench::warm_up([&] {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        SwapBuffers(scene.GethDC());
+    });
     for (auto _ : state) {
         bench::pump_one_message();
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

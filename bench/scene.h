@@ -41,6 +41,17 @@ bench_scene& window();
 // removed and dispatched, without waiting.
 void pump_one_message();
 
+// Runs `step` a few times untimed, so that the renderer has built the
+// shaders and buffers of the state it draws before the timing starts.
+template <typename Step>
+void warm_up(Step&& step)
+{
+    for (int i = 0; i < 10; ++i) {
+        pump_one_message();
+        step();
+    }
+}
+
 // The demo's camera and view turn for frame number `frame`.
 void demo_view(int frame);
 

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Builds the benchmark program, runs it on a virtual display and prints one
+# table of ratios, each measured against its baseline in the same run; then
+# plots build time against record count for each generator.
+#   scripts/bench.sh           full run (a few minutes), plot in docs/bench-generation.png
+#   scripts/bench.sh --short   tiny run that proves every benchmark works (for CI);
+#                              its figures mean nothing, its plot goes to the build dir
+# Benchmarks are not tests: nothing here fails on a timing.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${SHAPESDEMO_BENCH_BUILD_DIR:-$root/build-bench}
+
+short=0
+case "${1:-}" in
+  --short) short=1 ;;
+  "") ;;
+  *) echo "usage: $0 [--short]" >&2; exit 2 ;;
+esac
+
+"$root/scripts/deps.sh" gnuplot-nox jq
+cmake -S "$root" -B "$build" -DSHAPESDEMO_BENCH=ON -DSHAPESDEMO_TESTS=OFF \
+      -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(nproc)" --target shapesdemo_bench
+
+if [ "$short" -eq 1 ]; then
+  args=(--benchmark_min_time=0.001 --max-size=32)
+  plot=$build/bench-generation.png
+else
+  args=(--benchmark_min_time=0.3 --max-size=1024)
+  plot=$root/docs/bench-generation.png
+fi
+json=$build/bench.json
+log=$build/bench.log
+
+echo "bench: running (log in $log)" >&2
+"$root/tests/support/with-xvfb" -- "$build/bench/shapesdemo_bench" "${args[@]}" \
+  --benchmark_out="$json" --benchmark_out_format=json >"$log" 2>&1 ||
+  { cat "$log" >&2; echo "bench: the benchmark program failed" >&2; exit 1; }
+grep -E '^bench: renderer' "$log" >&2 || true
+if grep -q 'ERROR OCCURRED' "$log"; then
+  grep 'ERROR OCCURRED' "$log" >&2
+  echo "bench: a benchmark reported an error" >&2
+  exit 1
+fi
+
+# The table: ratio = ours over baseline, smaller is better.
+printf '| area | case | ours | baseline | ratio | goal | |\n|---|---|---:|---:|---:|---|---|\n'
+jq -r -f "$root/scripts/bench-table.jq" "$json" |
+  awk -F'\t' '{
+    verdict = $8 == "" ? "" : ($6 <= $8 ? "met" : "missed")
+    printf "| %s | %s | %.3g %s | %.3g %s | %.2f | %s | %s |\n", $1, $2, $3, $5, $4, $5, $6, $7, verdict
+  }'
+
+# One block per generator, then the write-only loop for each record type.
+data=$build/bench-generation.dat
+jq -r '
+  [.benchmarks[] | select(.run_type == "iteration" and (.name | test("^(generate|write_only)/")))] as $b |
+  (["cube", "sphere", "cylinder", "disk", "cubeK", "sphereK", "cylinderK"] | map("generate/" + .))
+    + ["write_only/cube", "write_only/cubeK"] | .[] as $f |
+  (($f | sub("generate/"; "") | sub("write_only/cubeK"; "write-only, two-colour records")
+                | sub("write_only/cube"; "write-only, records") | "\"" + . + "\" seconds")),
+  ($b[] | select(.name | startswith($f + "/")) |
+    "\(.records) \(.real_time * ({"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1}[.time_unit]))"),
+  "", ""' "$json" >"$data"
+mkdir -p "$(dirname "$plot")"
+gnuplot -e "data='$data'; output='$plot'" "$root/scripts/plot-generation.gp"
+echo "bench: plot written to ${plot#"$root"/}" >&2
