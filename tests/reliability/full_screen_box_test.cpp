@@ -1,0 +1,139 @@
+// The full-screen request refused by the display, answered through the real
+// message box with real keys: No (Escape) ends creation after the second box
+// (answered with Return) and leaves nothing alive; Yes (Return) opens an
+// overlapped window of the requested client size. Runs on a display of its
+// own whose one mode differs from the request (tests/reliability/CMakeLists).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "copengl.h"
+#include "title.h"
+#include "win32_testing.h"
+
+namespace {
+
+char title[] = SHAPESDEMO_TITLE;
+
+std::string run(const std::string &command)
+{
+    std::string out;
+    if (FILE *p = popen((command + " 2>/dev/null").c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+std::string regex_escape(const std::string &s)
+{
+    return std::regex_replace(s, std::regex(R"([.^$|()\[\]{}*+?\\/])"), R"(\$&)");
+}
+
+// Answers the boxes that come up, in order: waits for a top-level window
+// with the caption in the X tree, then sends the key to it. Records which
+// boxes it found.
+class answerer {
+public:
+    struct answer {
+        std::string caption;
+        std::string key;
+    };
+    explicit answerer(std::vector<answer> answers) : answers_(std::move(answers))
+    {
+        thread_ = std::thread([this] {
+            for (const answer &a : answers_) {
+                const std::regex id("(0x[0-9a-f]+) \"" + regex_escape(a.caption) + "\"");
+                bool found = false;
+                for (int i = 0; i < 300 && !found; ++i) {
+                    std::smatch m;
+                    const std::string tree = run("xwininfo -root -tree");
+                    if (std::regex_search(tree, m, id)) {
+                        found = true;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                        run("xdotool key --window " + m[1].str() + " " + a.key);
+                        // Wait until that box is gone before looking for the next.
+                        for (int j = 0; j < 100; ++j) {
+                            if (run("xwininfo -root -tree").find(m[1].str() + " ") == std::string::npos)
+                                break;
+                            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                        }
+                    } else {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    }
+                }
+                if (found)
+                    ++answered_;
+            }
+        });
+    }
+    ~answerer()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    int finish()
+    {
+        thread_.join();
+        return answered_;
+    }
+
+private:
+    std::vector<answer> answers_;
+    std::atomic<int> answered_{0};
+    std::thread thread_;
+};
+
+class real_full_screen_box : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
+        win32_testing::reset();
+        win32_testing::record_message_boxes(false);
+    }
+    void TearDown() override { win32_testing::reset(); }
+    static bool nothing_alive()
+    {
+        const auto l = win32_testing::live();
+        return l.classes == 0 && l.windows == 0 && l.device_contexts == 0 && l.rendering_contexts == 0;
+    }
+};
+
+TEST_F(real_full_screen_box, no_then_yes)
+{
+    {
+        COpenGL gl(GetModuleHandleA(NULL));
+        answerer keys({{SHAPESDEMO_TITLE, "Escape"}, {"ERROR", "Return"}});
+        EXPECT_FALSE(gl.CreateGLWindow(title, 800, 600, 16, true));
+        EXPECT_EQ(keys.finish(), 2) << "the question or the closing box was not found on the display";
+        EXPECT_EQ(gl.GethWnd(), nullptr);
+        EXPECT_TRUE(nothing_alive());
+    }
+    {
+        COpenGL gl(GetModuleHandleA(NULL));
+        answerer keys(std::vector<answerer::answer>{{SHAPESDEMO_TITLE, "Return"}});
+        ASSERT_TRUE(gl.CreateGLWindow(title, 800, 600, 16, true));
+        EXPECT_EQ(keys.finish(), 1) << "the question was not found on the display";
+        EXPECT_EQ(gl.GetFullScreen(), 0);
+        const std::string info = run("xwininfo -name '" SHAPESDEMO_TITLE "'");
+        EXPECT_NE(info.find("Width: 800\n"), std::string::npos) << info;
+        EXPECT_NE(info.find("Height: 600\n"), std::string::npos) << info;
+        EXPECT_NE(info.find("IsViewable"), std::string::npos) << info;
+        gl.KillGLWindow();
+        EXPECT_TRUE(nothing_alive());
+    }
+}
+
+}  // namespace
