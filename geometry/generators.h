@@ -245,8 +245,10 @@ void emit_disk(Target& target, float innerRadius, float outerRadius, int slices,
                 }
             }
             // The first triangle has two corners on ring l+1, the second two on
-            // ring l: on a ring of radius 0 they would have no area.
-            emit_cell(target, c, r[1] != 0, r[0] != 0);
+            // ring l: on an end ring of radius 0 they would have no area. A ring
+            // of radius 0 between the ends (radii of opposite signs) keeps its
+            // triangles, as the record count counts them.
+            emit_cell(target, c, !(l + 1 == rings && r[1] == 0), !(l == 0 && r[0] == 0));
         }
     }
 }
