@@ -30,36 +30,41 @@ CDemo::~CDemo() {
     }
 }
 
-int CDemo::InitDemo() {
+CDemo::ShapeList CDemo::CreateFamily(int family) {
     ko3d::color<float> red(1, 0, 0, 1);
     ko3d::color<float> blue(0, 0, 1, 1);
 
-    srand(static_cast<unsigned>(time(NULL)));
-    switch (rand() % 3) {
+    ShapeList made;
+    switch (family) {
         case kBoxes:
-            shapes.emplace_back(new kogl::cube(10, 5, 10, red, kShininess, 1));
-            shapes.emplace_back(new kogl::cubeK(10, 5, 10, red, blue, kShininess, 5));
-            shapes.emplace_back(new kogl::cube(10, 5, 10, blue, kShininess, 2));
+            made.emplace_back(new kogl::cube(10, 5, 10, red, kShininess, 1));
+            made.emplace_back(new kogl::cubeK(10, 5, 10, red, blue, kShininess, 5));
+            made.emplace_back(new kogl::cube(10, 5, 10, blue, kShininess, 2));
             break;
         case kSpheres:
-            shapes.emplace_back(new kogl::sphere(4, 2, 4, red, kShininess));
-            shapes.emplace_back(new kogl::sphereK(4, 12, 12, red, blue, kShininess));
-            shapes.emplace_back(new kogl::sphere(4, 12, 12, blue, kShininess));
+            made.emplace_back(new kogl::sphere(4, 2, 4, red, kShininess));
+            made.emplace_back(new kogl::sphereK(4, 12, 12, red, blue, kShininess));
+            made.emplace_back(new kogl::sphere(4, 12, 12, blue, kShininess));
             break;
         default:
-            shapes.emplace_back(new kogl::cylinder(10, 5, 0, 10, 10, red, kShininess));
-            shapes.emplace_back(new kogl::cylinderK(10, 5, 5, 10, 10, red, blue, kShininess));
-            shapes.emplace_back(new kogl::cylinder(10, 0, 5, 10, 10, blue, kShininess));
+            made.emplace_back(new kogl::cylinder(10, 5, 0, 10, 10, red, kShininess));
+            made.emplace_back(new kogl::cylinderK(10, 5, 5, 10, 10, red, blue, kShininess));
+            made.emplace_back(new kogl::cylinder(10, 0, 5, 10, 10, blue, kShininess));
             break;
     }
 
     ko3d::vector3d<float> top(0, 10, 0);
     ko3d::vector3d<float> middle(0, 0, 0);
     ko3d::vector3d<float> bottom(0, -10, 0);
-    shapes[0]->SetPosition(top);
-    shapes[1]->SetPosition(middle);
-    shapes[2]->SetPosition(bottom);
+    made[0]->SetPosition(top);
+    made[1]->SetPosition(middle);
+    made[2]->SetPosition(bottom);
+    return made;
+}
 
+int CDemo::InitDemo() {
+    srand(static_cast<unsigned>(time(NULL)));
+    shapes = CreateFamily(rand() % 3);
     initialized = true;
     return 1;
 }

@@ -33,9 +33,14 @@ public:
     void RenderMotionBlur(unsigned int texture);
 
 protected:
+    using ShapeList = std::vector<std::unique_ptr<ko3d::shape>>;
+    // The three shapes of `family` (0 boxes, 1 spheres, 2 cones and
+    // cylinder), made and placed as the scene shows them.
+    static ShapeList CreateFamily(int family);
+
     bool initialized;
     // The scene's shapes in creation order; the scene owns them.
-    std::vector<std::unique_ptr<ko3d::shape>> shapes;
+    ShapeList shapes;
 };
 
 #endif  // SHAPESDEMO_APP_CDEMO_H

@@ -61,7 +61,7 @@ std::unique_ptr<ko3d::shape> make_shape(const draw_case& c)
 {
     if (c.family < 0)
         return std::make_unique<kogl::disk>(c.a, c.b, c.slices, c.stacks, red, 40);
-    return std::move(make_family(c.family)[static_cast<std::size_t>(c.index)]);
+    return std::move(bench_scene::family_shapes(c.family)[static_cast<std::size_t>(c.index)]);
 }
 
 // The generators' material with `diffuse`, set as Draw sets it.

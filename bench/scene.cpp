@@ -14,9 +14,6 @@ namespace bench {
 namespace {
 
 char window_title[] = SHAPESDEMO_TITLE;
-const ko3d::color<float> red(1, 0, 0, 1);
-const ko3d::color<float> blue(0, 0, 1, 1);
-const int shininess = 40;
 
 } // namespace
 
@@ -24,32 +21,6 @@ const char* family_name(int family)
 {
     static const char* const names[family_count] = {"boxes", "spheres", "cones"};
     return names[family];
-}
-
-shape_list make_family(int family)
-{
-    shape_list s;
-    switch (family) {
-    case 0:
-        s.emplace_back(new kogl::cube(10, 5, 10, red, shininess, 1));
-        s.emplace_back(new kogl::cubeK(10, 5, 10, red, blue, shininess, 5));
-        s.emplace_back(new kogl::cube(10, 5, 10, blue, shininess, 2));
-        break;
-    case 1:
-        s.emplace_back(new kogl::sphere(4, 2, 4, red, shininess));
-        s.emplace_back(new kogl::sphereK(4, 12, 12, red, blue, shininess));
-        s.emplace_back(new kogl::sphere(4, 12, 12, blue, shininess));
-        break;
-    default:
-        s.emplace_back(new kogl::cylinder(10, 5, 0, 10, 10, red, shininess));
-        s.emplace_back(new kogl::cylinderK(10, 5, 5, 10, 10, red, blue, shininess));
-        s.emplace_back(new kogl::cylinder(10, 0, 5, 10, 10, blue, shininess));
-        break;
-    }
-    const float heights[] = {10, 0, -10};
-    for (std::size_t i = 0; i < s.size(); ++i)
-        s[i]->SetPosition(ko3d::vector3d<float>(0, heights[i], 0));
-    return s;
 }
 
 bench_scene::bench_scene() : CDemo(GetModuleHandleA(NULL)) {}
@@ -63,7 +34,7 @@ void bench_scene::use_family(int family)
 {
     if (initialized)
         DeInitDemo();
-    shapes = make_family(family);
+    shapes = CreateFamily(family);
     initialized = true;
 }
 

@@ -21,9 +21,6 @@ constexpr int family_count = 3;
 // "boxes", "spheres", "cones" (two cones with a cylinder between them).
 const char* family_name(int family);
 
-// The three shapes InitDemo builds for `family`, placed at heights 10, 0, -10.
-shape_list make_family(int family);
-
 class bench_scene : public CDemo {
 public:
     bench_scene();
@@ -31,6 +28,8 @@ public:
     // Replaces the scene's shapes with those of `family`, as if InitDemo had
     // picked it; the next DrawGLScene draws them without building anything.
     void use_family(int family);
+    // The scene's own family table.
+    static shape_list family_shapes(int family) { return CreateFamily(family); }
 };
 
 // The one window of the program, opened on first use; ends the program with

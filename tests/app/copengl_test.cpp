@@ -4,6 +4,7 @@
 // the base scene.
 #include <cmath>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,9 @@ TEST_F(creation, opens_a_window_with_current_context_and_releases_everything) {
 struct creation_failure {
     const char *function;
     const char *text;
+    friend std::ostream &operator<<(std::ostream &out, const creation_failure &row) {
+        return out << row.function << " fails";
+    }
 };
 
 class creation_failures : public window_test,
@@ -154,6 +158,9 @@ INSTANTIATE_TEST_SUITE_P(
 struct release_failure {
     const char *function;
     std::vector<const char *> texts;
+    friend std::ostream &operator<<(std::ostream &out, const release_failure &row) {
+        return out << row.function << " fails";
+    }
 };
 
 class release_failures : public window_test,
