@@ -130,12 +130,16 @@ std::vector<bad_input_row> rows()
     r.push_back({"disk_int_min", make<disk>(1.f, 2.f, INT_MIN, INT_MIN, red, 40), outcome::records, 0});
     r.push_back({"disk_past_memory", make<disk>(1.f, 2.f, big, big, red, 40), outcome::bad_alloc});
     r.push_back({"disk_past_int_range", make<disk>(1.f, 2.f, max, max, red, 40), outcome::length_error});
-    r.push_back({"disk_nan_inner_radius", make<disk>(nan_f, 2.f, 5, 2, red, 40), outcome::records, 60, N, F, N, false});
+    r.push_back({"disk_nan_inner_radius", make<disk>(nan_f, 2.f, 5, 2, red, 40), outcome::records, 60, S, F, S, false});
     r.push_back({"disk_nan_both_radii", make<disk>(nan_f, nan_f, 5, 2, red, 40), outcome::records, 60, N, F, N, false});
     r.push_back({"disk_infinite_outer_radius", make<disk>(1.f, inf_f, 5, 2, red, 40), outcome::records, 60, S, F, S, false});
     // Radii of opposite signs: the middle ring has radius 0 (not an end
     // ring, so nothing is left out) and its triangles meet at the centre.
     r.push_back({"disk_radii_across_the_centre", make<disk>(-5.f, 5.f, 4, 2, red, 40), outcome::records, 48});
+    // An outer radius far below the inner one's rounding: the rim still
+    // lies at the outer radius, not at 0, so no triangle is left out.
+    r.push_back({"disk_outer_radius_below_rounding", make<disk>(-33554432.f, 2.28645162e-38f, 4, 2, red, 40),
+                 outcome::records, 48});
     return r;
 }
 

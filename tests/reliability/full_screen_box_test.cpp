@@ -9,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,9 +34,19 @@ std::string run(const std::string &command)
     return out;
 }
 
-std::string regex_escape(const std::string &s)
+// The id of the window named exactly `name` in `xwininfo -root -tree`
+// output (lines of the form `0x400003 "name": ...`), or "" if there is none.
+std::string window_named(const std::string &tree, const std::string &name)
 {
-    return std::regex_replace(s, std::regex(R"([.^$|()\[\]{}*+?\\/])"), R"(\$&)");
+    const std::string quoted = " \"" + name + "\"";
+    for (size_t at = tree.find(quoted); at != std::string::npos; at = tree.find(quoted, at + 1)) {
+        const size_t start = tree.rfind('\n', at) + 1;  // npos + 1 == 0
+        const std::string id = tree.substr(start, at - start);
+        const size_t hex = id.find("0x");
+        if (hex != std::string::npos && id.find_first_not_of(' ') == hex)
+            return id.substr(hex);
+    }
+    return "";
 }
 
 // Answers the boxes that come up, in order: waits for a top-level window
@@ -53,18 +62,16 @@ public:
     {
         thread_ = std::thread([this] {
             for (const answer &a : answers_) {
-                const std::regex id("(0x[0-9a-f]+) \"" + regex_escape(a.caption) + "\"");
                 bool found = false;
                 for (int i = 0; i < 300 && !found; ++i) {
-                    std::smatch m;
-                    const std::string tree = run("xwininfo -root -tree");
-                    if (std::regex_search(tree, m, id)) {
+                    const std::string id = window_named(run("xwininfo -root -tree"), a.caption);
+                    if (!id.empty()) {
                         found = true;
                         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                        run("xdotool key --window " + m[1].str() + " " + a.key);
+                        run("xdotool key --window " + id + " " + a.key);
                         // Wait until that box is gone before looking for the next.
                         for (int j = 0; j < 100; ++j) {
-                            if (run("xwininfo -root -tree").find(m[1].str() + " ") == std::string::npos)
+                            if (run("xwininfo -root -tree").find(id + " ") == std::string::npos)
                                 break;
                             std::this_thread::sleep_for(std::chrono::milliseconds(50));
                         }

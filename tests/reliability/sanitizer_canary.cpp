@@ -20,7 +20,7 @@ int leak()
 
 int heap_overflow()
 {
-    int *p = new int[4];
+    int *volatile p = new int[4];  // volatile: only the heap check sees the bound
     sink = p[sink + 4];
     delete[] p;
     return 0;

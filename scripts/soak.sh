@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# Soak: the program, built with ASan, UBSan and LSan, runs each scene family
+# for a number of frames on a virtual display and is ended by a real Escape
+# release. Passes when every run exits with 27, prints no sanitizer report
+# and its resident memory after warm-up stays flat.
+#   scripts/soak.sh [FRAMES]      (default 10000 per family)
+# Frames are counted by the soak build of the program (shapesdemo_soak: the
+# program's own objects with a counter wrapped around SwapBuffers), which
+# reports the count and VmRSS every 1000 frames. Build directory:
+# SHAPESDEMO_BUILD_DIR, default build-sanitize. SHAPESDEMO_SOAK_RSS_SLACK_KB
+# is the growth allowed from warm-up to the end (default 8192).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${SHAPESDEMO_BUILD_DIR:-$root/build-sanitize}
+frames=${1:-10000}
+warmup=1000
+slack=${SHAPESDEMO_SOAK_RSS_SLACK_KB:-8192}
+title='^https://shapesdemo\.example\.org/$'
+
+if [ "${SOAK_ONE:-}" = "" ]; then
+  "$root/scripts/deps.sh"
+  cmake -S "$root" -B "$build" -DSHAPESDEMO_TESTS=ON -DSHAPESDEMO_SANITIZE=address,undefined \
+    ${SHAPESDEMO_CMAKE_ARGS:-} >/dev/null
+  cmake --build "$build" -j"$(nproc)" --target shapesdemo_soak
+  . "$root/tests/reliability/sanitizer-env.sh" "$build"
+  # The family follows the calendar time: these seconds pick boxes (0),
+  # spheres (1) and cylinders (2), as the scene tests check.
+  failed=0
+  for run in "0 2026-01-01 12:00:04" "1 2026-01-01 12:00:01" "2 2026-01-01 12:00:00"; do
+    read -r family day second <<<"$run"
+    SOAK_ONE=1 "$root/tests/support/with-xvfb" -- "$0" "$frames" "$family" "$day $second" || failed=1
+  done
+  [ "$failed" -eq 0 ] && echo "soak: all families passed" || echo "soak: FAILED"
+  exit "$failed"
+fi
+
+# One family on the display that with-xvfb started.
+family=$2
+when=$3
+program=$build/tests/reliability/shapesdemo_soak
+log=$(mktemp)
+pid=
+cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -f "$log"; }
+trap cleanup EXIT
+fail() { echo "soak family $family: FAIL: $*"; grep -v '^soak:' "$log" | head -40 | sed 's/^/  program: /'; exit 1; }
+last_frames() { awk '/^soak: frames/{n=$3} END{print n+0}' "$log"; }
+
+start=$(date +%s)
+env TZ=UTC SHAPESDEMO_SOAK_EVERY=1000 faketime --exclude-monotonic -f "$when" "$program" 2>"$log" &
+pid=$!
+window=
+for _ in $(seq 400); do
+  window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1 || true)
+  [ -n "$window" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "ended before its window appeared"
+  sleep 0.05
+done
+[ -n "$window" ] || fail "no window"
+# Bounded: 20 minutes for the frames, whatever the machine.
+for _ in $(seq 2400); do
+  [ "$(last_frames)" -ge "$frames" ] && break
+  kill -0 "$pid" 2>/dev/null || fail "ended after $(last_frames) frames"
+  sleep 0.5
+done
+[ "$(last_frames)" -ge "$frames" ] || fail "only $(last_frames) frames in 20 minutes"
+xdotool windowfocus --sync "$window"
+xdotool key Escape
+for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$pid" 2>/dev/null && fail "still running 30 s after Escape"
+set +e; wait "$pid"; rc=$?; set -e
+pid=
+seconds=$(( $(date +%s) - start ))
+total=$(last_frames)
+grep -q 'Sanitizer\|runtime error' "$log" && fail "sanitizer report"
+[ "$rc" -eq 27 ] || fail "exit code $rc, expected 27"
+seen=$(awk '/^soak: frames/{t=$8} END{print t}' "$log")
+[ "$seen" = "$(TZ=UTC date -d "$when" +%s)" ] || fail "the program saw time $seen, not the frozen $when"
+# Flat: the mean of the last three readings before Escape against the mean
+# of the first three from warm-up on (single readings swing by a few MB).
+readings=$(awk -v w="$warmup" '/^soak: frames/ && $3 % 1000 == 0 && $3 >= w {print $5}' "$log")
+count=$(echo "$readings" | wc -l)
+[ "$count" -ge 6 ] || fail "only $count memory readings"
+early=$(echo "$readings" | head -n3 | awk '{s+=$1} END{printf "%d", s/NR}')
+late=$(echo "$readings" | tail -n3 | awk '{s+=$1} END{printf "%d", s/NR}')
+at_exit=$(awk '/^soak: frames/{r=$5} END{print r}' "$log")
+growth=$(( late - early ))
+echo "soak family $family: $total frames in ${seconds}s, exit $rc; VmRSS ${early} kB after warm-up (frames $warmup-$((warmup + 2000))), ${late} kB at the end, growth ${growth} kB; ${at_exit} kB after release"
+echo "  VmRSS every 1000 frames (kB): $(echo $readings)"
+[ "$growth" -le "$slack" ] || fail "resident memory grew by ${growth} kB after warm-up (allowed ${slack} kB)"
