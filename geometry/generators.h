@@ -210,8 +210,11 @@ void emit_cylinder(Target& target, float height, float baseRadius, float topRadi
 // Radius of ring l of rings: exactly innerRadius at l = 0, outerRadius at l = rings.
 inline float disk_ring_radius(float innerRadius, float outerRadius, int l, int rings)
 {
-    // The rim is the outer radius itself: the step below loses an outer
-    // radius far smaller than the inner one (inner + (outer - inner) == 0).
+    // Both end rings are the radii themselves: the step below loses an outer
+    // radius far smaller than the inner one (inner + (outer - inner) == 0),
+    // and a NaN or infinite radius would spread to the other end (0 * inf).
+    if (l == 0)
+        return innerRadius;
     if (l == rings)
         return outerRadius;
     return float(innerRadius + (double(outerRadius) - innerRadius) * l / rings);
