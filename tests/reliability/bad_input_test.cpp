@@ -131,6 +131,9 @@ std::vector<bad_input_row> rows()
     r.push_back({"disk_past_memory", make<disk>(1.f, 2.f, big, big, red, 40), outcome::bad_alloc});
     r.push_back({"disk_past_int_range", make<disk>(1.f, 2.f, max, max, red, 40), outcome::length_error});
     r.push_back({"disk_nan_inner_radius", make<disk>(nan_f, 2.f, 5, 2, red, 40), outcome::records, 60, S, F, S, false});
+    // A centre of radius 0 stays the centre when the rim is NaN: the
+    // centre's triangles are left out as for any disk(0, r).
+    r.push_back({"disk_nan_outer_radius_from_the_centre", make<disk>(0.f, nan_f, 5, 2, red, 40), outcome::records, 45, S, F, S, false});
     r.push_back({"disk_nan_both_radii", make<disk>(nan_f, nan_f, 5, 2, red, 40), outcome::records, 60, N, F, N, false});
     r.push_back({"disk_infinite_outer_radius", make<disk>(1.f, inf_f, 5, 2, red, 40), outcome::records, 60, S, F, S, false});
     // Radii of opposite signs: the middle ring has radius 0 (not an end
