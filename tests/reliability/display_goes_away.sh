@@ -4,7 +4,8 @@
 # report. Starts its own Xvfb, since the server is what gets killed.
 #   display_goes_away.sh PROGRAM
 # The program ends through Xlib's fatal I/O error handler, which prints
-# "X connection to :N broken (explicit kill or server shutdown)." and exits
+# "X connection to :N broken (explicit kill or server shutdown)." (or, by
+# the errno it met, "XIO:  fatal IO error 11 ...") and exits
 # with code 1.
 set -euo pipefail
 program=$1
@@ -51,6 +52,6 @@ for signal in TERM KILL; do
   pid=
   grep -q 'Sanitizer\|runtime error' "$log" && fail "a sanitizer report"
   [ "$rc" -eq 1 ] || fail "exit code $rc after the X server ended (SIG$signal), expected 1"
-  grep -q '^X connection to :[0-9]* broken' "$log" || fail "no word of the lost connection"
+  grep -Eq '^X connection to :[0-9]+ broken|^XIO: +fatal IO error' "$log" || fail "no word of the lost connection"
   echo "X server ended by SIG$signal: program exit code $rc, printed: $(cat "$log")"
 done

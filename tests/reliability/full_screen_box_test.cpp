@@ -67,13 +67,13 @@ public:
                     const std::string id = window_named(run("xwininfo -root -tree"), a.caption);
                     if (!id.empty()) {
                         found = true;
-                        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                        run("xdotool key --window " + id + " " + a.key);
-                        // Wait until that box is gone before looking for the next.
-                        for (int j = 0; j < 100; ++j) {
-                            if (run("xwininfo -root -tree").find(id + " ") == std::string::npos)
+                        // A key sent before the box takes input is lost: send
+                        // it again until the box is gone.
+                        for (int tries = 0; tries < 10; ++tries) {
+                            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                            run("xdotool key --window " + id + " " + a.key);
+                            if (gone(id, a.caption, 2000))
                                 break;
-                            std::this_thread::sleep_for(std::chrono::milliseconds(50));
                         }
                     } else {
                         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -88,6 +88,17 @@ public:
     {
         if (thread_.joinable())
             thread_.join();
+    }
+    // Waits up to `ms` for the box to leave the X tree. The next box may get
+    // the same window id, so the box is the id with its caption.
+    static bool gone(const std::string &id, const std::string &caption, int ms)
+    {
+        for (int waited = 0; waited < ms; waited += 50) {
+            if (window_named(run("xwininfo -root -tree"), caption) != id)
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
     }
     int finish()
     {
