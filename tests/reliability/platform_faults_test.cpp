@@ -27,8 +27,12 @@ protected:
     {
         win32_testing::clear_failures();
         win32_testing::clear_message_boxes();
-        if (!gl.CreateGLWindow(title, 800, 600, 16, false))
-            return ::testing::AssertionFailure() << "the second creation failed";
+        if (!gl.CreateGLWindow(title, 800, 600, 16, false)) {
+            auto failure = ::testing::AssertionFailure() << "the second creation failed:";
+            for (const auto &box : win32_testing::message_boxes())
+                failure << " \"" << box.text << "\"";
+            return failure;
+        }
         if (glGetString(GL_RENDERER) == nullptr)
             return ::testing::AssertionFailure() << "no current context after the second creation";
         gl.KillGLWindow();
