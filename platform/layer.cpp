@@ -37,6 +37,13 @@ bool video_started()
     return SDL_WasInit(SDL_INIT_VIDEO) != 0;
 }
 
+// True when SDL's video runs on one of its drivers that shows nothing.
+static bool on_fallback_driver()
+{
+    const char *driver = SDL_GetCurrentVideoDriver();
+    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
 bool video_ready()
 {
     if (video_started())
@@ -47,18 +54,26 @@ bool video_ready()
     // Closing the last window is a request to that window, not a quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::string reason = SDL_GetError();
-        SDL_SetError("user: no display: %s", reason.c_str());
-        return false;
-    }
-    const char *driver = SDL_GetCurrentVideoDriver();
     const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
-    if (!chosen && driver &&
-        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    const bool display_named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    // On a busy machine SDL's X11 start has been seen to fail once on a
+    // display that works a moment later; with a display named, try again
+    // for about a second before calling it missing.
+    for (int attempt = 0;; ++attempt) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            std::string reason = SDL_GetError();
+            SDL_SetError("user: no display: %s", reason.c_str());
+            return false;
+        }
+        if (chosen || !on_fallback_driver())
+            break;
+        const char *driver = SDL_GetCurrentVideoDriver();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_SetError("user: no display (SDL fell back to its %s driver)", driver);
-        return false;
+        if (!display_named || attempt == 10) {
+            SDL_SetError("user: no display (SDL fell back to its %s driver)", driver);
+            return false;
+        }
+        SDL_Delay(100);
     }
     apply_cursor();
     return true;

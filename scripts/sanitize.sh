@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and every test a second time with AddressSanitizer,
 # UndefinedBehaviorSanitizer (no recovery) and LeakSanitizer, and runs the
-# whole suite on a virtual display. Any sanitizer report fails the run.
+# whole suite, each display test on a virtual display of its own. Any
+# sanitizer report fails the run.
 #   scripts/sanitize.sh [ctest arguments...]
 # Build directory: SHAPESDEMO_BUILD_DIR, default build-sanitize.
 set -euo pipefail
@@ -15,4 +16,5 @@ cmake --build "$build" -j"$(nproc)"
 # shellcheck source=tests/reliability/sanitizer-env.sh
 . "$root/tests/reliability/sanitizer-env.sh" "$build"
 cd "$build"
-"$root/tests/support/with-xvfb" -- ctest --output-on-failure -j"$(nproc)" "$@"
+export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
+ctest --output-on-failure -j"$(nproc)" "$@"

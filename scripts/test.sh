@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the program and every test, then runs the whole suite on a virtual
-# display. Exits non-zero when a test fails.
+# Builds the program and every test, then runs the whole suite; each test that
+# needs a display runs on a virtual display of its own. Exits non-zero when a
+# test fails.
 #   scripts/test.sh [ctest arguments...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,4 +11,7 @@ build=${SHAPESDEMO_BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$build" -DSHAPESDEMO_TESTS=ON ${SHAPESDEMO_CMAKE_ARGS:-}
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
-"$root/tests/support/with-xvfb" -- ctest --output-on-failure -j"$(nproc)" "$@"
+# Every test that needs a display starts its own virtual one. llvmpipe would
+# start a render thread per core in every one of them; two each is plenty.
+export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
+ctest --output-on-failure -j"$(nproc)" "$@"
