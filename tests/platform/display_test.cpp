@@ -1,11 +1,9 @@
-// Tests of the layer on the display the test command provides: windows and
+// Tests of the layer on a virtual display of their own: windows and
 // their creation messages, client size, pixel formats and contexts, the
 // presented frame, event translation (pushed SDL events and real X input),
 // the close path, the screen saver, the cursor and real message boxes.
-#include <atomic>
-#include <regex>
-#include <thread>
 
+#include "box_answerer.h"
 #include "display_fixture.h"
 
 namespace display_tests {
@@ -394,24 +392,9 @@ TEST_F(message_box, is_shown_and_answered_through_x)
                         {MB_YESNO | MB_ICONWARNING, "Escape", IDNO}};
     for (const row &r : rows) {
         const std::string caption = std::string("platform box ") + r.key;
-        std::atomic<bool> found{false};
-        std::thread answerer([&] {
-            const std::regex id("(0x[0-9a-f]+) \"" + caption + "\"");
-            for (int i = 0; i < 200 && !found; ++i) {
-                std::smatch m;
-                const std::string tree = run("xwininfo -root -tree");
-                if (std::regex_search(tree, m, id)) {
-                    found = true;
-                    SDL_Delay(200);  // let the box draw and take input
-                    run("xdotool key --window " + m[1].str() + " " + r.key);
-                } else {
-                    SDL_Delay(50);
-                }
-            }
-        });
+        box_answerer keys({{caption, r.key}});
         const int answer = MessageBoxA(nullptr, "Use the test answer?", caption.c_str(), r.flags);
-        answerer.join();
-        EXPECT_TRUE(found) << caption << " not found in the X window tree";
+        EXPECT_EQ(keys.finish(), 1) << caption << " not found in the X window tree";
         EXPECT_EQ(answer, r.answer) << caption;
     }
 }
