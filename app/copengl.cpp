@@ -92,8 +92,7 @@ bool COpenGL::CreateGLWindow(char *title, int requestedWidth, int requestedHeigh
             } else {
                 // Give the class back, so that a later attempt can register it.
                 UnregisterClassA(kClassName, hInstance);
-                MessageBoxA(NULL, "Program Will Now Close.", kErrorCaption,
-                            MB_OK | MB_ICONERROR);
+                MessageBoxA(NULL, "Program Will Now Close.", kErrorCaption, MB_OK | MB_ICONERROR);
                 return false;
             }
         }
@@ -112,8 +111,8 @@ bool COpenGL::CreateGLWindow(char *title, int requestedWidth, int requestedHeigh
 
     AdjustWindowRectEx(&windowRect, style, FALSE, exStyle);
 
-    hWnd = CreateWindowExA(exStyle, kClassName, title, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                           0, 0, windowRect.right - windowRect.left,
+    hWnd = CreateWindowExA(exStyle, kClassName, title, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
+                           0, windowRect.right - windowRect.left,
                            windowRect.bottom - windowRect.top, NULL, NULL, hInstance, NULL);
     if (!hWnd) {
         KillGLWindow();
@@ -265,19 +264,33 @@ bool COpenGL::AnimateNextFrame(int desiredFrameRate) {
     return false;
 }
 
-void COpenGL::SetFullScreen(int value) { fullScreen = value; }
+void COpenGL::SetFullScreen(int value) {
+    fullScreen = value;
+}
 
-int COpenGL::GetFullScreen() const { return fullScreen; }
+int COpenGL::GetFullScreen() const {
+    return fullScreen;
+}
 
-int COpenGL::GetWidth() const { return fullScreen ? width : kWindowedWidth; }
+int COpenGL::GetWidth() const {
+    return fullScreen ? width : kWindowedWidth;
+}
 
-int COpenGL::GetHeight() const { return fullScreen ? height : kWindowedHeight; }
+int COpenGL::GetHeight() const {
+    return fullScreen ? height : kWindowedHeight;
+}
 
-int COpenGL::GetBits() const { return fullScreen ? bits : kWindowedBits; }
+int COpenGL::GetBits() const {
+    return fullScreen ? bits : kWindowedBits;
+}
 
-HDC COpenGL::GethDC() const { return hDC; }
+HDC COpenGL::GethDC() const {
+    return hDC;
+}
 
-HWND COpenGL::GethWnd() const { return hWnd; }
+HWND COpenGL::GethWnd() const {
+    return hWnd;
+}
 
 int COpenGL::DrawGLScene() {
     static float temps = 0.0f;

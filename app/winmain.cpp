@@ -23,8 +23,7 @@ void resize_viewport(LPARAM lParam) {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     if (height != 0) {
-        gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 0.1f,
-                       100.0);
+        gluPerspective(45.0, static_cast<double>(width) / static_cast<double>(height), 0.1f, 100.0);
     }
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();

@@ -18,11 +18,10 @@ struct alloc_totals {
 alloc_totals allocations();
 
 // What was allocated between the two readings.
-inline alloc_totals operator-(const alloc_totals& after, const alloc_totals& before)
-{
+inline alloc_totals operator-(const alloc_totals &after, const alloc_totals &before) {
     return {after.calls - before.calls, after.bytes - before.bytes};
 }
 
-} // namespace bench
+}  // namespace bench
 
 #endif

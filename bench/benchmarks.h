@@ -11,6 +11,6 @@ void register_draw_benchmarks();
 // up to max_n, and memory/<generator>/<n>.
 void register_generation_benchmarks(int max_n);
 
-} // namespace bench
+}  // namespace bench
 
 #endif

@@ -32,11 +32,11 @@ namespace {
 enum class quadric { none, sphere, cylinder, disk };
 
 struct draw_case {
-    const char* name;
-    int family; // -1: the disk, not part of any family
+    const char *name;
+    int family;  // -1: the disk, not part of any family
     int index;
     quadric kind;
-    float a, b, c; // sphere: radius; cylinder: base, top, height; disk: inner, outer
+    float a, b, c;  // sphere: radius; cylinder: base, top, height; disk: inner, outer
     int slices, stacks;
 };
 
@@ -57,16 +57,14 @@ const int view_frame = 45;
 const ko3d::color<float> red(1, 0, 0, 1);
 const ko3d::color<float> blue(0, 0, 1, 1);
 
-std::unique_ptr<ko3d::shape> make_shape(const draw_case& c)
-{
+std::unique_ptr<ko3d::shape> make_shape(const draw_case &c) {
     if (c.family < 0)
         return std::make_unique<kogl::disk>(c.a, c.b, c.slices, c.stacks, red, 40);
     return std::move(bench_scene::family_shapes(c.family)[static_cast<std::size_t>(c.index)]);
 }
 
 // The generators' material with `diffuse`, set as Draw sets it.
-void set_material(const ko3d::color<float>& diffuse)
-{
+void set_material(const ko3d::color<float> &diffuse) {
     const float ambient[] = {0.3f, 0.3f, 0.3f, 0.3f};
     const float specular[] = {1, 1, 1, 1};
     glMateriali(GL_FRONT, GL_SHININESS, 40);
@@ -77,9 +75,8 @@ void set_material(const ko3d::color<float>& diffuse)
 
 // Runs `draw_one` (filled at x = -10, lines at x = +10) once per iteration
 // under the demo's view, with the renderer finished at the end of each.
-void run_pair(benchmark::State& state, std::size_t records,
-              const std::function<void(bool wire)>& draw_one)
-{
+void run_pair(benchmark::State &state, std::size_t records,
+              const std::function<void(bool wire)> &draw_one) {
     window();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     demo_view(view_frame);
@@ -98,15 +95,13 @@ void run_pair(benchmark::State& state, std::size_t records,
     state.counters["records"] = static_cast<double>(records);
 }
 
-std::size_t record_count(const ko3d::shape& s)
-{
-    if (auto* k = dynamic_cast<const kogl::shape3dK*>(&s))
+std::size_t record_count(const ko3d::shape &s) {
+    if (auto *k = dynamic_cast<const kogl::shape3dK *>(&s))
         return records_of_shape3dK::of(*k).size();
-    return records_of_shape3d::of(dynamic_cast<const kogl::shape3d&>(s)).size();
+    return records_of_shape3d::of(dynamic_cast<const kogl::shape3d &>(s)).size();
 }
 
-void draw_ours(benchmark::State& state, const draw_case& c)
-{
+void draw_ours(benchmark::State &state, const draw_case &c) {
     window();
     const std::unique_ptr<ko3d::shape> s = make_shape(c);
     run_pair(state, record_count(*s), [&](bool wire) {
@@ -117,31 +112,33 @@ void draw_ours(benchmark::State& state, const draw_case& c)
     });
 }
 
-void draw_glu(benchmark::State& state, const draw_case& c)
-{
+void draw_glu(benchmark::State &state, const draw_case &c) {
     window();
     const std::unique_ptr<ko3d::shape> s = make_shape(c);
     const ko3d::vector3d<float> p = s->GetPosition();
-    GLUquadric* q = gluNewQuadric();
+    GLUquadric *q = gluNewQuadric();
     gluQuadricNormals(q, GLU_FLAT);
     gluQuadricTexture(q, GL_TRUE);
-    const ko3d::color<float>& diffuse = c.family >= 0 && c.index == 2 ? blue : red;
+    const ko3d::color<float> &diffuse = c.family >= 0 && c.index == 2 ? blue : red;
     run_pair(state, record_count(*s), [&](bool wire) {
         gluQuadricDrawStyle(q, wire ? GLU_LINE : GLU_FILL);
         glPushMatrix();
         glTranslatef(p.x, p.y, p.z);
         set_material(diffuse);
         switch (c.kind) {
-        case quadric::sphere: gluSphere(q, c.a, c.slices, c.stacks); break;
-        case quadric::cylinder: // GLU's cylinder runs along +z, ours along +y
-            glRotatef(-90, 1, 0, 0);
-            gluCylinder(q, c.a, c.b, c.c, c.slices, c.stacks);
-            break;
-        case quadric::disk: // GLU's disk faces +z, ours +y
-            glRotatef(-90, 1, 0, 0);
-            gluDisk(q, c.a, c.b, c.slices, c.stacks);
-            break;
-        case quadric::none: break;
+            case quadric::sphere:
+                gluSphere(q, c.a, c.slices, c.stacks);
+                break;
+            case quadric::cylinder:  // GLU's cylinder runs along +z, ours along +y
+                glRotatef(-90, 1, 0, 0);
+                gluCylinder(q, c.a, c.b, c.c, c.slices, c.stacks);
+                break;
+            case quadric::disk:  // GLU's disk faces +z, ours +y
+                glRotatef(-90, 1, 0, 0);
+                gluDisk(q, c.a, c.b, c.slices, c.stacks);
+                break;
+            case quadric::none:
+                break;
         }
         glPopMatrix();
     });
@@ -154,8 +151,7 @@ struct vertex_arrays {
     GLsizei count = 0;
 
     template <typename Record>
-    void add(const Record& r)
-    {
+    void add(const Record &r) {
         normals.insert(normals.end(), r.normal.Get(), r.normal.Get() + 3);
         texcoords.insert(texcoords.end(), r.map.Get(), r.map.Get() + 2);
         vertices.insert(vertices.end(), r.vertex.Get(), r.vertex.Get() + 3);
@@ -163,23 +159,23 @@ struct vertex_arrays {
     }
 };
 
-void draw_arrays(benchmark::State& state, const draw_case& c)
-{
+void draw_arrays(benchmark::State &state, const draw_case &c) {
     window();
     const std::unique_ptr<ko3d::shape> s = make_shape(c);
     const ko3d::vector3d<float> p = s->GetPosition();
     vertex_arrays va;
-    const auto* k = dynamic_cast<const kogl::shape3dK*>(s.get());
+    const auto *k = dynamic_cast<const kogl::shape3dK *>(s.get());
     if (k) {
-        for (const kogl::bodyK<float>& r : records_of_shape3dK::of(*k)) {
+        for (const kogl::bodyK<float> &r : records_of_shape3dK::of(*k)) {
             va.add(r);
             va.colours.insert(va.colours.end(), r.diffuse.Get(), r.diffuse.Get() + 4);
         }
     } else {
-        for (const ko3d::body<float>& r : records_of_shape3d::of(dynamic_cast<const kogl::shape3d&>(*s)))
+        for (const ko3d::body<float> &r :
+             records_of_shape3d::of(dynamic_cast<const kogl::shape3d &>(*s)))
             va.add(r);
     }
-    const ko3d::color<float>& diffuse = c.family >= 0 && c.index == 2 ? blue : red;
+    const ko3d::color<float> &diffuse = c.family >= 0 && c.index == 2 ? blue : red;
     glEnableClientState(GL_NORMAL_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -206,15 +202,14 @@ void draw_arrays(benchmark::State& state, const draw_case& c)
     glDisableClientState(GL_VERTEX_ARRAY);
 }
 
-} // namespace
+}  // namespace
 
-void register_draw_benchmarks()
-{
-    using runner = void (*)(benchmark::State&, const draw_case&);
-    const std::pair<const char*, runner> ways[] = {
+void register_draw_benchmarks() {
+    using runner = void (*)(benchmark::State &, const draw_case &);
+    const std::pair<const char *, runner> ways[] = {
         {"ours", draw_ours}, {"glu", draw_glu}, {"arrays", draw_arrays}};
-    for (const draw_case& c : cases) {
-        for (const auto& [way, run] : ways) {
+    for (const draw_case &c : cases) {
+        for (const auto &[way, run] : ways) {
             if (c.kind == quadric::none && run == draw_glu)
                 continue;
             const std::string name = std::string("draw/") + way + "/" + c.name;
@@ -225,4 +220,4 @@ void register_draw_benchmarks()
     }
 }
 
-} // namespace bench
+}  // namespace bench

@@ -10,10 +10,9 @@
 
 namespace {
 
-void frame_demo(benchmark::State& state)
-{
+void frame_demo(benchmark::State &state) {
     const int family = static_cast<int>(state.range(0));
-    bench::bench_scene& scene = bench::window();
+    bench::bench_scene &scene = bench::window();
     scene.use_family(family);
     state.SetLabel(bench::family_name(family));
     bench::warm_up([&] {
@@ -26,11 +25,13 @@ void frame_demo(benchmark::State& state)
             SwapBuffers(scene.GethDC());
     }
 }
-BENCHMARK(frame_demo)->DenseRange(0, bench::family_count - 1)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(frame_demo)
+    ->DenseRange(0, bench::family_count - 1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
-void frame_clear_swap(benchmark::State& state)
-{
-    bench::bench_scene& scene = bench::window();
+void frame_clear_swap(benchmark::State &state) {
+    bench::bench_scene &scene = bench::window();
     bench::warm_up([&] {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         SwapBuffers(scene.GethDC());
@@ -43,4 +44,4 @@ void frame_clear_swap(benchmark::State& state)
 }
 BENCHMARK(frame_clear_swap)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

@@ -27,11 +27,12 @@ using colour = ko3d::color<float>;
 const colour red(1, 0, 0, 1);
 const colour blue(0, 0, 1, 1);
 
-std::int64_t square(std::int64_t n) { return n * n; }
+std::int64_t square(std::int64_t n) {
+    return n * n;
+}
 
 // Makes a shape with counts n x n on the heap, as the scene makes its shapes.
-std::unique_ptr<ko3d::shape> make(const std::string& generator, int n)
-{
+std::unique_ptr<ko3d::shape> make(const std::string &generator, int n) {
     if (generator == "cube")
         return std::make_unique<kogl::cube>(10, 5, 10, red, 40, n);
     if (generator == "sphere")
@@ -49,8 +50,7 @@ std::unique_ptr<ko3d::shape> make(const std::string& generator, int n)
 
 // Builds the same shape on the stack, hands it to `use`, and destroys it.
 template <typename Use>
-void build(const std::string& generator, int n, Use&& use)
-{
+void build(const std::string &generator, int n, Use &&use) {
     if (generator == "cube") {
         kogl::cube s(10, 5, 10, red, 40, n);
         use(s);
@@ -76,26 +76,29 @@ void build(const std::string& generator, int n, Use&& use)
 }
 
 struct generator_info {
-    const char* name;
+    const char *name;
     bool two_colour;
-    std::int64_t per_cell; // records per n x n cell
+    std::int64_t per_cell;  // records per n x n cell
 };
 
 const generator_info generators[] = {
-    {"cube", false, 36},     {"sphere", false, 6}, {"cylinder", false, 6}, {"disk", false, 6},
-    {"cubeK", true, 36},     {"sphereK", true, 6}, {"cylinderK", true, 6},
+    {"cube", false, 36}, {"sphere", false, 6}, {"cylinder", false, 6}, {"disk", false, 6},
+    {"cubeK", true, 36}, {"sphereK", true, 6}, {"cylinderK", true, 6},
 };
 
-std::size_t record_count(const kogl::shape3d& s) { return records_of_shape3d::of(s).size(); }
-std::size_t record_count(const kogl::shape3dK& s) { return records_of_shape3dK::of(s).size(); }
+std::size_t record_count(const kogl::shape3d &s) {
+    return records_of_shape3d::of(s).size();
+}
+std::size_t record_count(const kogl::shape3dK &s) {
+    return records_of_shape3dK::of(s).size();
+}
 
-void generate(benchmark::State& state, const generator_info& g)
-{
+void generate(benchmark::State &state, const generator_info &g) {
     const int n = static_cast<int>(state.range(0));
     const std::int64_t records = g.per_cell * square(n);
     std::srand(1);
     for (auto _ : state) {
-        build(g.name, n, [&](auto& s) {
+        build(g.name, n, [&](auto &s) {
             benchmark::DoNotOptimize(&s);
             if (record_count(s) != static_cast<std::size_t>(records))
                 state.SkipWithError("record count differs from the generator's formula");
@@ -107,8 +110,7 @@ void generate(benchmark::State& state, const generator_info& g)
 }
 
 template <typename Record>
-void write_only(benchmark::State& state, std::int64_t per_cell)
-{
+void write_only(benchmark::State &state, std::int64_t per_cell) {
     const int n = static_cast<int>(state.range(0));
     const std::int64_t records = per_cell * square(n);
     Record r;
@@ -127,14 +129,13 @@ void write_only(benchmark::State& state, std::int64_t per_cell)
     state.counters["records"] = static_cast<double>(records);
 }
 
-void memory(benchmark::State& state, const generator_info& g)
-{
+void memory(benchmark::State &state, const generator_info &g) {
     const int n = static_cast<int>(state.range(0));
     alloc_totals in_shape, with_object;
     std::size_t records = 0;
     for (auto _ : state) {
         const alloc_totals before = allocations();
-        build(g.name, n, [&](auto& s) {
+        build(g.name, n, [&](auto &s) {
             in_shape = allocations() - before;
             records = record_count(s);
         });
@@ -154,11 +155,10 @@ void memory(benchmark::State& state, const generator_info& g)
     state.counters["allocs_with_new"] = static_cast<double>(with_object.calls);
 }
 
-} // namespace
+}  // namespace
 
-void register_generation_benchmarks(int max_n)
-{
-    for (const generator_info& g : generators) {
+void register_generation_benchmarks(int max_n) {
+    for (const generator_info &g : generators) {
         const std::string name = g.name;
         benchmark::RegisterBenchmark(("generate/" + name).c_str(), generate, g)
             ->RangeMultiplier(2)
@@ -166,7 +166,8 @@ void register_generation_benchmarks(int max_n)
             ->Complexity(benchmark::oAuto)
             ->UseRealTime()
             ->Unit(benchmark::kMicrosecond);
-        auto* baseline = g.two_colour ? write_only<kogl::bodyK<float>> : write_only<ko3d::body<float>>;
+        auto *baseline =
+            g.two_colour ? write_only<kogl::bodyK<float>> : write_only<ko3d::body<float>>;
         benchmark::RegisterBenchmark(("write_only/" + name).c_str(), baseline, g.per_cell)
             ->RangeMultiplier(2)
             ->Range(8, max_n)
@@ -180,4 +181,4 @@ void register_generation_benchmarks(int max_n)
     }
 }
 
-} // namespace bench
+}  // namespace bench

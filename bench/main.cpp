@@ -10,10 +10,9 @@
 
 #include "benchmarks.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char **argv) {
     int max_n = 1024;
-    std::vector<char*> rest;
+    std::vector<char *> rest;
     for (int i = 0; i < argc; ++i) {
         const char flag[] = "--max-size=";
         if (std::strncmp(argv[i], flag, sizeof flag - 1) == 0)

@@ -19,7 +19,7 @@ using shape_list = std::vector<std::unique_ptr<ko3d::shape>>;
 
 constexpr int family_count = 3;
 // "boxes", "spheres", "cones" (two cones with a cylinder between them).
-const char* family_name(int family);
+const char *family_name(int family);
 
 class bench_scene : public CDemo {
 public:
@@ -34,7 +34,7 @@ public:
 
 // The one window of the program, opened on first use; ends the program with
 // a message on stderr when no window can be made (no display).
-bench_scene& window();
+bench_scene &window();
 
 // One turn of the frame loop's message handling: at most one message
 // removed and dispatched, without waiting.
@@ -43,8 +43,7 @@ void pump_one_message();
 // Runs `step` a few times untimed, so that the renderer has built the
 // shaders and buffers of the state it draws before the timing starts.
 template <typename Step>
-void warm_up(Step&& step)
-{
+void warm_up(Step &&step) {
     for (int i = 0; i < 10; ++i) {
         pump_one_message();
         step();
@@ -56,18 +55,16 @@ void demo_view(int frame);
 
 // Read access to the records of the two triangle-list families.
 struct records_of_shape3d : kogl::shape3d {
-    static const std::vector<ko3d::body<float>>& of(const kogl::shape3d& s)
-    {
+    static const std::vector<ko3d::body<float>> &of(const kogl::shape3d &s) {
         return s.*(&records_of_shape3d::bodies);
     }
 };
 struct records_of_shape3dK : kogl::shape3dK {
-    static const std::vector<kogl::bodyK<float>>& of(const kogl::shape3dK& s)
-    {
+    static const std::vector<kogl::bodyK<float>> &of(const kogl::shape3dK &s) {
         return s.*(&records_of_shape3dK::bodies);
     }
 };
 
-} // namespace bench
+}  // namespace bench
 
 #endif

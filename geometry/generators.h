@@ -22,16 +22,19 @@ using tex = ko3d::mapping<float>;
 // pi rounded to float; every angle step derives from it.
 constexpr float pi_f = 3.14159265358979323846f;
 
-inline ko3d::color<float> generator_ambient() { return {0.3f, 0.3f, 0.3f, 0.3f}; }
-inline ko3d::color<float> generator_specular() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
+inline ko3d::color<float> generator_ambient() {
+    return {0.3f, 0.3f, 0.3f, 0.3f};
+}
+inline ko3d::color<float> generator_specular() {
+    return {1.0f, 1.0f, 1.0f, 1.0f};
+}
 
 // Reserves exactly the product of factors records (a negative factor counts
 // as 0). The product is checked before it is formed, so a total that cannot
 // be stored ends in std::length_error (or std::bad_alloc from the allocator),
 // never in a wrapped-around count.
 template <typename Record>
-void reserve_records(std::vector<Record>& records, std::initializer_list<std::int64_t> factors)
-{
+void reserve_records(std::vector<Record> &records, std::initializer_list<std::int64_t> factors) {
     std::uint64_t total = 1;
     const std::uint64_t limit = records.max_size();
     for (std::int64_t f : factors) {
@@ -45,15 +48,13 @@ void reserve_records(std::vector<Record>& records, std::initializer_list<std::in
 
 // The count guard of the sphere, the cylinder and the disk: either count 0
 // makes both 2; negative counts stay and build nothing.
-inline void guard_counts(int& a, int& b)
-{
+inline void guard_counts(int &a, int &b) {
     if (a == 0 || b == 0)
         a = b = 2;
 }
 
 // The box's size: the largest extent, ties going to the later operand.
-inline float largest_extent(float w, float h, float d)
-{
+inline float largest_extent(float w, float h, float d) {
     if (w > h)
         return w > d ? w : d;
     return h > d ? h : d;
@@ -65,16 +66,14 @@ struct corner {
 };
 
 template <typename Target>
-void emit_triangle(Target& target, const corner& a, const corner& b, const corner& c)
-{
+void emit_triangle(Target &target, const corner &a, const corner &b, const corner &c) {
     target.CreateFace(a.p, b.p, c.p, a.m, b.m, c.m);
 }
 
 // A grid cell c[r][s] (r, s = 0 or 1 the offsets of the two indices) as two
 // triangles, c00 c11 c01 then c00 c10 c11; either may be left out.
 template <typename Target>
-void emit_cell(Target& target, const corner (&c)[2][2], bool first = true, bool second = true)
-{
+void emit_cell(Target &target, const corner (&c)[2][2], bool first = true, bool second = true) {
     if (first)
         emit_triangle(target, c[0][0], c[1][1], c[0][1]);
     if (second)
@@ -84,10 +83,10 @@ void emit_cell(Target& target, const corner (&c)[2][2], bool first = true, bool 
 // ---- box -------------------------------------------------------------------
 
 struct box_face {
-    int axis_a, axis_b, fixed_axis; // coordinates walked by a and b; the fixed one
-    float side;                     // +1 or -1: fixed coordinate = side * half extent
-    bool flip_v;                    // v = 1 - b/n instead of b/n
-    int tri[2][3];                  // corners: 0 (i,j), 1 (i+1,j), 2 (i,j+1), 3 (i+1,j+1)
+    int axis_a, axis_b, fixed_axis;  // coordinates walked by a and b; the fixed one
+    float side;                      // +1 or -1: fixed coordinate = side * half extent
+    bool flip_v;                     // v = 1 - b/n instead of b/n
+    int tri[2][3];                   // corners: 0 (i,j), 1 (i+1,j), 2 (i,j+1), 3 (i+1,j+1)
 };
 
 // Faces in list order +z, -z, +x, -x, +y, -y; x = 0, y = 1, z = 2.
@@ -101,13 +100,12 @@ constexpr box_face box_faces[6] = {
 };
 
 struct box_grid {
-    float half[3]; // half extents
-    float step[3]; // full extent / n
+    float half[3];  // half extents
+    float step[3];  // full extent / n
     int n;
 };
 
-inline box_grid make_box_grid(float width, float height, float depth, int n)
-{
+inline box_grid make_box_grid(float width, float height, float depth, int n) {
     box_grid g{};
     const float full[3] = {width, height, depth};
     for (int k = 0; k < 3; ++k) {
@@ -118,8 +116,7 @@ inline box_grid make_box_grid(float width, float height, float depth, int n)
     return g;
 }
 
-inline corner box_corner(const box_grid& g, const box_face& f, int a, int b)
-{
+inline corner box_corner(const box_grid &g, const box_face &f, int a, int b) {
     corner c;
     c.p[f.fixed_axis] = f.side * g.half[f.fixed_axis];
     c.p[f.axis_a] = float(a * double(g.step[f.axis_a]) - g.half[f.axis_a]);
@@ -131,15 +128,14 @@ inline corner box_corner(const box_grid& g, const box_face& f, int a, int b)
 
 // Builds the box; n must already be 1 or more.
 template <typename Target>
-void emit_box(Target& target, float width, float height, float depth, int n)
-{
+void emit_box(Target &target, float width, float height, float depth, int n) {
     const box_grid g = make_box_grid(width, height, depth, n);
     for (int i = 0; i < n; ++i) {
         for (int j = 0; j < n; ++j) {
-            for (const box_face& f : box_faces) {
+            for (const box_face &f : box_faces) {
                 const corner c[4] = {box_corner(g, f, i, j), box_corner(g, f, i + 1, j),
                                      box_corner(g, f, i, j + 1), box_corner(g, f, i + 1, j + 1)};
-                for (const auto& t : f.tri)
+                for (const auto &t : f.tri)
                     emit_triangle(target, c[t[0]], c[t[1]], c[t[2]]);
             }
         }
@@ -149,8 +145,7 @@ void emit_box(Target& target, float width, float height, float depth, int n)
 // ---- sphere ----------------------------------------------------------------
 
 template <typename Target>
-void emit_sphere(Target& target, float radius, int stacks, int slices, float texRepeat)
-{
+void emit_sphere(Target &target, float radius, int stacks, int slices, float texRepeat) {
     const float dtheta = float(double(pi_f) / stacks);
     const float dphi = float(2.0 * double(pi_f) / slices);
     for (int i = 0; i < stacks; ++i) {
@@ -179,16 +174,15 @@ void emit_sphere(Target& target, float radius, int stacks, int slices, float tex
 // ---- cylinder --------------------------------------------------------------
 
 template <typename Target>
-void emit_cylinder(Target& target, float height, float baseRadius, float topRadius, int slices,
-                   int stacks, float texRepeat)
-{
+void emit_cylinder(Target &target, float height, float baseRadius, float topRadius, int slices,
+                   int stacks, float texRepeat) {
     const float dphi = float(2.0 * double(pi_f) / slices);
     const float dh = float(double(height) / stacks);
     const float dr = float(std::fabs(double(baseRadius) - double(topRadius)) / stacks);
     const bool widening = double(baseRadius) - double(topRadius) < 0;
     for (int i = 0; i < slices; ++i) {
         for (int j = 0; j < stacks; ++j) {
-            corner c[2][2]; // c[band offset][segment offset]
+            corner c[2][2];  // c[band offset][segment offset]
             for (int l = 0; l < 2; ++l) {
                 const double moved = (j + l) * double(dr);
                 const float r = float(widening ? baseRadius + moved : baseRadius - moved);
@@ -208,8 +202,7 @@ void emit_cylinder(Target& target, float height, float baseRadius, float topRadi
 // ---- disk ------------------------------------------------------------------
 
 // Radius of ring l of rings: exactly innerRadius at l = 0, outerRadius at l = rings.
-inline float disk_ring_radius(float innerRadius, float outerRadius, int l, int rings)
-{
+inline float disk_ring_radius(float innerRadius, float outerRadius, int l, int rings) {
     // Both end rings are the radii themselves: the step below loses an outer
     // radius far smaller than the inner one (inner + (outer - inner) == 0),
     // and a NaN or infinite radius would spread to the other end (0 * inf).
@@ -222,8 +215,7 @@ inline float disk_ring_radius(float innerRadius, float outerRadius, int l, int r
 
 // Triangles of the disk (positive counts): two per cell, less one per slice
 // for each end ring of radius 0.
-inline std::int64_t disk_triangles_per_slice(float innerRadius, float outerRadius, int rings)
-{
+inline std::int64_t disk_triangles_per_slice(float innerRadius, float outerRadius, int rings) {
     if (rings <= 0)
         return 0;
     return 2 * std::int64_t(rings) - (disk_ring_radius(innerRadius, outerRadius, 0, rings) == 0) -
@@ -231,14 +223,14 @@ inline std::int64_t disk_triangles_per_slice(float innerRadius, float outerRadiu
 }
 
 template <typename Target>
-void emit_disk(Target& target, float innerRadius, float outerRadius, int slices, int rings)
-{
+void emit_disk(Target &target, float innerRadius, float outerRadius, int slices, int rings) {
     const float dphi = float(2.0 * double(pi_f) / slices);
     // The rim, the larger radius, touches the unit square's edges.
-    const double across = 2 * std::fmax(std::fabs(double(innerRadius)), std::fabs(double(outerRadius)));
+    const double across =
+        2 * std::fmax(std::fabs(double(innerRadius)), std::fabs(double(outerRadius)));
     for (int k = 0; k < slices; ++k) {
         for (int l = 0; l < rings; ++l) {
-            corner c[2][2]; // c[sector offset][ring offset]
+            corner c[2][2];  // c[sector offset][ring offset]
             float r[2];
             for (int b = 0; b < 2; ++b) {
                 r[b] = disk_ring_radius(innerRadius, outerRadius, l + b, rings);
@@ -265,8 +257,8 @@ void emit_disk(Target& target, float innerRadius, float outerRadius, int slices,
 // target's record array, reserved to the exact count before the first face.
 
 template <typename Target, typename Records>
-void build_box(Target& target, Records& records, float width, float height, float depth, int& divisions)
-{
+void build_box(Target &target, Records &records, float width, float height, float depth,
+               int &divisions) {
     if (divisions < 1)
         divisions = 1;
     reserve_records(records, {36, divisions, divisions});
@@ -274,22 +266,20 @@ void build_box(Target& target, Records& records, float width, float height, floa
 }
 
 template <typename Target, typename Records>
-void build_sphere(Target& target, Records& records, int& stacks, int& slices, float texRepeat)
-{
+void build_sphere(Target &target, Records &records, int &stacks, int &slices, float texRepeat) {
     guard_counts(stacks, slices);
     reserve_records(records, {6, stacks, slices});
     emit_sphere(target, target.GetSize(), stacks, slices, texRepeat);
 }
 
 template <typename Target, typename Records>
-void build_cylinder(Target& target, Records& records, float baseRadius, float topRadius, int& slices,
-                    int& stacks, float texRepeat)
-{
+void build_cylinder(Target &target, Records &records, float baseRadius, float topRadius,
+                    int &slices, int &stacks, float texRepeat) {
     guard_counts(slices, stacks);
     reserve_records(records, {6, slices, stacks});
     emit_cylinder(target, target.GetSize(), baseRadius, topRadius, slices, stacks, texRepeat);
 }
 
-} // namespace kogl::detail
+}  // namespace kogl::detail
 
 #endif

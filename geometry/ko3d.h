@@ -28,53 +28,47 @@ public:
     T x, y, z;
 
     vector3d() : x(0), y(0), z(0) {}
-    vector3d(const T& x_, const T& y_, const T& z_) : x(x_), y(y_), z(z_) {}
-    vector3d(const vector3d&) = default;
-    vector3d& operator=(const vector3d&) = default;
+    vector3d(const T &x_, const T &y_, const T &z_) : x(x_), y(y_), z(z_) {}
+    vector3d(const vector3d &) = default;
+    vector3d &operator=(const vector3d &) = default;
 
-    T* Get() { return &x; }
-    const T* Get() const { return &x; }
+    T *Get() { return &x; }
+    const T *Get() const { return &x; }
 
-    void Set(const T& x_, const T& y_, const T& z_)
-    {
+    void Set(const T &x_, const T &y_, const T &z_) {
         x = x_;
         y = y_;
         z = z_;
     }
 
     // 0, 1, 2 select x, y, z; any other index falls back to x.
-    T& operator[](int i) { return i == 1 ? y : i == 2 ? z : x; }
-    const T& operator[](int i) const { return i == 1 ? y : i == 2 ? z : x; }
+    T &operator[](int i) { return i == 1 ? y : i == 2 ? z : x; }
+    const T &operator[](int i) const { return i == 1 ? y : i == 2 ? z : x; }
 
-    vector3d operator-(const vector3d& q) const
-    {
+    vector3d operator-(const vector3d &q) const {
         return vector3d(T(wide_t<T>(x) - q.x), T(wide_t<T>(y) - q.y), T(wide_t<T>(z) - q.z));
     }
 
     // Right-handed cross product, this x q: (1,0,0) x (0,1,0) = (0,0,1).
-    vector3d operator*(const vector3d& q) const
-    {
+    vector3d operator*(const vector3d &q) const {
         using W = wide_t<T>;
         return vector3d(T(W(y) * q.z - W(z) * q.y), T(W(z) * q.x - W(x) * q.z),
                         T(W(x) * q.y - W(y) * q.x));
     }
 
-    T Magnitude() const
-    {
+    T Magnitude() const {
         using W = wide_t<T>;
         return T(std::sqrt(W(x) * x + W(y) * y + W(z) * z));
     }
 
     // This vector becomes b - a, the vector from point a to point b.
-    vector3d& Vector(vector3d a, vector3d b)
-    {
+    vector3d &Vector(vector3d a, vector3d b) {
         *this = b - a;
         return *this;
     }
 
     // Unit vector along this x q, or (0,0,0) when the cross product has length 0.
-    vector3d Normal(const vector3d& q) const
-    {
+    vector3d Normal(const vector3d &q) const {
         vector3d w = *this * q;
         T m = w.Magnitude();
         if (m == T(0))
@@ -91,14 +85,13 @@ public:
 
     color() : r(1), g(1), b(1), a(1) {}
     color(T r_, T g_, T b_, T a_) : r(r_), g(g_), b(b_), a(a_) {}
-    color(const color&) = default;
-    color& operator=(const color&) = default;
+    color(const color &) = default;
+    color &operator=(const color &) = default;
 
-    T* Get() { return &r; }
-    const T* Get() const { return &r; }
+    T *Get() { return &r; }
+    const T *Get() const { return &r; }
 
-    void Set(T r_, T g_, T b_, T a_)
-    {
+    void Set(T r_, T g_, T b_, T a_) {
         r = r_;
         g = g_;
         b = b_;
@@ -106,8 +99,8 @@ public:
     }
 
     // 0..3 select r, g, b, a; any other index falls back to r.
-    T& operator[](int i) { return i == 1 ? g : i == 2 ? b : i == 3 ? a : r; }
-    const T& operator[](int i) const { return i == 1 ? g : i == 2 ? b : i == 3 ? a : r; }
+    T &operator[](int i) { return i == 1 ? g : i == 2 ? b : i == 3 ? a : r; }
+    const T &operator[](int i) const { return i == 1 ? g : i == 2 ? b : i == 3 ? a : r; }
 };
 
 template <typename T>
@@ -116,15 +109,14 @@ public:
     T u, v;
 
     mapping() : u(0), v(0) {}
-    mapping(const T& u_, const T& v_) : u(u_), v(v_) {}
-    mapping(const mapping&) = default;
-    mapping& operator=(const mapping&) = default;
+    mapping(const T &u_, const T &v_) : u(u_), v(v_) {}
+    mapping(const mapping &) = default;
+    mapping &operator=(const mapping &) = default;
 
-    T* Get() { return &u; }
-    const T* Get() const { return &u; }
+    T *Get() { return &u; }
+    const T *Get() const { return &u; }
 
-    void Set(const T& u_, const T& v_)
-    {
+    void Set(const T &u_, const T &v_) {
         u = u_;
         v = v_;
     }
@@ -141,17 +133,20 @@ template <typename T>
 class angle3d {
 public:
     angle3d() : x(0), y(0), z(0) {}
-    angle3d(const angle3d&) = default;
-    angle3d& operator=(const angle3d&) = default;
+    angle3d(const angle3d &) = default;
+    angle3d &operator=(const angle3d &) = default;
 
-    T& operator[](int i) { return const_cast<T&>(static_cast<const angle3d&>(*this)[i]); }
-    const T& operator[](int i) const
-    {
+    T &operator[](int i) { return const_cast<T &>(static_cast<const angle3d &>(*this)[i]); }
+    const T &operator[](int i) const {
         switch (i) {
-        case 0: return x;
-        case 1: return y;
-        case 2: return z;
-        default: throw Range_err(i);
+            case 0:
+                return x;
+            case 1:
+                return y;
+            case 2:
+                return z;
+            default:
+                throw Range_err(i);
         }
     }
 
@@ -169,18 +164,15 @@ public:
     mapping<T> map;
 
     body() = default;
-    body(const vector3d<T>& v, const vector3d<T>& n, const mapping<T>& m)
-        : vertex(v), normal(n), map(m)
-    {
-    }
-    body(const body&) = default;
-    body& operator=(const body&) = default;
+    body(const vector3d<T> &v, const vector3d<T> &n, const mapping<T> &m)
+        : vertex(v), normal(n), map(m) {}
+    body(const body &) = default;
+    body &operator=(const body &) = default;
     virtual ~body() = default;
 
     // Assigns all three fields and returns this very record, so that a caller
     // can fill a scratch record and append it in one step.
-    body& Set(const vector3d<T>& v, const vector3d<T>& n, const mapping<T>& m)
-    {
+    body &Set(const vector3d<T> &v, const vector3d<T> &n, const mapping<T> &m) {
         vertex = v;
         normal = n;
         map = m;
@@ -193,23 +185,23 @@ public:
 class shape {
 public:
     shape() = default;
-    shape(const shape&) = default;
-    shape& operator=(const shape&) = default;
+    shape(const shape &) = default;
+    shape &operator=(const shape &) = default;
 
     virtual void Draw() const = 0;
     virtual void DrawWire() const = 0;
     virtual void Animate(float t) = 0;
-    virtual shape* Clone() const = 0;
+    virtual shape *Clone() const = 0;
     virtual void Optimize() = 0;
     virtual ~shape() = default;
 
-    vector3d<float>& GetPosition() { return position; }
-    const vector3d<float>& GetPosition() const { return position; }
-    void SetPosition(const vector3d<float>& p) { position = p; }
+    vector3d<float> &GetPosition() { return position; }
+    const vector3d<float> &GetPosition() const { return position; }
+    void SetPosition(const vector3d<float> &p) { position = p; }
     float GetSize() const { return size; }
     void SetSize(float s) { size = s; }
-    angle3d<float>& GetAngle() { return angle; }
-    const angle3d<float>& GetAngle() const { return angle; }
+    angle3d<float> &GetAngle() { return angle; }
+    const angle3d<float> &GetAngle() const { return angle; }
 
 protected:
     vector3d<float> position;
@@ -217,6 +209,6 @@ protected:
     float size = 0;
 };
 
-} // namespace ko3d
+}  // namespace ko3d
 
 #endif

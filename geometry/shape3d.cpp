@@ -13,10 +13,9 @@ using ko3d::vector3d;
 
 // ---- shape3d ---------------------------------------------------------------
 
-void shape3d::CreateFace(const vector3d<float>& p1, const vector3d<float>& p2,
-                         const vector3d<float>& p3, const mapping<float>& m1,
-                         const mapping<float>& m2, const mapping<float>& m3)
-{
+void shape3d::CreateFace(const vector3d<float> &p1, const vector3d<float> &p2,
+                         const vector3d<float> &p3, const mapping<float> &m1,
+                         const mapping<float> &m2, const mapping<float> &m3) {
     vector3d<float> e1, e2;
     e1.Vector(p1, p2);
     e2.Vector(p1, p3);
@@ -27,32 +26,36 @@ void shape3d::CreateFace(const vector3d<float>& p1, const vector3d<float>& p2,
     bodies.push_back(scratch.Set(p3, n, m3));
 }
 
-void shape3d::draw_as(unsigned int mode) const
-{
+void shape3d::draw_as(unsigned int mode) const {
     detail::push_placement(position, angle);
     glMateriali(GL_FRONT, GL_SHININESS, shininess);
     glMaterialfv(GL_FRONT, GL_AMBIENT, ambient.Get());
     glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse.Get());
     glMaterialfv(GL_FRONT, GL_SPECULAR, specular.Get());
     glBegin(mode);
-    for (const ko3d::body<float>& b : bodies)
+    for (const ko3d::body<float> &b : bodies)
         detail::send_record(b);
     glEnd();
     glPopMatrix();
 }
 
-void shape3d::Draw() const { draw_as(GL_TRIANGLES); }
-void shape3d::DrawWire() const { draw_as(GL_LINES); }
+void shape3d::Draw() const {
+    draw_as(GL_TRIANGLES);
+}
+void shape3d::DrawWire() const {
+    draw_as(GL_LINES);
+}
 void shape3d::Animate(float) {}
-ko3d::shape* shape3d::Clone() const { return new shape3d(*this); }
+ko3d::shape *shape3d::Clone() const {
+    return new shape3d(*this);
+}
 void shape3d::Optimize() {}
 shape3d::~shape3d() = default;
 
 // ---- cube ------------------------------------------------------------------
 
 cube::cube(float width_, float height_, float depth_, color<float> diffuse_, int shininess_,
-           int divisions_)
-{
+           int divisions_) {
     SetSize(detail::largest_extent(width_, height_, depth_));
     width = width_;
     height = height_;
@@ -65,13 +68,14 @@ cube::cube(float width_, float height_, float depth_, color<float> diffuse_, int
     detail::build_box(*this, bodies, width, height, depth, divisions);
 }
 
-ko3d::shape* cube::Clone() const { return new cube(*this); }
+ko3d::shape *cube::Clone() const {
+    return new cube(*this);
+}
 cube::~cube() = default;
 
 // ---- sphere ----------------------------------------------------------------
 
-sphere::sphere(float radius, int stacks_, int slices_, color<float> diffuse_, int shininess_)
-{
+sphere::sphere(float radius, int stacks_, int slices_, color<float> diffuse_, int shininess_) {
     texRepeat = 1.0f;
     SetSize(radius);
     stacks = stacks_;
@@ -83,14 +87,15 @@ sphere::sphere(float radius, int stacks_, int slices_, color<float> diffuse_, in
     detail::build_sphere(*this, bodies, stacks, slices, texRepeat);
 }
 
-ko3d::shape* sphere::Clone() const { return new sphere(*this); }
+ko3d::shape *sphere::Clone() const {
+    return new sphere(*this);
+}
 sphere::~sphere() = default;
 
 // ---- cylinder --------------------------------------------------------------
 
 cylinder::cylinder(float height, float baseRadius_, float topRadius_, int slices_, int stacks_,
-                   color<float> diffuse_, int shininess_)
-{
+                   color<float> diffuse_, int shininess_) {
     texRepeat = 2.0f;
     SetSize(height);
     baseRadius = baseRadius_;
@@ -104,14 +109,15 @@ cylinder::cylinder(float height, float baseRadius_, float topRadius_, int slices
     detail::build_cylinder(*this, bodies, baseRadius, topRadius, slices, stacks, texRepeat);
 }
 
-ko3d::shape* cylinder::Clone() const { return new cylinder(*this); }
+ko3d::shape *cylinder::Clone() const {
+    return new cylinder(*this);
+}
 cylinder::~cylinder() = default;
 
 // ---- disk ------------------------------------------------------------------
 
 disk::disk(float innerRadius_, float outerRadius_, int slices_, int rings_, color<float> diffuse_,
-           int shininess_)
-{
+           int shininess_) {
     SetSize(outerRadius_);
     innerRadius = innerRadius_;
     outerRadius = outerRadius_;
@@ -127,7 +133,9 @@ disk::disk(float innerRadius_, float outerRadius_, int slices_, int rings_, colo
     detail::emit_disk(*this, innerRadius, outerRadius, slices, rings);
 }
 
-ko3d::shape* disk::Clone() const { return new disk(*this); }
+ko3d::shape *disk::Clone() const {
+    return new disk(*this);
+}
 disk::~disk() = default;
 
-} // namespace kogl
+}  // namespace kogl

@@ -23,18 +23,18 @@ namespace kogl {
 class shape3d : public ko3d::shape {
 public:
     shape3d() = default;
-    shape3d(const shape3d&) = default;
+    shape3d(const shape3d &) = default;
 
     // Appends one triangle as three records (p1, m1), (p2, m2), (p3, m3), all
     // with the unit normal along (p2 - p1) x (p3 - p1), or (0,0,0) if that is 0.
-    void CreateFace(const ko3d::vector3d<float>& p1, const ko3d::vector3d<float>& p2,
-                    const ko3d::vector3d<float>& p3, const ko3d::mapping<float>& m1,
-                    const ko3d::mapping<float>& m2, const ko3d::mapping<float>& m3);
+    void CreateFace(const ko3d::vector3d<float> &p1, const ko3d::vector3d<float> &p2,
+                    const ko3d::vector3d<float> &p3, const ko3d::mapping<float> &m1,
+                    const ko3d::mapping<float> &m2, const ko3d::mapping<float> &m3);
 
     void Draw() const override;
-    void DrawWire() const override; // records 0-1, 2-3, ... as segments
+    void DrawWire() const override;  // records 0-1, 2-3, ... as segments
     void Animate(float t) override;
-    ko3d::shape* Clone() const override;
+    ko3d::shape *Clone() const override;
     void Optimize() override;
     ~shape3d() override;
 
@@ -66,8 +66,8 @@ class cube : public shape3d {
 public:
     cube(float width, float height, float depth, ko3d::color<float> diffuse, int shininess,
          int divisions);
-    cube(const cube&) = default;
-    ko3d::shape* Clone() const override;
+    cube(const cube &) = default;
+    ko3d::shape *Clone() const override;
     ~cube() override;
 
 protected:
@@ -93,8 +93,8 @@ protected:
 class sphere : public shape3d {
 public:
     sphere(float radius, int stacks, int slices, ko3d::color<float> diffuse, int shininess);
-    sphere(const sphere&) = default;
-    ko3d::shape* Clone() const override;
+    sphere(const sphere &) = default;
+    ko3d::shape *Clone() const override;
     ~sphere() override;
 
 protected:
@@ -119,8 +119,8 @@ class cylinder : public shape3d {
 public:
     cylinder(float height, float baseRadius, float topRadius, int slices, int stacks,
              ko3d::color<float> diffuse, int shininess);
-    cylinder(const cylinder&) = default;
-    ko3d::shape* Clone() const override;
+    cylinder(const cylinder &) = default;
+    ko3d::shape *Clone() const override;
     ~cylinder() override;
 
 protected:
@@ -160,8 +160,8 @@ class disk : public shape3d {
 public:
     disk(float innerRadius, float outerRadius, int slices, int rings, ko3d::color<float> diffuse,
          int shininess);
-    disk(const disk&) = default;
-    ko3d::shape* Clone() const override;
+    disk(const disk &) = default;
+    ko3d::shape *Clone() const override;
     ~disk() override;
 
 protected:
@@ -171,6 +171,6 @@ protected:
     int rings;
 };
 
-} // namespace kogl
+}  // namespace kogl
 
 #endif

@@ -16,31 +16,29 @@ using ko3d::vector3d;
 
 // ---- shape3dK --------------------------------------------------------------
 
-void shape3dK::CreateFace(const vector3d<float>& p1, const vector3d<float>& p2,
-                          const vector3d<float>& p3, const mapping<float>& m1,
-                          const mapping<float>& m2, const mapping<float>& m3)
-{
+void shape3dK::CreateFace(const vector3d<float> &p1, const vector3d<float> &p2,
+                          const vector3d<float> &p3, const mapping<float> &m1,
+                          const mapping<float> &m2, const mapping<float> &m3) {
     vector3d<float> e1, e2;
     e1.Vector(p1, p2);
     e2.Vector(p1, p3);
     const vector3d<float> n = e1.Normal(e2);
-    const vector3d<float>* p[3] = {&p1, &p2, &p3};
-    const mapping<float>* m[3] = {&m1, &m2, &m3};
+    const vector3d<float> *p[3] = {&p1, &p2, &p3};
+    const mapping<float> *m[3] = {&m1, &m2, &m3};
     bodyK<float> scratch;
     for (int k = 0; k < 3; ++k) {
-        const color<float>& c = std::rand() % 2 != 0 ? colorA : colorB;
+        const color<float> &c = std::rand() % 2 != 0 ? colorA : colorB;
         bodies.push_back(scratch.Set(*p[k], n, *m[k], c));
     }
 }
 
-void shape3dK::draw_as(unsigned int mode) const
-{
+void shape3dK::draw_as(unsigned int mode) const {
     detail::push_placement(position, angle);
     glMateriali(GL_FRONT, GL_SHININESS, shininess);
     glMaterialfv(GL_FRONT, GL_AMBIENT, ambient.Get());
     glMaterialfv(GL_FRONT, GL_SPECULAR, specular.Get());
     glBegin(mode);
-    for (const bodyK<float>& b : bodies) {
+    for (const bodyK<float> &b : bodies) {
         glMaterialfv(GL_FRONT, GL_DIFFUSE, b.diffuse.Get());
         detail::send_record(b);
     }
@@ -48,36 +46,43 @@ void shape3dK::draw_as(unsigned int mode) const
     glPopMatrix();
 }
 
-void shape3dK::Draw() const { draw_as(GL_TRIANGLES); }
-void shape3dK::DrawWire() const { draw_as(GL_LINES); }
+void shape3dK::Draw() const {
+    draw_as(GL_TRIANGLES);
+}
+void shape3dK::DrawWire() const {
+    draw_as(GL_LINES);
+}
 
 namespace {
 
 // Records 0, 3, 4, 7, 8, ... take the phase t, records 1, 2, 5, 6, ... t + pi.
-bool takes_phase_t(std::size_t k) { return k % 4 == 0 || k % 4 == 3; }
+bool takes_phase_t(std::size_t k) {
+    return k % 4 == 0 || k % 4 == 3;
+}
 
-} // namespace
+}  // namespace
 
-void shape3dK::Animate(float t)
-{
+void shape3dK::Animate(float t) {
     const double s = std::sin(double(t));
     const double s_pi = std::sin(double(t) + double(detail::pi_f));
     for (std::size_t k = 0; k < bodies.size(); ++k) {
         const double red = takes_phase_t(k) ? s : s_pi;
         const double blue = takes_phase_t(k) ? s_pi : s;
-        bodies[k].diffuse = color<float>(float(0.5 * red + 0.5), 0.0f, float(0.5 * blue + 0.5), 1.0f);
+        bodies[k].diffuse =
+            color<float>(float(0.5 * red + 0.5), 0.0f, float(0.5 * blue + 0.5), 1.0f);
     }
 }
 
-ko3d::shape* shape3dK::Clone() const { return new shape3dK(*this); }
+ko3d::shape *shape3dK::Clone() const {
+    return new shape3dK(*this);
+}
 void shape3dK::Optimize() {}
 shape3dK::~shape3dK() = default;
 
 // ---- cubeK -----------------------------------------------------------------
 
-cubeK::cubeK(float width_, float height_, float depth_, color<float> colorA_,
-             color<float> colorB_, int shininess_, int divisions_)
-{
+cubeK::cubeK(float width_, float height_, float depth_, color<float> colorA_, color<float> colorB_,
+             int shininess_, int divisions_) {
     SetSize(detail::largest_extent(width_, height_, depth_));
     width = width_;
     height = height_;
@@ -91,28 +96,28 @@ cubeK::cubeK(float width_, float height_, float depth_, color<float> colorA_,
     detail::build_box(*this, bodies, width, height, depth, divisions);
 }
 
-void cubeK::Animate(float t)
-{
+void cubeK::Animate(float t) {
     const double s = std::sin(double(t));
     const double s_pi = std::sin(double(t) + double(detail::pi_f));
     for (std::size_t k = 0; k < bodies.size(); ++k) {
         const double sp = takes_phase_t(k) ? s : s_pi;
         const double sq = takes_phase_t(k) ? s_pi : s;
-        color<float>& d = bodies[k].diffuse;
+        color<float> &d = bodies[k].diffuse;
         for (int c = 0; c < 3; ++c)
             d[c] = float(colorB[c] + ((colorA[c] + colorA[c] * sp) + colorB[c] * sq));
         d.a = 1.0f;
     }
 }
 
-ko3d::shape* cubeK::Clone() const { return new cubeK(*this); }
+ko3d::shape *cubeK::Clone() const {
+    return new cubeK(*this);
+}
 cubeK::~cubeK() = default;
 
 // ---- sphereK ---------------------------------------------------------------
 
-sphereK::sphereK(float radius, int stacks_, int slices_, color<float> colorA_,
-                 color<float> colorB_, int shininess_)
-{
+sphereK::sphereK(float radius, int stacks_, int slices_, color<float> colorA_, color<float> colorB_,
+                 int shininess_) {
     texRepeat = 1.0f;
     SetSize(radius);
     stacks = stacks_;
@@ -125,14 +130,15 @@ sphereK::sphereK(float radius, int stacks_, int slices_, color<float> colorA_,
     detail::build_sphere(*this, bodies, stacks, slices, texRepeat);
 }
 
-ko3d::shape* sphereK::Clone() const { return new sphereK(*this); }
+ko3d::shape *sphereK::Clone() const {
+    return new sphereK(*this);
+}
 sphereK::~sphereK() = default;
 
 // ---- cylinderK -------------------------------------------------------------
 
 cylinderK::cylinderK(float height, float baseRadius_, float topRadius_, int slices_, int stacks_,
-                     color<float> colorA_, color<float> colorB_, int shininess_)
-{
+                     color<float> colorA_, color<float> colorB_, int shininess_) {
     texRepeat = 2.0f;
     SetSize(height);
     baseRadius = baseRadius_;
@@ -147,7 +153,9 @@ cylinderK::cylinderK(float height, float baseRadius_, float topRadius_, int slic
     detail::build_cylinder(*this, bodies, baseRadius, topRadius, slices, stacks, texRepeat);
 }
 
-ko3d::shape* cylinderK::Clone() const { return new cylinderK(*this); }
+ko3d::shape *cylinderK::Clone() const {
+    return new cylinderK(*this);
+}
 cylinderK::~cylinderK() = default;
 
-} // namespace kogl
+}  // namespace kogl

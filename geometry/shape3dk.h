@@ -26,18 +26,15 @@ public:
     ko3d::color<T> diffuse;
 
     bodyK() = default;
-    bodyK(const ko3d::vector3d<T>& v, const ko3d::vector3d<T>& n, const ko3d::mapping<T>& m,
-          const ko3d::color<T>& d)
-        : ko3d::body<T>(v, n, m), diffuse(d)
-    {
-    }
-    bodyK(const bodyK&) = default;
-    bodyK& operator=(const bodyK&) = default;
+    bodyK(const ko3d::vector3d<T> &v, const ko3d::vector3d<T> &n, const ko3d::mapping<T> &m,
+          const ko3d::color<T> &d)
+        : ko3d::body<T>(v, n, m), diffuse(d) {}
+    bodyK(const bodyK &) = default;
+    bodyK &operator=(const bodyK &) = default;
     ~bodyK() override = default;
 
-    bodyK& Set(const ko3d::vector3d<T>& v, const ko3d::vector3d<T>& n, const ko3d::mapping<T>& m,
-               const ko3d::color<T>& d)
-    {
+    bodyK &Set(const ko3d::vector3d<T> &v, const ko3d::vector3d<T> &n, const ko3d::mapping<T> &m,
+               const ko3d::color<T> &d) {
         ko3d::body<T>::Set(v, n, m);
         diffuse = d;
         return *this;
@@ -47,21 +44,21 @@ public:
 class shape3dK : public ko3d::shape {
 public:
     shape3dK() = default;
-    shape3dK(const shape3dK&) = default;
+    shape3dK(const shape3dK &) = default;
 
     // Appends one triangle as three records with the face normal of
     // shape3d::CreateFace; each record draws rand() just before it is
     // appended and takes colorA if the value is odd, colorB if it is even.
-    void CreateFace(const ko3d::vector3d<float>& p1, const ko3d::vector3d<float>& p2,
-                    const ko3d::vector3d<float>& p3, const ko3d::mapping<float>& m1,
-                    const ko3d::mapping<float>& m2, const ko3d::mapping<float>& m3);
+    void CreateFace(const ko3d::vector3d<float> &p1, const ko3d::vector3d<float> &p2,
+                    const ko3d::vector3d<float> &p3, const ko3d::mapping<float> &m1,
+                    const ko3d::mapping<float> &m2, const ko3d::mapping<float> &m3);
 
     void Draw() const override;
     void DrawWire() const override;
     // Record i becomes (0.5 sin t + 0.5, 0, 0.5 sin(t + pi) + 0.5, 1) for
     // i mod 4 = 0 or 3, and the same with the two sines exchanged for 1 or 2.
     void Animate(float t) override;
-    ko3d::shape* Clone() const override;
+    ko3d::shape *Clone() const override;
     void Optimize() override;
     ~shape3dK() override;
 
@@ -83,11 +80,11 @@ class cubeK : public shape3dK {
 public:
     cubeK(float width, float height, float depth, ko3d::color<float> colorA,
           ko3d::color<float> colorB, int shininess, int divisions);
-    cubeK(const cubeK&) = default;
+    cubeK(const cubeK &) = default;
     // Record k: channel c = colorA[c] (1 + sin p) + colorB[c] (1 + sin q), alpha
     // 1, with (p, q) = (t, t + pi) for k mod 4 = 0 or 3 and (t + pi, t) for 1 or 2.
     void Animate(float t) override;
-    ko3d::shape* Clone() const override;
+    ko3d::shape *Clone() const override;
     ~cubeK() override;
 
 protected:
@@ -103,8 +100,8 @@ class sphereK : public shape3dK {
 public:
     sphereK(float radius, int stacks, int slices, ko3d::color<float> colorA,
             ko3d::color<float> colorB, int shininess);
-    sphereK(const sphereK&) = default;
-    ko3d::shape* Clone() const override;
+    sphereK(const sphereK &) = default;
+    ko3d::shape *Clone() const override;
     ~sphereK() override;
 
 protected:
@@ -119,8 +116,8 @@ class cylinderK : public shape3dK {
 public:
     cylinderK(float height, float baseRadius, float topRadius, int slices, int stacks,
               ko3d::color<float> colorA, ko3d::color<float> colorB, int shininess);
-    cylinderK(const cylinderK&) = default;
-    ko3d::shape* Clone() const override;
+    cylinderK(const cylinderK &) = default;
+    ko3d::shape *Clone() const override;
     ~cylinderK() override;
 
 protected:
@@ -131,6 +128,6 @@ protected:
     float texRepeat;
 };
 
-} // namespace kogl
+}  // namespace kogl
 
 #endif

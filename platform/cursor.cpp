@@ -18,20 +18,17 @@
 
 namespace layer {
 
-void apply_cursor()
-{
+void apply_cursor() {
     if (video_started())
         SDL_ShowCursor(the().cursor_counter >= 0 ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void note_screensaver_default(WPARAM command)
-{
+void note_screensaver_default(WPARAM command) {
     (void)command;
     the().screensaver_answer_default = true;
 }
 
-void query_screensaver(HWND hwnd)
-{
+void query_screensaver(HWND hwnd) {
     auto &s = the();
     s.last_screensaver_query = GetTickCount();
     bool refused = false;
@@ -56,8 +53,7 @@ void query_screensaver(HWND hwnd)
 
 // Adds 1 (TRUE) or -1 (FALSE) to the display counter and returns it. The
 // pointer is hidden over this program's windows while the counter is below 0.
-int WINAPI ShowCursor(BOOL show)
-{
+int WINAPI ShowCursor(BOOL show) {
     auto &s = layer::the();
     s.cursor_counter += show ? 1 : -1;
     layer::apply_cursor();
@@ -67,8 +63,7 @@ int WINAPI ShowCursor(BOOL show)
 // The one system resource `id` asked for with no instance, or NULL.
 template <typename Handle>
 static Handle system_resource(const char *function, HINSTANCE instance, LPCSTR name, WORD id,
-                              Handle handle)
-{
+                              Handle handle) {
     if (layer::injected_failure(function))
         return nullptr;
     if (instance || reinterpret_cast<uintptr_t>(name) != id)
@@ -78,15 +73,13 @@ static Handle system_resource(const char *function, HINSTANCE instance, LPCSTR n
 
 // The system icon IDI_WINLOGO (instance NULL); NULL for anything else, as this
 // layer has no icon resources. The handle is only good for a window class.
-HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name)
-{
+HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
     static w32_icon logo{layer::resource_magic};
     return system_resource("LoadIconA", instance, name, 32517, &logo);
 }
 
 // The system arrow IDC_ARROW (instance NULL); NULL for anything else.
-HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name)
-{
+HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
     static w32_cursor arrow{layer::resource_magic};
     return system_resource("LoadCursorA", instance, name, 32512, &arrow);
 }

@@ -12,8 +12,7 @@
 
 namespace layer {
 
-bool mode_matches(const DEVMODEA &wanted, const mode_info &mode)
-{
+bool mode_matches(const DEVMODEA &wanted, const mode_info &mode) {
     if ((wanted.dmFields & DM_PELSWIDTH) && static_cast<int>(wanted.dmPelsWidth) != mode.width)
         return false;
     if ((wanted.dmFields & DM_PELSHEIGHT) && static_cast<int>(wanted.dmPelsHeight) != mode.height)
@@ -28,8 +27,7 @@ bool mode_matches(const DEVMODEA &wanted, const mode_info &mode)
     return true;
 }
 
-int find_mode(const DEVMODEA &wanted, const std::vector<mode_info> &modes)
-{
+int find_mode(const DEVMODEA &wanted, const std::vector<mode_info> &modes) {
     for (size_t i = 0; i < modes.size(); ++i)
         if (mode_matches(wanted, modes[i]))
             return static_cast<int>(i);
@@ -40,8 +38,7 @@ int find_mode(const DEVMODEA &wanted, const std::vector<mode_info> &modes)
 
 namespace {
 
-LONG restore_desktop()
-{
+LONG restore_desktop() {
     auto &s = layer::the();
     s.mode_accepted = false;
     for (auto &w : s.windows)
@@ -55,8 +52,7 @@ LONG restore_desktop()
 // Accepts a full-screen mode only when display 0 lists it among its modes
 // (SDL_GetDisplayMode), returning DISP_CHANGE_BADMODE otherwise and
 // DISP_CHANGE_FAILED without a display. NULL restores the desktop mode.
-LONG WINAPI ChangeDisplaySettingsA(DEVMODEA *mode, DWORD flags)
-{
+LONG WINAPI ChangeDisplaySettingsA(DEVMODEA *mode, DWORD flags) {
     if (layer::injected_failure("ChangeDisplaySettingsA"))
         return DISP_CHANGE_FAILED;
     if (!mode)
@@ -77,8 +73,8 @@ LONG WINAPI ChangeDisplaySettingsA(DEVMODEA *mode, DWORD flags)
     }
     const int found = layer::find_mode(*mode, modes);
     if (found < 0)
-        return SDL_SetError("display: the display has no %ux%u mode of %u bits",
-                            mode->dmPelsWidth, mode->dmPelsHeight, mode->dmBitsPerPel),
+        return SDL_SetError("display: the display has no %ux%u mode of %u bits", mode->dmPelsWidth,
+                            mode->dmPelsHeight, mode->dmBitsPerPel),
                DISP_CHANGE_BADMODE;
     auto &s = layer::the();
     s.mode_accepted = true;

@@ -10,8 +10,7 @@
 
 // The program's own module for a null name; NULL for any named module, as
 // this layer loads no modules.
-HMODULE WINAPI GetModuleHandleA(LPCSTR name)
-{
+HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
     if (layer::injected_failure("GetModuleHandleA"))
         return nullptr;
     if (name)
@@ -19,16 +18,14 @@ HMODULE WINAPI GetModuleHandleA(LPCSTR name)
     return layer::program_module();
 }
 
-HMODULE layer::program_module()
-{
+HMODULE layer::program_module() {
     static w32_module program{module_magic};
     return &program;
 }
 
 // Milliseconds since the system started (CLOCK_BOOTTIME, which counts
 // suspended time as Win32 does), truncated to 32 bits: wraps after 49.7 days.
-DWORD WINAPI GetTickCount(void)
-{
+DWORD WINAPI GetTickCount(void) {
     timespec t{};
     if (clock_gettime(CLOCK_BOOTTIME, &t) != 0)
         clock_gettime(CLOCK_MONOTONIC, &t);

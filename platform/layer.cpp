@@ -14,14 +14,12 @@
 
 namespace layer {
 
-state &the()
-{
+state &the() {
     static state s;
     return s;
 }
 
-bool injected_failure(const char *function)
-{
+bool injected_failure(const char *function) {
     auto &failures = the().failures;
     auto it = failures.find(function);
     if (it == failures.end() || it->second <= 0)
@@ -32,20 +30,17 @@ bool injected_failure(const char *function)
     return true;
 }
 
-bool video_started()
-{
+bool video_started() {
     return SDL_WasInit(SDL_INIT_VIDEO) != 0;
 }
 
 // True when SDL's video runs on one of its drivers that shows nothing.
-static bool on_fallback_driver()
-{
+static bool on_fallback_driver() {
     const char *driver = SDL_GetCurrentVideoDriver();
     return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
-bool video_ready()
-{
+bool video_ready() {
     if (video_started())
         return true;
     // Win32 lets the screen saver run unless a window refuses it; SDL's
@@ -81,8 +76,7 @@ bool video_ready()
 
 template <typename Record, typename Handle>
 static Record *find_live(const std::vector<std::unique_ptr<Record>> &records, Handle handle,
-                         uint32_t magic)
-{
+                         uint32_t magic) {
     if (!handle)
         return nullptr;
     for (const auto &r : records)
@@ -91,31 +85,26 @@ static Record *find_live(const std::vector<std::unique_ptr<Record>> &records, Ha
     return nullptr;
 }
 
-w32_window *window_of(HWND hwnd)
-{
+w32_window *window_of(HWND hwnd) {
     return find_live(the().windows, hwnd, window_magic);
 }
 
-w32_dc *dc_of(HDC hdc)
-{
+w32_dc *dc_of(HDC hdc) {
     return find_live(the().dcs, hdc, dc_magic);
 }
 
-w32_glrc *glrc_of(HGLRC hglrc)
-{
+w32_glrc *glrc_of(HGLRC hglrc) {
     return find_live(the().glrcs, hglrc, glrc_magic);
 }
 
-w32_window *window_of_native(uint32_t sdl_window_id)
-{
+w32_window *window_of_native(uint32_t sdl_window_id) {
     for (const auto &w : the().windows)
         if (w->native && SDL_GetWindowID(w->native) == sdl_window_id)
             return w.get();
     return nullptr;
 }
 
-void reset_all()
-{
+void reset_all() {
     state &s = the();
     if (video_started())
         SDL_GL_MakeCurrent(nullptr, nullptr);
@@ -153,46 +142,38 @@ void reset_all()
 
 namespace win32_testing {
 
-void fail_next(const std::string &function)
-{
+void fail_next(const std::string &function) {
     ++layer::the().failures[function];
 }
 
-void clear_failures()
-{
+void clear_failures() {
     layer::the().failures.clear();
 }
 
-int pending_failures()
-{
+int pending_failures() {
     int n = 0;
     for (const auto &f : layer::the().failures)
         n += f.second;
     return n;
 }
 
-void record_message_boxes(bool on)
-{
+void record_message_boxes(bool on) {
     layer::the().recording_boxes = on;
 }
 
-void queue_answer(int answer)
-{
+void queue_answer(int answer) {
     layer::the().answers.push_back(answer);
 }
 
-std::vector<message_box> message_boxes()
-{
+std::vector<message_box> message_boxes() {
     return layer::the().boxes;
 }
 
-void clear_message_boxes()
-{
+void clear_message_boxes() {
     layer::the().boxes.clear();
 }
 
-live_counts live()
-{
+live_counts live() {
     const layer::state &s = layer::the();
     live_counts c;
     c.classes = static_cast<int>(s.classes.size());
@@ -202,23 +183,19 @@ live_counts live()
     return c;
 }
 
-int cursor_counter()
-{
+int cursor_counter() {
     return layer::the().cursor_counter;
 }
 
-PIXELFORMATDESCRIPTOR last_pixel_format_request()
-{
+PIXELFORMATDESCRIPTOR last_pixel_format_request() {
     return layer::the().last_request;
 }
 
-bool screensaver_inhibited()
-{
+bool screensaver_inhibited() {
     return layer::the().screensaver_inhibited;
 }
 
-void reset()
-{
+void reset() {
     layer::reset_all();
 }
 

@@ -75,11 +75,11 @@ struct w32_glrc {
 
 namespace layer {
 
-constexpr uint32_t window_magic = 0x57494e44;   // "WIND"
-constexpr uint32_t dc_magic = 0x48444320;       // "HDC "
-constexpr uint32_t glrc_magic = 0x48474c52;     // "HGLR"
-constexpr uint32_t module_magic = 0x4d4f4455;   // "MODU"
-constexpr uint32_t resource_magic = 0x52534352; // "RSCR"
+constexpr uint32_t window_magic = 0x57494e44;    // "WIND"
+constexpr uint32_t dc_magic = 0x48444320;        // "HDC "
+constexpr uint32_t glrc_magic = 0x48474c52;      // "HGLR"
+constexpr uint32_t module_magic = 0x4d4f4455;    // "MODU"
+constexpr uint32_t resource_magic = 0x52534352;  // "RSCR"
 
 struct window_class {
     std::string name;
@@ -143,8 +143,7 @@ bool video_started();
 
 // Drops the record `r` from its owning list.
 template <typename Record>
-void erase_record(std::vector<std::unique_ptr<Record>> &records, const Record *r)
-{
+void erase_record(std::vector<std::unique_ptr<Record>> &records, const Record *r) {
     for (auto it = records.begin(); it != records.end(); ++it)
         if (it->get() == r) {
             records.erase(it);

@@ -17,15 +17,13 @@
 
 namespace {
 
-bool passes(const MSG &m, HWND filter, UINT min, UINT max)
-{
+bool passes(const MSG &m, HWND filter, UINT min, UINT max) {
     if (filter && m.hwnd != filter)
         return false;
     return (min == 0 && max == 0) || (m.message >= min && m.message <= max);
 }
 
-void post_key(const SDL_KeyboardEvent &k)
-{
+void post_key(const SDL_KeyboardEvent &k) {
     w32_window *w = layer::window_of_native(k.windowID);
     const BYTE vk = layer::vk_from_key(k.keysym.sym);
     if (!w || vk == 0)
@@ -46,8 +44,7 @@ void post_key(const SDL_KeyboardEvent &k)
     layer::post(w, message, vk, static_cast<LPARAM>(bits));
 }
 
-void post_motion(const SDL_MouseMotionEvent &m)
-{
+void post_motion(const SDL_MouseMotionEvent &m) {
     w32_window *w = layer::window_of_native(m.windowID);
     if (!w)
         return;
@@ -61,46 +58,44 @@ void post_motion(const SDL_MouseMotionEvent &m)
     layer::post(w, WM_MOUSEMOVE, keys, MAKELPARAM(m.x, m.y));
 }
 
-void window_event(const SDL_WindowEvent &e)
-{
+void window_event(const SDL_WindowEvent &e) {
     w32_window *w = layer::window_of_native(e.windowID);
     if (!w)
         return;
     int width = 0, height = 0;
     SDL_GetWindowSize(w->native, &width, &height);
     switch (e.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-        layer::send(w, WM_SYSCOMMAND, SC_CLOSE, 0);
-        break;
-    case SDL_WINDOWEVENT_RESIZED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-        layer::report_size(w, w->sent_kind == SIZE_MINIMIZED ? SIZE_RESTORED : w->sent_kind,
-                           e.data1, e.data2);
-        break;
-    case SDL_WINDOWEVENT_MINIMIZED:
-        layer::report_size(w, SIZE_MINIMIZED, 0, 0);
-        break;
-    case SDL_WINDOWEVENT_MAXIMIZED:
-        layer::report_size(w, SIZE_MAXIMIZED, width, height);
-        break;
-    case SDL_WINDOWEVENT_RESTORED:
-        layer::report_size(w, SIZE_RESTORED, width, height);
-        break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        layer::activate(w);
-        break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        layer::deactivate(w);
-        break;
-    default:
-        break;
+        case SDL_WINDOWEVENT_CLOSE:
+            layer::send(w, WM_SYSCOMMAND, SC_CLOSE, 0);
+            break;
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            layer::report_size(w, w->sent_kind == SIZE_MINIMIZED ? SIZE_RESTORED : w->sent_kind,
+                               e.data1, e.data2);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            layer::report_size(w, SIZE_MINIMIZED, 0, 0);
+            break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            layer::report_size(w, SIZE_MAXIMIZED, width, height);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            layer::report_size(w, SIZE_RESTORED, width, height);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            layer::activate(w);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            layer::deactivate(w);
+            break;
+        default:
+            break;
     }
 }
 
 // SDL_QUIT comes from SIGINT / SIGTERM: ask every window to close, the way a
 // close request from the window manager does.
-void quit_event()
-{
+void quit_event() {
     std::vector<HWND> windows;
     for (const auto &w : layer::the().windows)
         windows.push_back(w.get());
@@ -111,8 +106,7 @@ void quit_event()
         PostQuitMessage(0);
 }
 
-void pump()
-{
+void pump() {
     if (!layer::video_started())
         return;
     SDL_Event event;
@@ -127,14 +121,12 @@ void pump()
 
 namespace layer {
 
-LRESULT send(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
-{
+LRESULT send(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     w32_window *w = window_of(hwnd);
     return w && w->proc ? w->proc(hwnd, message, wparam, lparam) : 0;
 }
 
-void post(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
-{
+void post(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     MSG m{};
     m.hwnd = hwnd;
     m.message = message;
@@ -149,8 +141,7 @@ void post(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
     the().queue.push_back(m);
 }
 
-bool take_message(MSG *msg, HWND filter, UINT min, UINT max, bool remove)
-{
+bool take_message(MSG *msg, HWND filter, UINT min, UINT max, bool remove) {
     auto &s = the();
     for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
         if (!passes(*it, filter, min, max))
@@ -172,29 +163,27 @@ bool take_message(MSG *msg, HWND filter, UINT min, UINT max, bool remove)
     return false;
 }
 
-void translate_event(const SDL_Event &event)
-{
+void translate_event(const SDL_Event &event) {
     switch (event.type) {
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        post_key(event.key);
-        break;
-    case SDL_MOUSEMOTION:
-        post_motion(event.motion);
-        break;
-    case SDL_WINDOWEVENT:
-        window_event(event.window);
-        break;
-    case SDL_QUIT:
-        quit_event();
-        break;
-    default:
-        break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            post_key(event.key);
+            break;
+        case SDL_MOUSEMOTION:
+            post_motion(event.motion);
+            break;
+        case SDL_WINDOWEVENT:
+            window_event(event.window);
+            break;
+        case SDL_QUIT:
+            quit_event();
+            break;
+        default:
+            break;
     }
 }
 
-void report_size(w32_window *w, UINT kind, int width, int height)
-{
+void report_size(w32_window *w, UINT kind, int width, int height) {
     if (kind == SIZE_MINIMIZED)
         width = height = 0;
     if (w->sent_kind == kind && w->sent_w == width && w->sent_h == height)
@@ -215,8 +204,7 @@ void report_size(w32_window *w, UINT kind, int width, int height)
 // here), then returns the first queued message that passes the filter
 // (window, range; 0..0 is all), or WM_QUIT after PostQuitMessage once nothing
 // else is queued. Never waits. WM_QUIT is not filtered by window.
-BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT remove)
-{
+BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT remove) {
     if (layer::injected_failure("PeekMessageA"))
         return FALSE;
     if (!msg)
@@ -227,8 +215,7 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT remove)
 
 // Win32 turns key messages into WM_CHAR here; this layer has no character
 // messages, so it only reports whether the message was a key message.
-BOOL WINAPI TranslateMessage(const MSG *msg)
-{
+BOOL WINAPI TranslateMessage(const MSG *msg) {
     if (!msg)
         return FALSE;
     return msg->message >= WM_KEYDOWN && msg->message <= WM_SYSKEYUP ? TRUE : FALSE;
@@ -236,16 +223,14 @@ BOOL WINAPI TranslateMessage(const MSG *msg)
 
 // Calls the window procedure of the message's window and returns its result;
 // 0 for a message with no window (WM_QUIT).
-LRESULT WINAPI DispatchMessageA(const MSG *msg)
-{
+LRESULT WINAPI DispatchMessageA(const MSG *msg) {
     if (!msg)
         return 0;
     return layer::send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
 // Asks for WM_QUIT with wParam = code, retrieved once the queue is empty.
-void WINAPI PostQuitMessage(int code)
-{
+void WINAPI PostQuitMessage(int code) {
     auto &s = layer::the();
     s.quit_posted = true;
     s.quit_code = code;
@@ -254,28 +239,27 @@ void WINAPI PostQuitMessage(int code)
 // The defaults of an unhandled message: SC_CLOSE sends WM_CLOSE, WM_CLOSE
 // destroys the window, Alt+F4 sends SC_CLOSE, SC_SCREENSAVE and
 // SC_MONITORPOWER let the screen saver run. Everything else returns 0.
-LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam)
-{
+LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
-    case WM_SYSCOMMAND:
-        switch (wparam & 0xFFF0) {
-        case SC_CLOSE:
-            return layer::send(hwnd, WM_CLOSE, 0, 0), 0;
-        case SC_SCREENSAVE:
-        case SC_MONITORPOWER:
-            layer::note_screensaver_default(wparam);
+        case WM_SYSCOMMAND:
+            switch (wparam & 0xFFF0) {
+                case SC_CLOSE:
+                    return layer::send(hwnd, WM_CLOSE, 0, 0), 0;
+                case SC_SCREENSAVE:
+                case SC_MONITORPOWER:
+                    layer::note_screensaver_default(wparam);
+                    return 0;
+                default:
+                    return 0;
+            }
+        case WM_CLOSE:
+            layer::destroy_window(hwnd);
+            return 0;
+        case WM_SYSKEYDOWN:
+            if (wparam == VK_F4 && (lparam & (1 << 29)))
+                layer::send(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
             return 0;
         default:
             return 0;
-        }
-    case WM_CLOSE:
-        layer::destroy_window(hwnd);
-        return 0;
-    case WM_SYSKEYDOWN:
-        if (wparam == VK_F4 && (lparam & (1 << 29)))
-            layer::send(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
-        return 0;
-    default:
-        return 0;
     }
 }

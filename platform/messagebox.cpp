@@ -18,27 +18,24 @@ namespace {
 constexpr UINT button_mask = 0x0000000F;
 constexpr UINT icon_mask = 0x000000F0;
 
-int default_answer(UINT flags)
-{
+int default_answer(UINT flags) {
     return (flags & button_mask) == MB_YESNO ? IDNO : IDOK;
 }
 
-Uint32 sdl_icon(UINT flags)
-{
+Uint32 sdl_icon(UINT flags) {
     switch (flags & icon_mask) {
-    case MB_ICONERROR:
-        return SDL_MESSAGEBOX_ERROR;
-    case MB_ICONWARNING:
-        return SDL_MESSAGEBOX_WARNING;
-    case MB_ICONINFORMATION:
-        return SDL_MESSAGEBOX_INFORMATION;
-    default:
-        return 0;
+        case MB_ICONERROR:
+            return SDL_MESSAGEBOX_ERROR;
+        case MB_ICONWARNING:
+            return SDL_MESSAGEBOX_WARNING;
+        case MB_ICONINFORMATION:
+            return SDL_MESSAGEBOX_INFORMATION;
+        default:
+            return 0;
     }
 }
 
-int recorded_box(HWND owner, const char *text, const char *caption, UINT flags)
-{
+int recorded_box(HWND owner, const char *text, const char *caption, UINT flags) {
     auto &s = layer::the();
     win32_testing::message_box box;
     box.text = text;
@@ -62,8 +59,7 @@ int recorded_box(HWND owner, const char *text, const char *caption, UINT flags)
 // returns IDOK, IDYES or IDNO. A null caption is "Error", as on Win32.
 // Where no box can be shown, writes "caption: text" to standard error and
 // returns IDOK, or IDNO for a Yes/No box.
-int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags)
-{
+int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
     if (layer::injected_failure("MessageBoxA"))
         return 0;
     text = text ? text : "";

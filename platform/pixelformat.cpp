@@ -18,8 +18,7 @@
 
 namespace layer {
 
-const std::vector<pixel_format> &pixel_formats()
-{
+const std::vector<pixel_format> &pixel_formats() {
     static const std::vector<pixel_format> formats = [] {
         std::vector<pixel_format> f;
         for (bool db : {true, false})
@@ -33,13 +32,11 @@ const std::vector<pixel_format> &pixel_formats()
 }
 
 // Falling short of a size costs far more than exceeding it.
-static long size_cost(int wanted, int have)
-{
+static long size_cost(int wanted, int have) {
     return have >= wanted ? have - wanted : 20L * (wanted - have);
 }
 
-long format_distance(const PIXELFORMATDESCRIPTOR &wanted, const pixel_format &f)
-{
+long format_distance(const PIXELFORMATDESCRIPTOR &wanted, const pixel_format &f) {
     if (wanted.iPixelType != PFD_TYPE_RGBA)
         return -1;
     long d = 0;
@@ -53,8 +50,7 @@ long format_distance(const PIXELFORMATDESCRIPTOR &wanted, const pixel_format &f)
     return d;
 }
 
-void set_gl_attributes(const pixel_format &f)
-{
+void set_gl_attributes(const pixel_format &f) {
     SDL_GL_ResetAttributes();
     const int red = f.color_bits == 16 ? 5 : 8;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, red);
@@ -68,15 +64,13 @@ void set_gl_attributes(const pixel_format &f)
 
 // Whether the display has a visual for format `index` (1-based): SDL refuses
 // to make an OpenGL window when it has none.
-bool offered(int index)
-{
+bool offered(int index) {
     auto &known = the().format_offered;
     known.resize(pixel_formats().size(), -1);
     int &k = known[index - 1];
     if (k < 0) {
         set_gl_attributes(pixel_formats()[index - 1]);
-        SDL_Window *probe =
-            SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        SDL_Window *probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         k = probe != nullptr;
         if (probe)
             SDL_DestroyWindow(probe);
@@ -84,8 +78,7 @@ bool offered(int index)
     return k == 1;
 }
 
-bool create_native(w32_window *w, const pixel_format *format)
-{
+bool create_native(w32_window *w, const pixel_format *format) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (format) {
         set_gl_attributes(*format);
@@ -108,8 +101,7 @@ bool create_native(w32_window *w, const pixel_format *format)
     return true;
 }
 
-void destroy_native(w32_window *w)
-{
+void destroy_native(w32_window *w) {
     if (!w->native)
         return;
     if (SDL_GL_GetCurrentWindow() == w->native)
@@ -122,8 +114,7 @@ void destroy_native(w32_window *w)
 
 namespace {
 
-w32_window *window_of_dc(HDC hdc)
-{
+w32_window *window_of_dc(HDC hdc) {
     w32_dc *dc = layer::dc_of(hdc);
     return dc ? layer::window_of(dc->window) : nullptr;
 }
@@ -133,8 +124,7 @@ w32_window *window_of_dc(HDC hdc)
 // Returns the 1-based index of the offered format closest to the descriptor
 // (double buffering first, then colour, alpha, depth and stencil sizes, with
 // a shortfall weighing more than a surplus); 0 when the display offers none.
-int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR *pfd)
-{
+int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR *pfd) {
     if (layer::injected_failure("ChoosePixelFormat"))
         return 0;
     if (!window_of_dc(hdc) || !pfd)
@@ -157,8 +147,7 @@ int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR *pfd)
 // Gives the window of the device context its pixel format, once: makes its
 // native window (hidden) with that format's GL attributes. The descriptor is
 // not read (the index decides), as on Win32.
-BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR *pfd)
-{
+BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR *pfd) {
     (void)pfd;
     if (layer::injected_failure("SetPixelFormat"))
         return FALSE;
@@ -166,8 +155,7 @@ BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR *pfd
     if (!w)
         return SDL_SetError("gdi: SetPixelFormat needs a window's device context"), FALSE;
     if (w->pixel_format)
-        return SDL_SetError("gdi: the window already has pixel format %d", w->pixel_format),
-               FALSE;
+        return SDL_SetError("gdi: the window already has pixel format %d", w->pixel_format), FALSE;
     const int count = static_cast<int>(layer::pixel_formats().size());
     if (format < 1 || format > count || !layer::video_ready() || !layer::offered(format))
         return SDL_SetError("gdi: pixel format %d is not offered", format), FALSE;
@@ -183,8 +171,7 @@ BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR *pfd
 
 // Presents the back buffer of the window (SDL_GL_SwapWindow). Unlike Win32,
 // the window's rendering context must be the current one.
-BOOL WINAPI SwapBuffers(HDC hdc)
-{
+BOOL WINAPI SwapBuffers(HDC hdc) {
     if (layer::injected_failure("SwapBuffers"))
         return FALSE;
     w32_window *w = window_of_dc(hdc);

@@ -12,8 +12,7 @@
 // Creates a context for the device context's window, which needs a pixel
 // format. SDL_GL_CreateContext makes the new context current; this restores
 // whatever was current before, as Win32 leaves it.
-HGLRC WINAPI wglCreateContext(HDC hdc)
-{
+HGLRC WINAPI wglCreateContext(HDC hdc) {
     if (layer::injected_failure("wglCreateContext"))
         return nullptr;
     w32_dc *dc = layer::dc_of(hdc);
@@ -40,8 +39,7 @@ HGLRC WINAPI wglCreateContext(HDC hdc)
 // Makes the context current on the device context's window, which must have
 // the context's pixel format; with a null context, releases the current one
 // (the device context is then ignored) and succeeds.
-BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc)
-{
+BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc) {
     if (layer::injected_failure("wglMakeCurrent"))
         return FALSE;
     if (!hglrc) {
@@ -53,8 +51,7 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc)
     w32_dc *dc = layer::dc_of(hdc);
     w32_window *w = dc ? layer::window_of(dc->window) : nullptr;
     if (!rc || !w || !w->native)
-        return SDL_SetError("wgl: wglMakeCurrent needs a live device and rendering context"),
-               FALSE;
+        return SDL_SetError("wgl: wglMakeCurrent needs a live device and rendering context"), FALSE;
     if (w->pixel_format != rc->pixel_format)
         return SDL_SetError("wgl: the window's pixel format is not the context's"), FALSE;
     if (SDL_GL_MakeCurrent(w->native, rc->context) != 0) {
@@ -65,8 +62,7 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc)
 }
 
 // Deletes a context; one that is current stops being current first.
-BOOL WINAPI wglDeleteContext(HGLRC hglrc)
-{
+BOOL WINAPI wglDeleteContext(HGLRC hglrc) {
     if (layer::injected_failure("wglDeleteContext"))
         return FALSE;
     w32_glrc *rc = layer::glrc_of(hglrc);

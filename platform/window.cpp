@@ -23,16 +23,14 @@ constexpr LONG fixed_frame = 3;   // border of a captioned, fixed-size window
 constexpr LONG caption_height = 23;
 constexpr LONG menu_height = 20;
 
-layer::window_class *find_class(const char *name)
-{
+layer::window_class *find_class(const char *name) {
     for (auto &c : layer::the().classes)
         if (strcasecmp(c.name.c_str(), name) == 0)
             return &c;
     return nullptr;
 }
 
-HINSTANCE program_or(HINSTANCE instance)
-{
+HINSTANCE program_or(HINSTANCE instance) {
     return instance ? instance : layer::program_module();
 }
 
@@ -40,8 +38,7 @@ HINSTANCE program_or(HINSTANCE instance)
 
 namespace layer {
 
-RECT frame_insets(DWORD style, BOOL menu, DWORD ex_style)
-{
+RECT frame_insets(DWORD style, BOOL menu, DWORD ex_style) {
     (void)ex_style;  // WS_EX_WINDOWEDGE and WS_EX_APPWINDOW add no frame
     LONG side = 0;
     if (style & WS_THICKFRAME)
@@ -61,8 +58,7 @@ RECT frame_insets(DWORD style, BOOL menu, DWORD ex_style)
 // Registers a class by name. Refuses a null class, a missing window procedure
 // or name, and a name already registered (Win32: ERROR_CLASS_ALREADY_EXISTS).
 // Returns the class atom, 0 on failure.
-WORD WINAPI RegisterClassA(const WNDCLASSA *wc)
-{
+WORD WINAPI RegisterClassA(const WNDCLASSA *wc) {
     if (layer::injected_failure("RegisterClassA"))
         return 0;
     if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || !*wc->lpszClassName)
@@ -70,15 +66,14 @@ WORD WINAPI RegisterClassA(const WNDCLASSA *wc)
     if (find_class(wc->lpszClassName))
         return SDL_SetError("user: class \"%s\" is already registered", wc->lpszClassName), 0;
     auto &s = layer::the();
-    s.classes.push_back({wc->lpszClassName, wc->lpfnWndProc, program_or(wc->hInstance),
-                         s.next_atom++});
+    s.classes.push_back(
+        {wc->lpszClassName, wc->lpfnWndProc, program_or(wc->hInstance), s.next_atom++});
     return s.classes.back().atom;
 }
 
 // Removes a class registered by this module. Refuses an unknown name, another
 // module's class, and a class that still has windows.
-BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE instance)
-{
+BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE instance) {
     if (layer::injected_failure("UnregisterClassA"))
         return FALSE;
     layer::window_class *c = name ? find_class(name) : nullptr;
@@ -95,8 +90,7 @@ BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE instance)
 // Grows a client rectangle into the window rectangle of that style, using
 // fixed frame metrics (WS_POPUP has no frame). CreateWindowExA subtracts the
 // same metrics, so on this layer the two always agree.
-BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_style)
-{
+BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_style) {
     if (layer::injected_failure("AdjustWindowRectEx"))
         return FALSE;
     if (!rect)
@@ -115,8 +109,7 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_sty
 // native window comes later (SetPixelFormat or ShowWindow).
 HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style,
                             int x, int y, int width, int height, HWND parent, HMENU menu,
-                            HINSTANCE instance, LPVOID param)
-{
+                            HINSTANCE instance, LPVOID param) {
     (void)instance;
     (void)param;
     if (layer::injected_failure("CreateWindowExA"))
@@ -167,15 +160,13 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
 // Deactivates the window, sends WM_DESTROY, drops its queued messages, its
 // device context and its native window. Rendering contexts survive (as on
 // Win32); one current on this window stops being current.
-BOOL WINAPI DestroyWindow(HWND hwnd)
-{
+BOOL WINAPI DestroyWindow(HWND hwnd) {
     if (layer::injected_failure("DestroyWindow"))
         return FALSE;
     return layer::destroy_window(hwnd);
 }
 
-BOOL layer::destroy_window(HWND hwnd)
-{
+BOOL layer::destroy_window(HWND hwnd) {
     w32_window *w = layer::window_of(hwnd);
     if (!w)
         return SDL_SetError("user: DestroyWindow of an invalid window"), FALSE;
@@ -198,8 +189,7 @@ BOOL layer::destroy_window(HWND hwnd)
 // Shows (sending WM_SHOWWINDOW, then activating it) or hides the window.
 // Returns whether it was visible before. A window without a pixel format gets
 // a plain native window here. SDL_ShowWindow waits until the window is mapped.
-BOOL WINAPI ShowWindow(HWND hwnd, int cmd)
-{
+BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
     if (layer::injected_failure("ShowWindow"))
         return FALSE;
     w32_window *w = layer::window_of(hwnd);
@@ -230,8 +220,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd)
 }
 
 // Raises and activates the window (SDL_RaiseWindow). TRUE when it is visible.
-BOOL WINAPI SetForegroundWindow(HWND hwnd)
-{
+BOOL WINAPI SetForegroundWindow(HWND hwnd) {
     if (layer::injected_failure("SetForegroundWindow"))
         return FALSE;
     w32_window *w = layer::window_of(hwnd);
@@ -245,8 +234,7 @@ BOOL WINAPI SetForegroundWindow(HWND hwnd)
 // Gives the keyboard focus to the window: WM_KILLFOCUS to the old one,
 // WM_SETFOCUS to the new one. Returns the window that had the focus, NULL on
 // failure or when none had it. SetFocus(NULL) removes the focus.
-HWND WINAPI SetFocus(HWND hwnd)
-{
+HWND WINAPI SetFocus(HWND hwnd) {
     if (layer::injected_failure("SetFocus"))
         return nullptr;
     if (hwnd && !layer::window_of(hwnd))
@@ -256,8 +244,7 @@ HWND WINAPI SetFocus(HWND hwnd)
 
 // Returns the window's own device context, the same one on every call, until
 // as many ReleaseDC calls as GetDC calls have been made. NULL for GetDC(NULL).
-HDC WINAPI GetDC(HWND hwnd)
-{
+HDC WINAPI GetDC(HWND hwnd) {
     if (layer::injected_failure("GetDC"))
         return nullptr;
     w32_window *w = layer::window_of(hwnd);
@@ -276,8 +263,7 @@ HDC WINAPI GetDC(HWND hwnd)
 
 // Releases a device context got from GetDC for that window: 1 when released,
 // 0 when the context does not belong to the window.
-int WINAPI ReleaseDC(HWND hwnd, HDC hdc)
-{
+int WINAPI ReleaseDC(HWND hwnd, HDC hdc) {
     if (layer::injected_failure("ReleaseDC"))
         return 0;
     w32_dc *dc = layer::dc_of(hdc);
@@ -293,8 +279,7 @@ int WINAPI ReleaseDC(HWND hwnd, HDC hdc)
 
 namespace layer {
 
-HWND set_focus(HWND hwnd)
-{
+HWND set_focus(HWND hwnd) {
     auto &s = the();
     HWND old = s.focus;
     if (old == hwnd)
@@ -309,8 +294,7 @@ HWND set_focus(HWND hwnd)
 
 // Win32 activates a window when it is shown or brought to the front and gives
 // it the focus; activation is also when this layer asks about the screen saver.
-void activate(HWND hwnd)
-{
+void activate(HWND hwnd) {
     auto &s = the();
     if (s.active == hwnd)
         return;
@@ -325,8 +309,7 @@ void activate(HWND hwnd)
         query_screensaver(hwnd);
 }
 
-void deactivate(HWND hwnd)
-{
+void deactivate(HWND hwnd) {
     auto &s = the();
     if (s.active != hwnd)
         return;

@@ -66,7 +66,8 @@ std::vector<std::unique_ptr<ko3d::shape>> reference_shapes(time_t t) {
             break;
     }
     const float heights[] = {10, 0, -10};
-    for (size_t i = 0; i < s.size(); ++i) s[i]->SetPosition(ko3d::vector3d<float>(0, heights[i], 0));
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i]->SetPosition(ko3d::vector3d<float>(0, heights[i], 0));
     return s;
 }
 
@@ -82,7 +83,8 @@ time_t build_within_one_second(demo_probe &demo) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         const time_t before = time(NULL);
         demo.InitDemo();
-        if (time(NULL) == before) return before;
+        if (time(NULL) == before)
+            return before;
         demo.DeInitDemo();
     }
     ADD_FAILURE() << "the calendar second changed during every attempt";
@@ -199,9 +201,9 @@ TEST_F(scene_test, first_frames_turn_one_degree_and_rock_by_thirty_sine) {
         glRotated(s.rock, 1, 0, 1);
         const auto want = gl_probe::get_matrix(GL_MODELVIEW_MATRIX);
         glPopMatrix();
-        EXPECT_TRUE(gl_probe::near(got, want, 1e-5)) << "frame " << s.frame << "\n got  "
-                                                     << gl_probe::to_string(got) << "\n want "
-                                                     << gl_probe::to_string(want);
+        EXPECT_TRUE(gl_probe::near(got, want, 1e-5))
+            << "frame " << s.frame << "\n got  " << gl_probe::to_string(got) << "\n want "
+            << gl_probe::to_string(want);
     }
     demo.KillGLWindow();
 }
@@ -218,9 +220,11 @@ colour_census census(int cx, int cy, int half) {
     colour_census c;
     for (int y = cy - half; y <= cy + half; ++y) {
         for (int x = cx - half; x <= cx + half; ++x) {
-            if (x < 0 || y < 0 || x >= 800 || y >= 600) continue;
+            if (x < 0 || y < 0 || x >= 800 || y >= 600)
+                continue;
             const auto p = gl_probe::read_back_pixel(x, y, 600);
-            if (p.r + p.g + p.b < 12) continue;
+            if (p.r + p.g + p.b < 12)
+                continue;
             ++c.lit;
             // Specular highlights are white and count as neither colour.
             if (p.r > 2 * std::max(p.g, p.b) + 8) {
@@ -228,7 +232,8 @@ colour_census census(int cx, int cy, int half) {
             } else if (p.b > 2 * std::max(p.r, p.g) + 8) {
                 ++c.blue;
             }
-            if (p.r >= 30 && p.b >= 30 && 2 * p.g < std::min(p.r, p.b)) ++c.blend;
+            if (p.r >= 30 && p.b >= 30 && 2 * p.g < std::min(p.r, p.b))
+                ++c.blend;
         }
     }
     return c;
@@ -267,7 +272,8 @@ TEST_F(scene_test, frames_show_red_above_blue_with_the_blend_between) {
                 const bool filled = drawing == 0;
                 int x = 0, y = 0;
                 ASSERT_TRUE(gl_probe::project(filled ? -10 : 10, heights[i], 0, 600, &x, &y));
-                if (x < 30 || y < 30 || x >= 800 - 30 || y >= 600 - 30) continue;
+                if (x < 30 || y < 30 || x >= 800 - 30 || y >= 600 - 30)
+                    continue;
                 ++probed;
                 const colour_census c = census(x, y, filled ? 6 : 40);
                 SCOPED_TRACE("frame " + std::to_string(frame) + ", shape " + std::to_string(i) +
@@ -298,7 +304,8 @@ TEST_F(scene_test, frames_show_red_above_blue_with_the_blend_between) {
             }
         }
         EXPECT_GE(probed, 4) << "frame " << frame << " left most drawings off the window";
-        if (!ok) gl_probe::save_back_buffer("scene_frame_" + std::to_string(frame) + ".ppm", 800, 600);
+        if (!ok)
+            gl_probe::save_back_buffer("scene_frame_" + std::to_string(frame) + ".ppm", 800, 600);
     }
     for (int i = 0; i < 3; ++i) {
         EXPECT_GT(showed_own[i][0], 0) << "filled shape " << i << " never showed its colour";
@@ -315,7 +322,8 @@ TEST_F(scene_test, middle_pattern_is_the_same_from_frame_to_frame) {
     ASSERT_EQ(demo.DrawGLScene(), 1);
     fixed_view();
     const auto before = capture_feedback([&] { demo.at(1)->Draw(); });
-    for (int i = 0; i < 20; ++i) ASSERT_EQ(demo.DrawGLScene(), 1);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(demo.DrawGLScene(), 1);
     fixed_view();
     const auto after = capture_feedback([&] { demo.at(1)->Draw(); });
     EXPECT_GT(before.size(), 0u);
@@ -328,7 +336,8 @@ namespace {
 // A texture whose top row (t = 1) is white and bottom row (t = 0) green, so
 // that a pass shows whether it lays the texture upright.
 GLuint make_texture() {
-    const GLubyte texels[2][2][3] = {{{0, 255, 0}, {0, 255, 0}}, {{255, 255, 255}, {255, 255, 255}}};
+    const GLubyte texels[2][2][3] = {{{0, 255, 0}, {0, 255, 0}},
+                                     {{255, 255, 255}, {255, 255, 255}}};
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -359,7 +368,8 @@ class blur_test : public window_test {
 protected:
     void SetUp() override {
         window_test::SetUp();
-        if (IsSkipped()) return;
+        if (IsSkipped())
+            return;
         ASSERT_TRUE(demo.open());
         texture = make_texture();
         glClearColor(0, 0, 0, 0);
@@ -372,14 +382,16 @@ protected:
         caller_flags = read_enable_flags();
     }
     void TearDown() override {
-        if (texture) glDeleteTextures(1, &texture);
+        if (texture)
+            glDeleteTextures(1, &texture);
         demo.KillGLWindow();
         window_test::TearDown();
     }
     void expect_restored_state() {
         EXPECT_TRUE(read_enable_flags() == caller_flags) << "enable flags not restored";
         glMatrixMode(GL_PROJECTION);
-        EXPECT_TRUE(gl_probe::near(gl_probe::get_matrix(GL_PROJECTION_MATRIX), caller_projection, 0));
+        EXPECT_TRUE(
+            gl_probe::near(gl_probe::get_matrix(GL_PROJECTION_MATRIX), caller_projection, 0));
         glMatrixMode(GL_MODELVIEW);
         GLint depth = 0;
         glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depth);
@@ -414,10 +426,12 @@ TEST_F(blur_test, radial_with_no_pass_draws_nothing_and_restores_state) {
         const auto p = gl_probe::read_back_pixel(400, 300, 600);
         EXPECT_EQ(p.r + p.g + p.b, 0) << passes << " passes drew something";
         expect_restored_state();
-        EXPECT_TRUE(gl_probe::near(gl_probe::get_matrix(GL_MODELVIEW_MATRIX), gl_probe::identity()));
+        EXPECT_TRUE(
+            gl_probe::near(gl_probe::get_matrix(GL_MODELVIEW_MATRIX), gl_probe::identity()));
         GLint bound = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-        EXPECT_EQ(static_cast<GLuint>(bound), texture) << "the bound texture is left for the caller";
+        EXPECT_EQ(static_cast<GLuint>(bound), texture)
+            << "the bound texture is left for the caller";
     }
 }
 

@@ -145,14 +145,14 @@ TEST_P(creation_failures, report_release_and_return_false) {
 
 INSTANTIATE_TEST_SUITE_P(
     every_step, creation_failures,
-    ::testing::Values(
-        creation_failure{"RegisterClassA", "Failed To Register The Window Class."},
-        creation_failure{"CreateWindowExA", "Window Creation Error."},
-        creation_failure{"GetDC", "Can't Create A GL Device Context."},
-        creation_failure{"ChoosePixelFormat", "Can't Find A Suitable PixelFormat."},
-        creation_failure{"SetPixelFormat", "Can't Set The PixelFormat."},
-        creation_failure{"wglCreateContext", "Can't Create A GL Rendering Context."},
-        creation_failure{"wglMakeCurrent", "Can't Activate The GL Rendering Context."}),
+    ::testing::Values(creation_failure{"RegisterClassA", "Failed To Register The Window Class."},
+                      creation_failure{"CreateWindowExA", "Window Creation Error."},
+                      creation_failure{"GetDC", "Can't Create A GL Device Context."},
+                      creation_failure{"ChoosePixelFormat", "Can't Find A Suitable PixelFormat."},
+                      creation_failure{"SetPixelFormat", "Can't Set The PixelFormat."},
+                      creation_failure{"wglCreateContext", "Can't Create A GL Rendering Context."},
+                      creation_failure{"wglMakeCurrent",
+                                       "Can't Activate The GL Rendering Context."}),
     [](const auto &info) { return std::string(info.param.function); });
 
 struct release_failure {
@@ -185,13 +185,13 @@ TEST_P(release_failures, report_each_failed_step_and_go_on) {
 
 INSTANTIATE_TEST_SUITE_P(
     every_step, release_failures,
-    ::testing::Values(
-        release_failure{"wglMakeCurrent", {"Release Of DC And RC Failed."}},
-        release_failure{"wglDeleteContext", {"Release Rendering Context Failed."}},
-        release_failure{"ReleaseDC", {"Release Device Context Failed."}},
-        // A class that still has a window cannot be unregistered either.
-        release_failure{"DestroyWindow", {"Could Not Release hWnd.", "Could Not Unregister Class."}},
-        release_failure{"UnregisterClassA", {"Could Not Unregister Class."}}),
+    ::testing::Values(release_failure{"wglMakeCurrent", {"Release Of DC And RC Failed."}},
+                      release_failure{"wglDeleteContext", {"Release Rendering Context Failed."}},
+                      release_failure{"ReleaseDC", {"Release Device Context Failed."}},
+                      // A class that still has a window cannot be unregistered either.
+                      release_failure{"DestroyWindow",
+                                      {"Could Not Release hWnd.", "Could Not Unregister Class."}},
+                      release_failure{"UnregisterClassA", {"Could Not Unregister Class."}}),
     [](const auto &info) { return std::string(info.param.function); });
 
 // The test display has one mode, its own size, so an 800 x 600 full screen
@@ -202,9 +202,10 @@ TEST_F(full_screen_question, yes_opens_an_overlapped_window_of_the_requested_siz
     COpenGL gl(GetModuleHandleA(NULL));
     win32_testing::queue_answer(IDYES);
     ASSERT_TRUE(gl.CreateGLWindow(title, 800, 600, 16, true));
-    expect_boxes({{"The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use "
-                   "Windowed Mode Instead?",
-                   SHAPESDEMO_TITLE, MB_YESNO | MB_ICONWARNING}});
+    expect_boxes(
+        {{"The Requested Fullscreen Mode Is Not Supported By\nYour Video Card. Use "
+          "Windowed Mode Instead?",
+          SHAPESDEMO_TITLE, MB_YESNO | MB_ICONWARNING}});
     EXPECT_EQ(gl.GetFullScreen(), 0);
     const auto vp = gl_probe::viewport();
     EXPECT_EQ(vp[2], 800);
@@ -345,7 +346,8 @@ TEST_F(window_procedure, close_posts_quit_zero_and_keeps_the_window) {
     MSG msg = {};
     bool quit = false;
     for (int i = 0; i < 1000 && !quit; ++i) {
-        if (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE)) quit = msg.message == WM_QUIT;
+        if (PeekMessageA(&msg, NULL, 0, 0, PM_REMOVE))
+            quit = msg.message == WM_QUIT;
     }
     ASSERT_TRUE(quit);
     EXPECT_EQ(msg.wParam, 0u);

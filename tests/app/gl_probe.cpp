@@ -15,7 +15,9 @@ matrix get_matrix(GLenum which) {
     return m;
 }
 
-matrix identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
+matrix identity() {
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
 
 std::array<GLint, 4> viewport() {
     std::array<GLint, 4> v{};
@@ -36,14 +38,16 @@ matrix perspective(double fovy_degrees, double aspect, double z_near, double z_f
 
 bool near(const matrix &a, const matrix &b, double tolerance) {
     for (size_t i = 0; i < a.size(); ++i) {
-        if (std::fabs(a[i] - b[i]) > tolerance) return false;
+        if (std::fabs(a[i] - b[i]) > tolerance)
+            return false;
     }
     return true;
 }
 
 std::string to_string(const matrix &m) {
     std::ostringstream out;
-    for (size_t i = 0; i < m.size(); ++i) out << (i ? (i % 4 ? " " : " | ") : "") << m[i];
+    for (size_t i = 0; i < m.size(); ++i)
+        out << (i ? (i % 4 ? " " : " | ") : "") << m[i];
     return out.str();
 }
 
@@ -60,7 +64,8 @@ bool project(double x, double y, double z, int window_height, int *wx, int *wy) 
     const matrix pr = get_matrix(GL_PROJECTION_MATRIX);
     const auto vp = viewport();
     double sx, sy, sz;
-    if (!gluProject(x, y, z, mv.data(), pr.data(), vp.data(), &sx, &sy, &sz)) return false;
+    if (!gluProject(x, y, z, mv.data(), pr.data(), vp.data(), &sx, &sy, &sz))
+        return false;
     *wx = static_cast<int>(std::lround(sx));
     *wy = window_height - 1 - static_cast<int>(std::lround(sy));
     return true;
@@ -72,7 +77,8 @@ void save_back_buffer(const std::string &path, int width, int height) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
     FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f) return;
+    if (!f)
+        return;
     std::fprintf(f, "P6\n%d %d\n255\n", width, height);
     for (int row = height - 1; row >= 0; --row) {
         std::fwrite(&pixels[static_cast<size_t>(row) * width * 3], 1,

@@ -13,7 +13,8 @@
 class window_test : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
         win32_testing::reset();
         win32_testing::record_message_boxes(true);
     }

@@ -11,29 +11,37 @@ namespace gl_test {
 namespace {
 
 struct glx_state {
-    Display* display = nullptr;
+    Display *display = nullptr;
     GLXPbuffer pbuffer = 0;
     GLXContext context = nullptr;
     std::string failure;
 };
 
-glx_state& state()
-{
+glx_state &state() {
     static glx_state s;
     return s;
 }
 
-std::string open_context(glx_state& s)
-{
+std::string open_context(glx_state &s) {
     s.display = XOpenDisplay(nullptr);
     if (!s.display)
         return "glx: cannot open the display named by DISPLAY (run under tests/support/with-xvfb)";
-    const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT,
-                              GLX_RED_SIZE,      8,               GLX_GREEN_SIZE,  8,
-                              GLX_BLUE_SIZE,     8,               GLX_DEPTH_SIZE,  16,
+    const int attributes[] = {GLX_DRAWABLE_TYPE,
+                              GLX_PBUFFER_BIT,
+                              GLX_RENDER_TYPE,
+                              GLX_RGBA_BIT,
+                              GLX_RED_SIZE,
+                              8,
+                              GLX_GREEN_SIZE,
+                              8,
+                              GLX_BLUE_SIZE,
+                              8,
+                              GLX_DEPTH_SIZE,
+                              16,
                               None};
     int count = 0;
-    GLXFBConfig* configs = glXChooseFBConfig(s.display, DefaultScreen(s.display), attributes, &count);
+    GLXFBConfig *configs =
+        glXChooseFBConfig(s.display, DefaultScreen(s.display), attributes, &count);
     if (!configs || count == 0)
         return "glx: no pbuffer configuration with RGB 8 8 8 and depth 16";
     const int pbuffer_attributes[] = {GLX_PBUFFER_WIDTH, 200, GLX_PBUFFER_HEIGHT, 200, None};
@@ -45,30 +53,27 @@ std::string open_context(glx_state& s)
     if (!glXMakeContextCurrent(s.display, s.pbuffer, s.pbuffer, s.context))
         return "glx: cannot make the context current";
     std::printf("[ GL ] renderer: %s, version %s\n",
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
-                reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+                reinterpret_cast<const char *>(glGetString(GL_RENDERER)),
+                reinterpret_cast<const char *>(glGetString(GL_VERSION)));
     return "";
 }
 
-void set_light(GLenum which, float r, float g, float b, float a)
-{
+void set_light(GLenum which, float r, float g, float b, float a) {
     const GLfloat v[] = {r, g, b, a};
     glLightfv(GL_LIGHT0, which, v);
 }
 
-} // namespace
+}  // namespace
 
-void context_test::SetUpTestSuite()
-{
-    glx_state& s = state();
+void context_test::SetUpTestSuite() {
+    glx_state &s = state();
     if (!s.context && s.failure.empty())
         s.failure = open_context(s);
 }
 
 void context_test::TearDownTestSuite() {}
 
-void context_test::SetUp()
-{
+void context_test::SetUp() {
     ASSERT_EQ(state().failure, "");
     glViewport(0, 0, 200, 200);
     glMatrixMode(GL_PROJECTION);
@@ -93,13 +98,11 @@ void context_test::SetUp()
     }
 }
 
-void context_test::TearDown()
-{
+void context_test::TearDown() {
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-std::vector<fb_primitive> context_test::feedback(const std::function<void()>& draw)
-{
+std::vector<fb_primitive> context_test::feedback(const std::function<void()> &draw) {
     static std::vector<GLfloat> buffer(1 << 20);
     glFeedbackBuffer(GLsizei(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
     glRenderMode(GL_FEEDBACK);
@@ -107,10 +110,10 @@ std::vector<fb_primitive> context_test::feedback(const std::function<void()>& dr
     const GLint n = glRenderMode(GL_RENDER);
     EXPECT_GE(n, 0) << "feedback buffer overflowed";
     std::vector<fb_primitive> out;
-    const auto read_vertices = [&](GLint& at, int count, fb_primitive::kind_t kind) {
+    const auto read_vertices = [&](GLint &at, int count, fb_primitive::kind_t kind) {
         fb_primitive p{kind, {}};
         for (int k = 0; k < count; ++k, at += 11) {
-            const GLfloat* f = &buffer[size_t(at)];
+            const GLfloat *f = &buffer[size_t(at)];
             p.v.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]});
         }
         out.push_back(p);
@@ -118,19 +121,27 @@ std::vector<fb_primitive> context_test::feedback(const std::function<void()>& dr
     for (GLint at = 0; at < n;) {
         const int token = int(buffer[size_t(at++)]);
         switch (token) {
-        case GL_POLYGON_TOKEN: {
-            const int count = int(buffer[size_t(at++)]);
-            read_vertices(at, count, fb_primitive::polygon);
-            break;
-        }
-        case GL_LINE_TOKEN:
-        case GL_LINE_RESET_TOKEN: read_vertices(at, 2, fb_primitive::line); break;
-        case GL_POINT_TOKEN: read_vertices(at, 1, fb_primitive::point); break;
-        case GL_PASS_THROUGH_TOKEN: ++at; break;
-        default: ADD_FAILURE() << "unexpected feedback token " << token; return out;
+            case GL_POLYGON_TOKEN: {
+                const int count = int(buffer[size_t(at++)]);
+                read_vertices(at, count, fb_primitive::polygon);
+                break;
+            }
+            case GL_LINE_TOKEN:
+            case GL_LINE_RESET_TOKEN:
+                read_vertices(at, 2, fb_primitive::line);
+                break;
+            case GL_POINT_TOKEN:
+                read_vertices(at, 1, fb_primitive::point);
+                break;
+            case GL_PASS_THROUGH_TOKEN:
+                ++at;
+                break;
+            default:
+                ADD_FAILURE() << "unexpected feedback token " << token;
+                return out;
         }
     }
     return out;
 }
 
-} // namespace gl_test
+}  // namespace gl_test

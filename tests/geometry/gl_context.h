@@ -42,9 +42,9 @@ protected:
     void TearDown() override;
 
     // Runs draw in feedback mode and returns the primitives it produced.
-    static std::vector<fb_primitive> feedback(const std::function<void()>& draw);
+    static std::vector<fb_primitive> feedback(const std::function<void()> &draw);
 };
 
-} // namespace gl_test
+}  // namespace gl_test
 
 #endif

@@ -10,8 +10,8 @@
 namespace gl_recorder {
 
 // Every call since the last clear, e.g. "glRotatef 30 1 0 0".
-std::vector<std::string>& calls();
+std::vector<std::string> &calls();
 
-} // namespace gl_recorder
+}  // namespace gl_recorder
 
 #endif

@@ -16,22 +16,22 @@ namespace {
 std::atomic<long> live_blocks{0};
 }
 
-void* operator new(std::size_t n)
-{
-    void* p = std::malloc(n ? n : 1);
+void *operator new(std::size_t n) {
+    void *p = std::malloc(n ? n : 1);
     if (!p)
         throw std::bad_alloc();
     ++live_blocks;
     return p;
 }
-void operator delete(void* p) noexcept
-{
+void operator delete(void *p) noexcept {
     if (p) {
         --live_blocks;
         std::free(p);
     }
 }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+void operator delete(void *p, std::size_t) noexcept {
+    operator delete(p);
+}
 
 namespace {
 
@@ -40,24 +40,37 @@ using vec = ko3d::vector3d<float>;
 const colour red(1, 0, 0, 1), blue(0, 0, 1, 1);
 
 struct shape_row {
-    const char* name;
-    std::function<ko3d::shape*()> make;
+    const char *name;
+    std::function<ko3d::shape *()> make;
 };
 
 const shape_row shape_rows[] = {
-    {"shape3d", [] { auto* s = new kogl::shape3d; s->CreateFace(vec(0, 0, 0), vec(1, 0, 0), vec(0, 1, 0), {}, {}, {}); return static_cast<ko3d::shape*>(s); }},
-    {"cube", [] { return static_cast<ko3d::shape*>(new kogl::cube(1, 2, 3, red, 40, 2)); }},
-    {"sphere", [] { return static_cast<ko3d::shape*>(new kogl::sphere(4, 5, 6, red, 40)); }},
-    {"cylinder", [] { return static_cast<ko3d::shape*>(new kogl::cylinder(3, 1, 2, 5, 4, red, 40)); }},
-    {"disk", [] { return static_cast<ko3d::shape*>(new kogl::disk(0, 2, 7, 3, red, 40)); }},
-    {"shape3dK", [] { auto* s = new kogl::shape3dK; s->CreateFace(vec(0, 0, 0), vec(1, 0, 0), vec(0, 1, 0), {}, {}, {}); return static_cast<ko3d::shape*>(s); }},
-    {"cubeK", [] { return static_cast<ko3d::shape*>(new kogl::cubeK(1, 2, 3, red, blue, 40, 2)); }},
-    {"sphereK", [] { return static_cast<ko3d::shape*>(new kogl::sphereK(4, 5, 6, red, blue, 40)); }},
-    {"cylinderK", [] { return static_cast<ko3d::shape*>(new kogl::cylinderK(3, 1, 2, 5, 4, red, blue, 40)); }},
+    {"shape3d",
+     [] {
+         auto *s = new kogl::shape3d;
+         s->CreateFace(vec(0, 0, 0), vec(1, 0, 0), vec(0, 1, 0), {}, {}, {});
+         return static_cast<ko3d::shape *>(s);
+     }},
+    {"cube", [] { return static_cast<ko3d::shape *>(new kogl::cube(1, 2, 3, red, 40, 2)); }},
+    {"sphere", [] { return static_cast<ko3d::shape *>(new kogl::sphere(4, 5, 6, red, 40)); }},
+    {"cylinder",
+     [] { return static_cast<ko3d::shape *>(new kogl::cylinder(3, 1, 2, 5, 4, red, 40)); }},
+    {"disk", [] { return static_cast<ko3d::shape *>(new kogl::disk(0, 2, 7, 3, red, 40)); }},
+    {"shape3dK",
+     [] {
+         auto *s = new kogl::shape3dK;
+         s->CreateFace(vec(0, 0, 0), vec(1, 0, 0), vec(0, 1, 0), {}, {}, {});
+         return static_cast<ko3d::shape *>(s);
+     }},
+    {"cubeK",
+     [] { return static_cast<ko3d::shape *>(new kogl::cubeK(1, 2, 3, red, blue, 40, 2)); }},
+    {"sphereK",
+     [] { return static_cast<ko3d::shape *>(new kogl::sphereK(4, 5, 6, red, blue, 40)); }},
+    {"cylinderK",
+     [] { return static_cast<ko3d::shape *>(new kogl::cylinderK(3, 1, 2, 5, 4, red, blue, 40)); }},
 };
 
-bool same_colours(const std::vector<peek::bodyk>& a, const std::vector<peek::bodyk>& b)
-{
+bool same_colours(const std::vector<peek::bodyk> &a, const std::vector<peek::bodyk> &b) {
     for (size_t k = 0; k < a.size(); ++k)
         if (a[k].diffuse.r != b[k].diffuse.r || a[k].diffuse.b != b[k].diffuse.b)
             return false;
@@ -65,21 +78,19 @@ bool same_colours(const std::vector<peek::bodyk>& a, const std::vector<peek::bod
 }
 
 // Equal records (and colours) whichever family the two shapes belong to.
-::testing::AssertionResult same_records(const ko3d::shape& a, const ko3d::shape& b)
-{
-    if (auto* one = dynamic_cast<const kogl::shape3d*>(&a))
+::testing::AssertionResult same_records(const ko3d::shape &a, const ko3d::shape &b) {
+    if (auto *one = dynamic_cast<const kogl::shape3d *>(&a))
         return peek::same_geometry(peek::records(*one),
-                                     peek::records(dynamic_cast<const kogl::shape3d&>(b)));
-    const auto& ka = peek::records(dynamic_cast<const kogl::shape3dK&>(a));
-    const auto& kb = peek::records(dynamic_cast<const kogl::shape3dK&>(b));
+                                   peek::records(dynamic_cast<const kogl::shape3d &>(b)));
+    const auto &ka = peek::records(dynamic_cast<const kogl::shape3dK &>(a));
+    const auto &kb = peek::records(dynamic_cast<const kogl::shape3dK &>(b));
     if (!same_colours(ka, kb))
         return ::testing::AssertionFailure() << "colours differ";
     return peek::same_geometry(ka, kb);
 }
 
-TEST(ShapeLifetime, CloneIsAnIndependentCopyOfTheSameType)
-{
-    for (const shape_row& row : shape_rows) {
+TEST(ShapeLifetime, CloneIsAnIndependentCopyOfTheSameType) {
+    for (const shape_row &row : shape_rows) {
         SCOPED_TRACE(row.name);
         std::unique_ptr<ko3d::shape> source(row.make());
         source->SetPosition(vec(1, 2, 3));
@@ -104,14 +115,13 @@ TEST(ShapeLifetime, CloneIsAnIndependentCopyOfTheSameType)
     }
 }
 
-TEST(ShapeLifetime, AnimatingACopyLeavesTheSourceColours)
-{
+TEST(ShapeLifetime, AnimatingACopyLeavesTheSourceColours) {
     kogl::sphereK source(2, 3, 4, red, blue, 40);
     kogl::sphereK copy(source);
     ASSERT_TRUE(same_records(copy, source));
     copy.Animate(1.0f);
-    const auto& s = peek::records(source);
-    for (const auto& b : s)
+    const auto &s = peek::records(source);
+    for (const auto &b : s)
         ASSERT_TRUE(b.diffuse.g == 0 && (b.diffuse.r == 1) != (b.diffuse.b == 1));
     kogl::cubeK box(1, 1, 1, red, blue, 40, 1), box_copy(box);
     box.Animate(0.25f);
@@ -121,15 +131,14 @@ TEST(ShapeLifetime, AnimatingACopyLeavesTheSourceColours)
 
 // A shape allocates its records once; deleting it through the abstract
 // pointer must run the concrete destructor and give every block back.
-TEST(ShapeLifetime, DeleteThroughShapePointerFreesEverything)
-{
-    for (const shape_row& row : shape_rows) {
+TEST(ShapeLifetime, DeleteThroughShapePointerFreesEverything) {
+    for (const shape_row &row : shape_rows) {
         const long before = live_blocks.load();
-        ko3d::shape* s = row.make();
+        ko3d::shape *s = row.make();
         EXPECT_GT(live_blocks.load(), before) << row.name;
         delete s;
         EXPECT_EQ(live_blocks.load(), before) << row.name;
     }
 }
 
-} // namespace
+}  // namespace

@@ -25,14 +25,13 @@ struct uv {
     float u, v;
 };
 struct record_row {
-    const char* shape;
+    const char *shape;
     int index;
     xyz vertex, normal;
     uv map;
 };
 
-const std::map<std::string, std::function<std::unique_ptr<kogl::shape3d>()>>& shapes()
-{
+const std::map<std::string, std::function<std::unique_ptr<kogl::shape3d>()>> &shapes() {
     static const std::map<std::string, std::function<std::unique_ptr<kogl::shape3d>()>> m = {
         {"box(10, 5, 10, 1)", [] { return std::make_unique<kogl::cube>(10, 5, 10, red, 40, 1); }},
         {"box(10, 5, 10, 2)", [] { return std::make_unique<kogl::cube>(10, 5, 10, red, 40, 2); }},
@@ -173,16 +172,15 @@ const record_row rows[] = {
 };
 // clang-format on
 
-TEST(GeneratorRecords, MatchWorkedOutCases)
-{
+TEST(GeneratorRecords, MatchWorkedOutCases) {
     std::map<std::string, std::unique_ptr<kogl::shape3d>> built;
-    for (const record_row& row : rows) {
-        auto& s = built[row.shape];
+    for (const record_row &row : rows) {
+        auto &s = built[row.shape];
         if (!s)
             s = shapes().at(row.shape)();
-        const auto& recs = peek::records(*s);
+        const auto &recs = peek::records(*s);
         ASSERT_LT(size_t(row.index), recs.size()) << row.shape;
-        const auto& b = recs[row.index];
+        const auto &b = recs[row.index];
         SCOPED_TRACE(std::string(row.shape) + " record " + std::to_string(row.index));
         EXPECT_EQ(b.vertex.x, row.vertex.x);
         EXPECT_EQ(b.vertex.y, row.vertex.y);
@@ -196,23 +194,21 @@ TEST(GeneratorRecords, MatchWorkedOutCases)
 }
 
 struct count_row {
-    const char* shape;
+    const char *shape;
     size_t records;
 };
 
-TEST(GeneratorRecords, CountsOfWorkedOutCases)
-{
+TEST(GeneratorRecords, CountsOfWorkedOutCases) {
     const count_row counts[] = {
-        {"box(10, 5, 10, 1)", 36},   {"box(10, 5, 10, 2)", 144},
-        {"sphere(4, 0, 12)", 24},    {"sphere(4, 2, 4)", 48},
+        {"box(10, 5, 10, 1)", 36},       {"box(10, 5, 10, 2)", 144},
+        {"sphere(4, 0, 12)", 24},        {"sphere(4, 2, 4)", 48},
         {"cone(10, 5, 0, 10, 10)", 600}, {"cylinder(10, 5, 5, 0, 7)", 24},
     };
-    for (const auto& c : counts)
+    for (const auto &c : counts)
         EXPECT_EQ(peek::records(*shapes().at(c.shape)()).size(), c.records) << c.shape;
 }
 
-TEST(GeneratorRecords, BoxClampsDivisionsAndPicksLargestExtent)
-{
+TEST(GeneratorRecords, BoxClampsDivisionsAndPicksLargestExtent) {
     const auto one = peek::records(kogl::cube(10, 5, 10, red, 40, 1));
     for (int bad : {0, -3}) {
         const kogl::cube c(10, 5, 10, red, 40, bad);
@@ -227,8 +223,7 @@ TEST(GeneratorRecords, BoxClampsDivisionsAndPicksLargestExtent)
 }
 
 // Either count 0 makes both 2; a negative count is kept and builds nothing.
-TEST(GeneratorRecords, CountGuards)
-{
+TEST(GeneratorRecords, CountGuards) {
     const kogl::sphere s(4, 5, 0, red, 40);
     EXPECT_EQ(peek::of_sphere::stacks_of(s), 2);
     EXPECT_EQ(peek::of_sphere::slices_of(s), 2);
@@ -245,13 +240,12 @@ TEST(GeneratorRecords, CountGuards)
     EXPECT_TRUE(peek::records(kogl::disk(0, 5, -4, 3, red, 40)).empty());
 }
 
-TEST(GeneratorRecords, GeneratorMaterials)
-{
+TEST(GeneratorRecords, GeneratorMaterials) {
     const colour blue(0, 0, 1, 0.5f);
-    const kogl::shape3d* made[] = {
+    const kogl::shape3d *made[] = {
         new kogl::cube(1, 2, 3, blue, 7, 1), new kogl::sphere(1, 3, 3, blue, 7),
         new kogl::cylinder(1, 1, 1, 3, 3, blue, 7), new kogl::disk(0, 1, 3, 3, blue, 7)};
-    for (const kogl::shape3d* s : made) {
+    for (const kogl::shape3d *s : made) {
         const colour a = peek::of_shape3d::ambient_of(*s);
         const colour d = peek::of_shape3d::diffuse_of(*s);
         const colour sp = peek::of_shape3d::specular_of(*s);
@@ -265,8 +259,7 @@ TEST(GeneratorRecords, GeneratorMaterials)
     }
 }
 
-TEST(TriangleList, CreateFaceStoresCornersInOrderWithFaceNormal)
-{
+TEST(TriangleList, CreateFaceStoresCornersInOrderWithFaceNormal) {
     kogl::shape3d s;
     EXPECT_TRUE(peek::records(s).empty());
     EXPECT_EQ(peek::of_shape3d::shininess_of(s), 40);
@@ -274,9 +267,9 @@ TEST(TriangleList, CreateFaceStoresCornersInOrderWithFaceNormal)
     const ko3d::mapping<float> m1(0.1f, 0.2f), m2(0.3f, 0.4f), m3(0.5f, 0.6f);
     s.CreateFace(vec(0, 0, 0), vec(1, 0, 0), vec(0, 1, 0), m1, m2, m3);
     s.CreateFace(vec(0, 0, 0), vec(0, 1, 0), vec(1, 0, 0), m1, m2, m3);
-    s.CreateFace(vec(0, 0, 0), vec(1, 1, 1), vec(2, 2, 2), m1, m2, m3); // on one line
-    s.CreateFace(vec(3, 3, 3), vec(3, 3, 3), vec(3, 3, 3), m1, m2, m3); // one point
-    const auto& r = peek::records(s);
+    s.CreateFace(vec(0, 0, 0), vec(1, 1, 1), vec(2, 2, 2), m1, m2, m3);  // on one line
+    s.CreateFace(vec(3, 3, 3), vec(3, 3, 3), vec(3, 3, 3), m1, m2, m3);  // one point
+    const auto &r = peek::records(s);
     ASSERT_EQ(r.size(), 12u);
     EXPECT_EQ(r[1].vertex.x, 1.0f);
     EXPECT_EQ(r[2].vertex.y, 1.0f);
@@ -291,4 +284,4 @@ TEST(TriangleList, CreateFaceStoresCornersInOrderWithFaceNormal)
     }
 }
 
-} // namespace
+}  // namespace

@@ -16,36 +16,35 @@ using vec = ko3d::vector3d<float>;
 const colour red(1, 0, 0, 1), blue(0, 0, 1, 1);
 const double pi = 3.14159265358979323846;
 
-bool same(const colour& a, const colour& b)
-{
+bool same(const colour &a, const colour &b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
 struct draw_row {
-    const char* name;
-    std::function<kogl::shape3dK*()> make;
+    const char *name;
+    std::function<kogl::shape3dK *()> make;
     size_t records;
 };
 
 // Odd values give colorA, even ones colorB; degenerate faces (the sphere's
 // pole, the cone's apex) draw like any other, and the shape takes exactly one
 // value per record: the next rand() after it is the sequence's next value.
-TEST(TwoColourRandom, OneDrawPerRecordInRecordOrder)
-{
+TEST(TwoColourRandom, OneDrawPerRecordInRecordOrder) {
     const colour green(0, 1, 0, 1);
     const draw_row rows[] = {
         {"cubeK", [] { return new kogl::cubeK(10, 5, 10, red, blue, 40, 2); }, 144},
         {"sphereK with poles", [] { return new kogl::sphereK(4, 2, 4, red, blue, 40); }, 48},
-        {"cone with apex", [] { return new kogl::cylinderK(10, 5, 0, 10, 10, red, blue, 40); }, 600},
+        {"cone with apex", [] { return new kogl::cylinderK(10, 5, 0, 10, 10, red, blue, 40); },
+         600},
         {"equal colours", [green] { return new kogl::sphereK(1, 3, 3, green, green, 40); }, 54},
         {"negative count", [] { return new kogl::cylinderK(10, 5, 5, -2, 3, red, blue, 40); }, 0},
     };
-    for (const draw_row& row : rows) {
+    for (const draw_row &row : rows) {
         SCOPED_TRACE(row.name);
         std::srand(20240611);
         const std::unique_ptr<kogl::shape3dK> s(row.make());
         const int after = std::rand();
-        const auto& r = peek::records(*s);
+        const auto &r = peek::records(*s);
         ASSERT_EQ(r.size(), row.records);
         const colour a = peek::of_shape3dK::colorA_of(*s), b = peek::of_shape3dK::colorB_of(*s);
         std::srand(20240611);
@@ -63,8 +62,7 @@ TEST(TwoColourRandom, OneDrawPerRecordInRecordOrder)
     }
 }
 
-TEST(TwoColourRandom, CreateFaceKeepsTheFaceNormalOfTheOneColourList)
-{
+TEST(TwoColourRandom, CreateFaceKeepsTheFaceNormalOfTheOneColourList) {
     kogl::shape3dK k;
     kogl::shape3d one;
     const ko3d::mapping<float> m1(0, 0), m2(1, 0), m3(0, 1);
@@ -76,8 +74,7 @@ TEST(TwoColourRandom, CreateFaceKeepsTheFaceNormalOfTheOneColourList)
     EXPECT_TRUE(same(peek::of_shape3dK::colorA_of(k), colour()));
 }
 
-void expect_colour(const colour& c, double r, double g, double b, double tolerance)
-{
+void expect_colour(const colour &c, double r, double g, double b, double tolerance) {
     EXPECT_NEAR(c.r, r, tolerance);
     EXPECT_NEAR(c.g, g, tolerance);
     EXPECT_NEAR(c.b, b, tolerance);
@@ -85,11 +82,12 @@ void expect_colour(const colour& c, double r, double g, double b, double toleran
 }
 
 // Records 0, 3, 4, 7, 8, 11, ... take the phase t; 1, 2, 5, 6, 9, 10, ... t + pi.
-bool phase_t(size_t k) { return k % 4 == 0 || k % 4 == 3; }
+bool phase_t(size_t k) {
+    return k % 4 == 0 || k % 4 == 3;
+}
 
 // Records taking the phase t have (red, 0, blue); the others the two swapped.
-void expect_split(const std::vector<kogl::bodyK<float>>& r, double t, double red, double blue)
-{
+void expect_split(const std::vector<kogl::bodyK<float>> &r, double t, double red, double blue) {
     for (size_t k = 0; k < r.size(); ++k) {
         SCOPED_TRACE("t = " + std::to_string(t) + ", record " + std::to_string(k));
         if (phase_t(k))
@@ -99,8 +97,7 @@ void expect_split(const std::vector<kogl::bodyK<float>>& r, double t, double red
     }
 }
 
-TEST(TwoColourAnimate, RedBlueSwingSplitsRecordsByIndex)
-{
+TEST(TwoColourAnimate, RedBlueSwingSplitsRecordsByIndex) {
     kogl::sphereK s(1, 1, 2, colour(0.2f, 0.7f, 0.1f, 0.5f), colour(0.9f, 0.3f, 0.4f, 0.2f), 40);
     ASSERT_EQ(peek::records(s).size(), 12u);
     struct phase_row {
@@ -112,7 +109,7 @@ TEST(TwoColourAnimate, RedBlueSwingSplitsRecordsByIndex)
         {3 * pi / 2, 0, 1},
         {0.3, 0.5 * std::sin(double(0.3f)) + 0.5, 0.5 * sin_t_pi + 0.5},
     };
-    for (const phase_row& row : rows) {
+    for (const phase_row &row : rows) {
         s.Animate(float(row.t));
         expect_split(peek::records(s), row.t, row.red_for_t, row.blue_for_t);
     }
@@ -124,12 +121,11 @@ TEST(TwoColourAnimate, RedBlueSwingSplitsRecordsByIndex)
 }
 
 // cubeK: channel = colorA (1 + sin p) + colorB (1 + sin q), alpha 1.
-TEST(TwoColourAnimate, BoxMixesItsTwoColours)
-{
+TEST(TwoColourAnimate, BoxMixesItsTwoColours) {
     kogl::cubeK box(10, 5, 10, red, blue, 40, 1);
     struct phase_row {
         double t;
-        double r_t, b_t; // red and blue of the records taking the phase t
+        double r_t, b_t;  // red and blue of the records taking the phase t
     };
     const double s1 = std::sin(1.0);
     const phase_row rows[] = {
@@ -138,15 +134,16 @@ TEST(TwoColourAnimate, BoxMixesItsTwoColours)
         {-pi / 2, 0, 2},
         {1, 1 + s1, 1 - s1},
     };
-    for (const phase_row& row : rows) {
+    for (const phase_row &row : rows) {
         box.Animate(float(row.t));
-        box.Animate(float(row.t)); // twice gives what once gives
+        box.Animate(float(row.t));  // twice gives what once gives
         expect_split(peek::records(box), row.t, row.r_t, row.b_t);
     }
     // Alphas other than 1, and mixed channels: the formula per channel.
-    kogl::cubeK tinted(1, 1, 1, colour(0.2f, 0.4f, 0.6f, 0.5f), colour(0.5f, 0.1f, 0.3f, 0.25f), 40, 1);
+    kogl::cubeK tinted(1, 1, 1, colour(0.2f, 0.4f, 0.6f, 0.5f), colour(0.5f, 0.1f, 0.3f, 0.25f), 40,
+                       1);
     tinted.Animate(0.7f);
-    const auto& first = peek::records(tinted)[0].diffuse;
+    const auto &first = peek::records(tinted)[0].diffuse;
     const double p = std::sin(double(0.7f)), q = std::sin(double(0.7f) + double(float(pi)));
     EXPECT_FLOAT_EQ(first.r, float(0.2f * (1 + p) + 0.5f * (1 + q)));
     EXPECT_FLOAT_EQ(first.g, float(0.4f * (1 + p) + 0.1f * (1 + q)));
@@ -155,14 +152,13 @@ TEST(TwoColourAnimate, BoxMixesItsTwoColours)
 }
 
 // Through the shape interface: cubeK's own Animate, not the family's swing.
-TEST(TwoColourAnimate, DispatchThroughShapePointer)
-{
+TEST(TwoColourAnimate, DispatchThroughShapePointer) {
     const std::unique_ptr<ko3d::shape> box(new kogl::cubeK(1, 1, 1, red, blue, 40, 1));
     box->Animate(float(pi / 2));
-    expect_colour(peek::records(static_cast<kogl::shape3dK&>(*box))[0].diffuse, 2, 0, 0, 1e-6);
+    expect_colour(peek::records(static_cast<kogl::shape3dK &>(*box))[0].diffuse, 2, 0, 0, 1e-6);
     const std::unique_ptr<ko3d::shape> ball(new kogl::sphereK(1, 2, 2, red, blue, 40));
     ball->Animate(float(pi / 2));
-    expect_colour(peek::records(static_cast<kogl::shape3dK&>(*ball))[0].diffuse, 1, 0, 0, 1e-6);
+    expect_colour(peek::records(static_cast<kogl::shape3dK &>(*ball))[0].diffuse, 1, 0, 0, 1e-6);
 }
 
-} // namespace
+}  // namespace

@@ -10,15 +10,13 @@ namespace {
 using vec = ko3d::vector3d<float>;
 using colour = ko3d::color<float>;
 
-void expect_vec(const vec& v, float x, float y, float z)
-{
+void expect_vec(const vec &v, float x, float y, float z) {
     EXPECT_EQ(v.x, x);
     EXPECT_EQ(v.y, y);
     EXPECT_EQ(v.z, z);
 }
 
-TEST(ValueTypes, DefaultsAreZeroOrOpaqueWhite)
-{
+TEST(ValueTypes, DefaultsAreZeroOrOpaqueWhite) {
     expect_vec(vec(), 0, 0, 0);
     const colour c;
     EXPECT_EQ(c.r + c.g + c.b + c.a, 4.0f);
@@ -30,8 +28,7 @@ TEST(ValueTypes, DefaultsAreZeroOrOpaqueWhite)
 }
 
 // Get hands OpenGL a pointer to contiguous components.
-TEST(ValueTypes, GetPointsAtContiguousComponents)
-{
+TEST(ValueTypes, GetPointsAtContiguousComponents) {
     vec v(1, 2, 3);
     EXPECT_EQ(v.Get()[2], 3.0f);
     colour c(0.1f, 0.2f, 0.3f, 0.4f);
@@ -48,15 +45,14 @@ struct cross_case {
 };
 
 // Right-handed cross product; swapped operands negate it.
-TEST(ValueTypes, CrossProductIsRightHanded)
-{
+TEST(ValueTypes, CrossProductIsRightHanded) {
     const cross_case cases[] = {
         {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
         {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
         {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
         {{2, 3, 4}, {5, 6, 7}, {-3, 6, -3}},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         const vec p = c.p;
         const vec r = c.p * c.q;
         expect_vec(r, c.expected.x, c.expected.y, c.expected.z);
@@ -66,15 +62,13 @@ TEST(ValueTypes, CrossProductIsRightHanded)
 
 // The products are formed in double and rounded once: with float products
 // 4097 * 4097 - 4096 * 4098 would round 16785409 to 16785408 and give 0.
-TEST(ValueTypes, CrossProductRoundsOnlyTheResult)
-{
+TEST(ValueTypes, CrossProductRoundsOnlyTheResult) {
     const vec p(0, 4097, 4096);
     const vec q(0, 4098, 4097);
     EXPECT_EQ((p * q).x, 1.0f);
 }
 
-TEST(ValueTypes, DifferenceLeavesOperandsAlone)
-{
+TEST(ValueTypes, DifferenceLeavesOperandsAlone) {
     const vec p(5, 7, 9), q(1, 2, 3);
     expect_vec(p - q, 4, 5, 6);
     expect_vec(p, 5, 7, 9);
@@ -84,8 +78,7 @@ TEST(ValueTypes, DifferenceLeavesOperandsAlone)
     EXPECT_EQ(v.Magnitude(), 5.0f);
 }
 
-TEST(ValueTypes, NormalIsUnitOrZero)
-{
+TEST(ValueTypes, NormalIsUnitOrZero) {
     expect_vec(vec(2, 0, 0).Normal(vec(0, 3, 0)), 0, 0, 1);
     expect_vec(vec(2, 0, 0).Normal(vec(4, 0, 0)), 0, 0, 0);
     expect_vec(vec(2, 0, 0).Normal(vec(-4, 0, 0)), 0, 0, 0);
@@ -95,13 +88,11 @@ TEST(ValueTypes, NormalIsUnitOrZero)
 }
 
 // Magnitude sums the squares in double: 3e20^2 overflows a float.
-TEST(ValueTypes, MagnitudeDoesNotOverflowInFloat)
-{
+TEST(ValueTypes, MagnitudeDoesNotOverflowInFloat) {
     EXPECT_FLOAT_EQ(vec(3e20f, 4e20f, 0).Magnitude(), 5e20f);
 }
 
-TEST(ValueTypes, OutOfRangeIndexFallsBackToFirstComponent)
-{
+TEST(ValueTypes, OutOfRangeIndexFallsBackToFirstComponent) {
     vec v(1, 2, 3);
     EXPECT_EQ(v[2], 3.0f);
     EXPECT_EQ(&v[3], &v.x);
@@ -114,8 +105,7 @@ TEST(ValueTypes, OutOfRangeIndexFallsBackToFirstComponent)
     EXPECT_EQ(&c[-1], &c.r);
 }
 
-TEST(ValueTypes, AngleIndexOutsideRangeThrowsRangeErr)
-{
+TEST(ValueTypes, AngleIndexOutsideRangeThrowsRangeErr) {
     ko3d::angle3d<float> a;
     a[0] = 10;
     a[1] = 20;
@@ -125,35 +115,33 @@ TEST(ValueTypes, AngleIndexOutsideRangeThrowsRangeErr)
         try {
             a[bad] = 1;
             ADD_FAILURE() << "index " << bad << " did not throw";
-        } catch (const ko3d::Range_err& e) {
+        } catch (const ko3d::Range_err &e) {
             EXPECT_EQ(e.index, bad);
         }
     }
 }
 
-TEST(ValueTypes, SelfAssignmentKeepsValue)
-{
+TEST(ValueTypes, SelfAssignmentKeepsValue) {
     vec v(1, 2, 3);
-    vec& same = v;
+    vec &same = v;
     EXPECT_EQ(&(v = same), &v);
     expect_vec(v, 1, 2, 3);
     colour c(0.5f, 0.25f, 0.125f, 1);
-    colour& c_same = c;
+    colour &c_same = c;
     c = c_same;
     EXPECT_EQ(c.b, 0.125f);
 }
 
-TEST(VertexRecord, SetReturnsTheRecordItself)
-{
+TEST(VertexRecord, SetReturnsTheRecordItself) {
     ko3d::body<float> b;
     expect_vec(b.vertex, 0, 0, 0);
     expect_vec(b.normal, 0, 0, 0);
     EXPECT_EQ(b.map.u + b.map.v, 0.0f);
-    ko3d::body<float>& r = b.Set(vec(1, 2, 3), vec(0, 1, 0), ko3d::mapping<float>(0.5f, 0.25f));
+    ko3d::body<float> &r = b.Set(vec(1, 2, 3), vec(0, 1, 0), ko3d::mapping<float>(0.5f, 0.25f));
     EXPECT_EQ(&r, &b);
     expect_vec(b.vertex, 1, 2, 3);
     expect_vec(b.normal, 0, 1, 0);
     EXPECT_EQ(b.map.v, 0.25f);
 }
 
-} // namespace
+}  // namespace

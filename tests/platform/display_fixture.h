@@ -33,20 +33,17 @@ struct behaviour {
     bool close_posts_quit = false;
 };
 
-inline std::vector<logged> &log()
-{
+inline std::vector<logged> &log() {
     static std::vector<logged> l;
     return l;
 }
 
-inline behaviour &acts()
-{
+inline behaviour &acts() {
     static behaviour b;
     return b;
 }
 
-inline LRESULT CALLBACK logging_proc(HWND h, UINT m, WPARAM w, LPARAM l)
-{
+inline LRESULT CALLBACK logging_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     log().push_back({m, w, l, SDL_GL_GetCurrentContext() != nullptr});
     if (m == WM_SYSCOMMAND && (w == SC_SCREENSAVE || w == SC_MONITORPOWER) &&
         acts().refuse_screensaver)
@@ -59,8 +56,7 @@ inline LRESULT CALLBACK logging_proc(HWND h, UINT m, WPARAM w, LPARAM l)
 }
 
 // The messages of the log, optionally only those equal to `only`.
-inline std::vector<UINT> messages(UINT only = 0)
-{
+inline std::vector<UINT> messages(UINT only = 0) {
     std::vector<UINT> out;
     for (const logged &e : log())
         if (!only || e.message == only)
@@ -69,8 +65,7 @@ inline std::vector<UINT> messages(UINT only = 0)
 }
 
 // Output of a shell command.
-inline std::string run(const std::string &command)
-{
+inline std::string run(const std::string &command) {
     std::string out;
     if (FILE *p = popen(command.c_str(), "r")) {
         char buf[512];
@@ -83,8 +78,7 @@ inline std::string run(const std::string &command)
 }
 
 // The X window behind an SDL window, 0 when it is not an X11 window.
-inline unsigned long x_window_of(SDL_Window *w)
-{
+inline unsigned long x_window_of(SDL_Window *w) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     return SDL_GetWindowWMInfo(w, &info) && info.subsystem == SDL_SYSWM_X11
@@ -100,8 +94,7 @@ struct gl_window {
 
     // Returns the name of the first call that failed, "" when all succeeded.
     std::string open(const char *title = "platform test", int width = 800, int height = 600,
-                     DWORD style = WS_OVERLAPPEDWINDOW, DWORD ex_style = WS_EX_APPWINDOW)
-    {
+                     DWORD style = WS_OVERLAPPEDWINDOW, DWORD ex_style = WS_EX_APPWINDOW) {
         WNDCLASSA wc{};
         wc.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
         wc.lpfnWndProc = logging_proc;
@@ -115,9 +108,9 @@ struct gl_window {
         if (!AdjustWindowRectEx(&rc, style, FALSE, ex_style))
             return "AdjustWindowRectEx";
         hwnd = CreateWindowExA(ex_style, "PlatformTest", title,
-                               style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
-                               rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr,
-                               GetModuleHandleA(nullptr), nullptr);
+                               style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, rc.right - rc.left,
+                               rc.bottom - rc.top, nullptr, nullptr, GetModuleHandleA(nullptr),
+                               nullptr);
         if (!hwnd)
             return "CreateWindowExA";
         if (!(hdc = GetDC(hwnd)))
@@ -146,8 +139,7 @@ struct gl_window {
     }
 
     // Releases in the program's order; returns the first call that failed.
-    std::string close()
-    {
+    std::string close() {
         std::string failed;
         auto note = [&](bool ok, const char *name) {
             if (!ok && failed.empty())
@@ -175,8 +167,7 @@ struct gl_window {
 
 // Handles what is pending for up to `ms` milliseconds, until `done` holds.
 template <typename Pred>
-bool pump_until(Pred done, int ms = 3000)
-{
+bool pump_until(Pred done, int ms = 3000) {
     const DWORD start = GetTickCount();
     MSG m{};
     while (!done()) {
@@ -192,8 +183,7 @@ bool pump_until(Pred done, int ms = 3000)
 
 class display_test : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs an X display: DISPLAY is unset (run under with-xvfb)";
         win32_testing::reset();
@@ -202,8 +192,7 @@ protected:
     }
     void TearDown() override { win32_testing::reset(); }
 
-    static bool nothing_alive()
-    {
+    static bool nothing_alive() {
         const auto live = win32_testing::live();
         return live.classes == 0 && live.windows == 0 && live.device_contexts == 0 &&
                live.rendering_contexts == 0;

@@ -9,8 +9,7 @@
 namespace display_tests {
 namespace {
 
-SDL_Event window_event(SDL_Window *w, Uint8 kind, int d1 = 0, int d2 = 0)
-{
+SDL_Event window_event(SDL_Window *w, Uint8 kind, int d1 = 0, int d2 = 0) {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.windowID = SDL_GetWindowID(w);
@@ -20,8 +19,7 @@ SDL_Event window_event(SDL_Window *w, Uint8 kind, int d1 = 0, int d2 = 0)
     return e;
 }
 
-SDL_Event key_event(SDL_Window *w, Uint32 type, SDL_Keycode key, Uint16 mod = 0, Uint8 repeat = 0)
-{
+SDL_Event key_event(SDL_Window *w, Uint32 type, SDL_Keycode key, Uint16 mod = 0, Uint8 repeat = 0) {
     SDL_Event e{};
     e.type = type;
     e.key.windowID = SDL_GetWindowID(w);
@@ -34,8 +32,7 @@ SDL_Event key_event(SDL_Window *w, Uint32 type, SDL_Keycode key, Uint16 mod = 0,
 }
 
 // Takes every queued message without dispatching it.
-std::vector<MSG> drain()
-{
+std::vector<MSG> drain() {
     std::vector<MSG> out;
     MSG m{};
     while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
@@ -47,17 +44,16 @@ using windows = display_test;
 
 // Creation sends WM_CREATE, then WM_SIZE with the client size, before any GL
 // context exists.
-TEST_F(windows, creation_sends_create_then_size_of_the_client)
-{
+TEST_F(windows, creation_sends_create_then_size_of_the_client) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = logging_proc;
     wc.lpszClassName = "PlatformTest";
     ASSERT_NE(RegisterClassA(&wc), 0);
     RECT rc{0, 0, 640, 360};
     AdjustWindowRectEx(&rc, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    HWND w = CreateWindowExA(0, "PlatformTest", "t", WS_OVERLAPPEDWINDOW, 0, 0,
-                             rc.right - rc.left, rc.bottom - rc.top, nullptr, nullptr,
-                             GetModuleHandleA(nullptr), nullptr);
+    HWND w =
+        CreateWindowExA(0, "PlatformTest", "t", WS_OVERLAPPEDWINDOW, 0, 0, rc.right - rc.left,
+                        rc.bottom - rc.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     ASSERT_NE(w, nullptr) << SDL_GetError();
     ASSERT_EQ(messages(), (std::vector<UINT>{WM_CREATE, WM_SIZE}));
     EXPECT_EQ(log()[1].wparam, static_cast<WPARAM>(SIZE_RESTORED));
@@ -73,8 +69,7 @@ TEST_F(windows, creation_sends_create_then_size_of_the_client)
 }
 
 // The X window's client area is exactly the size the program asked for.
-TEST_F(windows, client_area_is_exactly_the_requested_size)
-{
+TEST_F(windows, client_area_is_exactly_the_requested_size) {
     gl_window gl;
     ASSERT_EQ(gl.open("platform client size", 800, 600), "") << SDL_GetError();
     const unsigned long xid = x_window_of(gl.native());
@@ -90,8 +85,7 @@ TEST_F(windows, client_area_is_exactly_the_requested_size)
 
 using pixel_format = display_test;
 
-TEST_F(pixel_format, is_set_once_with_at_least_the_requested_sizes)
-{
+TEST_F(pixel_format, is_set_once_with_at_least_the_requested_sizes) {
     gl_window gl;
     ASSERT_EQ(gl.open(), "") << SDL_GetError();
     PIXELFORMATDESCRIPTOR pfd{};
@@ -106,8 +100,8 @@ TEST_F(pixel_format, is_set_once_with_at_least_the_requested_sizes)
     glGetIntegerv(GL_RED_BITS, &red);
     glGetIntegerv(GL_GREEN_BITS, &green);
     glGetBooleanv(GL_DOUBLEBUFFER, &doubled);
-    std::printf("renderer %s: depth %d, red %d, green %d\n", glGetString(GL_RENDERER), depth,
-                red, green);
+    std::printf("renderer %s: depth %d, red %d, green %d\n", glGetString(GL_RENDERER), depth, red,
+                green);
     EXPECT_GE(depth, 16);
     EXPECT_GE(red, 5);
     EXPECT_GE(green, 6);
@@ -118,8 +112,7 @@ TEST_F(pixel_format, is_set_once_with_at_least_the_requested_sizes)
 using contexts = display_test;
 
 // SDL_GL_CreateContext makes the new context current; Win32 does not.
-TEST_F(contexts, creating_leaves_the_current_context_untouched)
-{
+TEST_F(contexts, creating_leaves_the_current_context_untouched) {
     gl_window a, b;
     ASSERT_EQ(a.open("a"), "") << SDL_GetError();
     ASSERT_TRUE(wglMakeCurrent(nullptr, nullptr));
@@ -152,8 +145,7 @@ TEST_F(contexts, creating_leaves_the_current_context_untouched)
 }
 
 // A window destroyed under its current context leaves nothing current.
-TEST_F(contexts, destroying_the_window_releases_the_current_context)
-{
+TEST_F(contexts, destroying_the_window_releases_the_current_context) {
     gl_window gl;
     ASSERT_EQ(gl.open(), "") << SDL_GetError();
     ASSERT_TRUE(DestroyWindow(gl.hwnd));
@@ -168,10 +160,10 @@ TEST_F(contexts, destroying_the_window_releases_the_current_context)
 
 // Each call of the opening and closing sequence fails in its Win32 form
 // when armed, and the failure names the call.
-TEST_F(contexts, every_armed_call_fails_and_names_itself)
-{
-    const char *opening[] = {"CreateWindowExA", "GetDC", "ChoosePixelFormat", "SetPixelFormat",
-                             "wglCreateContext", "wglMakeCurrent", "SetForegroundWindow"};
+TEST_F(contexts, every_armed_call_fails_and_names_itself) {
+    const char *opening[] = {
+        "CreateWindowExA",  "GetDC",          "ChoosePixelFormat",  "SetPixelFormat",
+        "wglCreateContext", "wglMakeCurrent", "SetForegroundWindow"};
     for (const char *f : opening) {
         gl_window gl;
         win32_testing::fail_next(f);
@@ -197,8 +189,7 @@ using events = display_test;
 
 // Keys are posted with virtual-key codes, a held key as repeated key-downs;
 // pointer motion as WM_MOUSEMOVE with the client position.
-TEST_F(events, keys_and_motion_are_posted_with_virtual_keys)
-{
+TEST_F(events, keys_and_motion_are_posted_with_virtual_keys) {
     gl_window gl;
     ASSERT_EQ(gl.open(), "") << SDL_GetError();
     drain();
@@ -234,8 +225,7 @@ TEST_F(events, keys_and_motion_are_posted_with_virtual_keys)
 
 // A close request from the window manager, and SDL's quit event (SIGINT,
 // SIGTERM), go SC_CLOSE -> WM_CLOSE; DefWindowProcA then destroys the window.
-TEST_F(events, close_request_takes_the_system_path)
-{
+TEST_F(events, close_request_takes_the_system_path) {
     const Uint8 window_close = SDL_WINDOWEVENT_CLOSE;
     for (bool from_signal : {false, true}) {
         gl_window gl;
@@ -262,8 +252,7 @@ TEST_F(events, close_request_takes_the_system_path)
 
 // Alt+F4 through DefWindowProcA, with a procedure that quits on WM_CLOSE as
 // the program's does: WM_QUIT 0 comes and the window stays.
-TEST_F(events, alt_f4_closes_through_the_window_procedure)
-{
+TEST_F(events, alt_f4_closes_through_the_window_procedure) {
     acts().close_posts_quit = true;
     gl_window gl;
     ASSERT_EQ(gl.open(), "") << SDL_GetError();
@@ -286,8 +275,7 @@ TEST_F(events, alt_f4_closes_through_the_window_procedure)
 
 // Resizing, minimising and restoring report the client size, 0 x 0 while
 // minimised.
-TEST_F(events, size_changes_send_wm_size)
-{
+TEST_F(events, size_changes_send_wm_size) {
     gl_window gl;
     ASSERT_EQ(gl.open("platform size"), "") << SDL_GetError();
     log().clear();
@@ -317,8 +305,7 @@ using screen_saver = display_test;
 
 // Refusing SC_SCREENSAVE / SC_MONITORPOWER keeps SDL's screen saver off while
 // the window is active; handing them to DefWindowProcA lets it run.
-TEST_F(screen_saver, follows_the_window_procedure_answer)
-{
+TEST_F(screen_saver, follows_the_window_procedure_answer) {
     for (bool refuse : {true, false}) {
         acts().refuse_screensaver = refuse;
         gl_window gl;
@@ -335,8 +322,7 @@ TEST_F(screen_saver, follows_the_window_procedure_answer)
 
 // The question is asked again while the window stays active, and losing the
 // focus lets the screen saver run until the window is active again.
-TEST_F(screen_saver, is_asked_again_and_follows_activation)
-{
+TEST_F(screen_saver, is_asked_again_and_follows_activation) {
     acts().refuse_screensaver = true;
     gl_window gl;
     ASSERT_EQ(gl.open(), "") << SDL_GetError();
@@ -361,8 +347,7 @@ TEST_F(screen_saver, is_asked_again_and_follows_activation)
     EXPECT_EQ(gl.close(), "");
 }
 
-TEST_F(screen_saver, cursor_is_hidden_while_the_counter_is_negative)
-{
+TEST_F(screen_saver, cursor_is_hidden_while_the_counter_is_negative) {
     gl_window gl;
     ASSERT_EQ(gl.open(), "") << SDL_GetError();
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
@@ -380,8 +365,7 @@ using message_box = display_test;
 
 // The box really appears on the display: found by its caption in the X tree
 // and answered with a real key.
-TEST_F(message_box, is_shown_and_answered_through_x)
-{
+TEST_F(message_box, is_shown_and_answered_through_x) {
     struct row {
         UINT flags;
         const char *key;

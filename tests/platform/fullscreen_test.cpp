@@ -11,8 +11,7 @@ namespace {
 
 std::vector<DEVMODEA> accepted, refused;
 
-bool parse_mode(const char *text, DEVMODEA *mode)
-{
+bool parse_mode(const char *text, DEVMODEA *mode) {
     *mode = DEVMODEA{};
     mode->dmSize = sizeof *mode;
     mode->dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
@@ -22,17 +21,16 @@ bool parse_mode(const char *text, DEVMODEA *mode)
 
 using full_screen = display_test;
 
-TEST_F(full_screen, refuses_a_mode_the_display_does_not_have)
-{
+TEST_F(full_screen, refuses_a_mode_the_display_does_not_have) {
     ASSERT_FALSE(refused.empty()) << "no refuse=WxHxB argument given";
     for (DEVMODEA m : refused) {
         EXPECT_EQ(ChangeDisplaySettingsA(&m, CDS_FULLSCREEN), DISP_CHANGE_BADMODE)
             << m.dmPelsWidth << "x" << m.dmPelsHeight << "x" << m.dmBitsPerPel;
-        EXPECT_STREQ(SDL_GetError(), ("display: the display has no " +
-                                      std::to_string(m.dmPelsWidth) + "x" +
-                                      std::to_string(m.dmPelsHeight) + " mode of " +
-                                      std::to_string(m.dmBitsPerPel) + " bits")
-                                         .c_str());
+        EXPECT_STREQ(SDL_GetError(),
+                     ("display: the display has no " + std::to_string(m.dmPelsWidth) + "x" +
+                      std::to_string(m.dmPelsHeight) + " mode of " +
+                      std::to_string(m.dmBitsPerPel) + " bits")
+                         .c_str());
     }
     // A refused mode leaves the next popup an ordinary window.
     gl_window gl;
@@ -42,15 +40,13 @@ TEST_F(full_screen, refuses_a_mode_the_display_does_not_have)
 }
 
 // The accepted mode makes the next popup window full screen in that mode.
-TEST_F(full_screen, accepts_the_display_mode_and_fills_the_screen)
-{
+TEST_F(full_screen, accepts_the_display_mode_and_fills_the_screen) {
     ASSERT_FALSE(accepted.empty()) << "no accept=WxHxB argument given";
     for (DEVMODEA m : accepted) {
         ASSERT_EQ(ChangeDisplaySettingsA(&m, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL)
             << SDL_GetError();
         gl_window gl;
-        ASSERT_EQ(gl.open("popup", m.dmPelsWidth, m.dmPelsHeight, WS_POPUP), "")
-            << SDL_GetError();
+        ASSERT_EQ(gl.open("popup", m.dmPelsWidth, m.dmPelsHeight, WS_POPUP), "") << SDL_GetError();
         EXPECT_TRUE(SDL_GetWindowFlags(gl.native()) & SDL_WINDOW_FULLSCREEN);
         int w = 0, h = 0;
         SDL_GetWindowSize(gl.native(), &w, &h);
@@ -65,8 +61,7 @@ TEST_F(full_screen, accepts_the_display_mode_and_fills_the_screen)
 }  // namespace
 }  // namespace display_tests
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
     for (int i = 1; i < argc; ++i) {
         DEVMODEA m;

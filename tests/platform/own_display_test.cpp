@@ -10,8 +10,7 @@ namespace {
 using contexts = display_test;
 
 // The frame drawn into the back buffer reaches the X window on SwapBuffers.
-TEST_F(contexts, swap_presents_the_back_buffer)
-{
+TEST_F(contexts, swap_presents_the_back_buffer) {
     gl_window gl;
     ASSERT_EQ(gl.open("platform swap", 64, 48), "") << SDL_GetError();
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
@@ -31,8 +30,7 @@ TEST_F(contexts, swap_presents_the_back_buffer)
 
 using events = display_test;
 
-TEST_F(events, real_x_input_arrives)
-{
+TEST_F(events, real_x_input_arrives) {
     gl_window gl;
     ASSERT_EQ(gl.open("platform input", 200, 150), "") << SDL_GetError();
     int x = 0, y = 0;
@@ -46,8 +44,7 @@ TEST_F(events, real_x_input_arrives)
             esc_down |= m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE;
             esc_up |= m.message == WM_KEYUP && m.wParam == VK_ESCAPE;
             a_down |= m.message == WM_KEYDOWN && m.wParam == 'A';
-            moved |= m.message == WM_MOUSEMOVE && LOWORD(m.lParam) == 50 &&
-                     HIWORD(m.lParam) == 40;
+            moved |= m.message == WM_MOUSEMOVE && LOWORD(m.lParam) == 50 && HIWORD(m.lParam) == 40;
         }
         return esc_down && esc_up && a_down && moved;
     });

@@ -18,13 +18,11 @@ protected:
     void TearDown() override { win32_testing::reset(); }
 };
 
-LRESULT CALLBACK default_proc(HWND h, UINT m, WPARAM w, LPARAM l)
-{
+LRESULT CALLBACK default_proc(HWND h, UINT m, WPARAM w, LPARAM l) {
     return DefWindowProcA(h, m, w, l);
 }
 
-WNDCLASSA class_named(const char *name)
-{
+WNDCLASSA class_named(const char *name) {
     WNDCLASSA wc{};
     wc.lpfnWndProc = default_proc;
     wc.hInstance = GetModuleHandleA(nullptr);
@@ -32,16 +30,14 @@ WNDCLASSA class_named(const char *name)
     return wc;
 }
 
-HWND fake_window(int n)
-{
+HWND fake_window(int n) {
     return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000 + n));
 }
 
 using queue = window_free;
 
 // Catches a queue that reorders, or hands out WM_QUIT before what was posted.
-TEST_F(queue, keeps_order_and_quits_only_once_empty)
-{
+TEST_F(queue, keeps_order_and_quits_only_once_empty) {
     layer::post(fake_window(1), WM_KEYDOWN, VK_ESCAPE, 0);
     PostQuitMessage(5);
     layer::post(fake_window(1), WM_KEYUP, VK_ESCAPE, 0);
@@ -60,8 +56,7 @@ TEST_F(queue, keeps_order_and_quits_only_once_empty)
     EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) << "WM_QUIT came twice";
 }
 
-TEST_F(queue, filters_by_window_and_range)
-{
+TEST_F(queue, filters_by_window_and_range) {
     layer::post(fake_window(1), WM_KEYDOWN, 'A', 0);
     layer::post(fake_window(2), WM_MOUSEMOVE, 0, 0);
     MSG m{};
@@ -73,8 +68,7 @@ TEST_F(queue, filters_by_window_and_range)
 }
 
 // A PeekMessageA that waited for input would hang the frame loop.
-TEST_F(queue, peek_never_waits)
-{
+TEST_F(queue, peek_never_waits) {
     MSG m{};
     const DWORD start = GetTickCount();
     for (int i = 0; i < 1000; ++i)
@@ -82,8 +76,7 @@ TEST_F(queue, peek_never_waits)
     EXPECT_LT(GetTickCount() - start, 500u);
 }
 
-TEST_F(queue, dispatch_of_a_thread_message_calls_nothing)
-{
+TEST_F(queue, dispatch_of_a_thread_message_calls_nothing) {
     PostQuitMessage(0);
     MSG m{};
     ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
@@ -91,25 +84,23 @@ TEST_F(queue, dispatch_of_a_thread_message_calls_nothing)
     EXPECT_FALSE(TranslateMessage(&m));
 }
 
-TEST(key_table, maps_keys_to_virtual_keys)
-{
+TEST(key_table, maps_keys_to_virtual_keys) {
     struct row {
         SDL_Keycode key;
         int vk;
     };
     const row rows[] = {
-        {SDLK_ESCAPE, 27},  {SDLK_a, 'A'},   {SDLK_z, 'Z'},     {SDLK_0, '0'},
-        {SDLK_9, '9'},      {SDLK_F1, 0x70}, {SDLK_F4, VK_F4},  {SDLK_F12, 0x7B},
-        {SDLK_RETURN, 0x0D}, {SDLK_SPACE, 0x20}, {SDLK_LEFT, 0x25}, {SDLK_DOWN, 0x28},
-        {SDLK_LSHIFT, 0x10}, {SDLK_RSHIFT, 0x10}, {SDLK_LALT, 0x12}, {SDLK_KP_5, 0x65},
-        {SDLK_COMMA, 0xBC}, {SDLK_UNKNOWN, 0}, {SDLK_AUDIOPLAY, 0},
+        {SDLK_ESCAPE, 27},   {SDLK_a, 'A'},       {SDLK_z, 'Z'},       {SDLK_0, '0'},
+        {SDLK_9, '9'},       {SDLK_F1, 0x70},     {SDLK_F4, VK_F4},    {SDLK_F12, 0x7B},
+        {SDLK_RETURN, 0x0D}, {SDLK_SPACE, 0x20},  {SDLK_LEFT, 0x25},   {SDLK_DOWN, 0x28},
+        {SDLK_LSHIFT, 0x10}, {SDLK_RSHIFT, 0x10}, {SDLK_LALT, 0x12},   {SDLK_KP_5, 0x65},
+        {SDLK_COMMA, 0xBC},  {SDLK_UNKNOWN, 0},   {SDLK_AUDIOPLAY, 0},
     };
     for (const row &r : rows)
         EXPECT_EQ(layer::vk_from_key(r.key), r.vk) << SDL_GetKeyName(r.key);
 }
 
-TEST(key_table, names_each_key_once_and_never_zero)
-{
+TEST(key_table, names_each_key_once_and_never_zero) {
     const auto &table = layer::key_table();
     for (size_t i = 0; i < table.size(); ++i) {
         EXPECT_NE(table[i].vk, 0) << SDL_GetKeyName(table[i].key);
@@ -120,8 +111,7 @@ TEST(key_table, names_each_key_once_and_never_zero)
 
 using cursor = window_free;
 
-TEST_F(cursor, show_cursor_keeps_the_display_counter)
-{
+TEST_F(cursor, show_cursor_keeps_the_display_counter) {
     EXPECT_EQ(ShowCursor(FALSE), -1);
     EXPECT_EQ(ShowCursor(FALSE), -2);
     EXPECT_EQ(ShowCursor(TRUE), -1);
@@ -132,9 +122,8 @@ TEST_F(cursor, show_cursor_keeps_the_display_counter)
     EXPECT_EQ(win32_testing::cursor_counter(), 0);
 }
 
-DEVMODEA devmode(DWORD w, DWORD h, DWORD bits, DWORD fields = DM_PELSWIDTH | DM_PELSHEIGHT |
-                                                               DM_BITSPERPEL)
-{
+DEVMODEA devmode(DWORD w, DWORD h, DWORD bits,
+                 DWORD fields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL) {
     DEVMODEA m{};
     m.dmSize = sizeof m;
     m.dmPelsWidth = w;
@@ -144,12 +133,11 @@ DEVMODEA devmode(DWORD w, DWORD h, DWORD bits, DWORD fields = DM_PELSWIDTH | DM_
     return m;
 }
 
-TEST(display_modes, match_exactly)
-{
+TEST(display_modes, match_exactly) {
     const std::vector<layer::mode_info> xvfb24 = {{800, 600, 24, 4}};
     const std::vector<layer::mode_info> xvfb16 = {{1024, 768, 16, 2}};
-    const std::vector<layer::mode_info> monitor = {{1920, 1080, 24, 4}, {1024, 768, 24, 4},
-                                                   {800, 600, 24, 4}};
+    const std::vector<layer::mode_info> monitor = {
+        {1920, 1080, 24, 4}, {1024, 768, 24, 4}, {800, 600, 24, 4}};
     struct row {
         DEVMODEA wanted;
         const std::vector<layer::mode_info> *modes;
@@ -168,12 +156,10 @@ TEST(display_modes, match_exactly)
     };
     for (const row &r : rows)
         EXPECT_EQ(layer::find_mode(r.wanted, *r.modes), r.found)
-            << r.wanted.dmPelsWidth << "x" << r.wanted.dmPelsHeight << "x"
-            << r.wanted.dmBitsPerPel;
+            << r.wanted.dmPelsWidth << "x" << r.wanted.dmPelsHeight << "x" << r.wanted.dmBitsPerPel;
 }
 
-TEST(adjust_window_rect, grows_by_the_frame_of_the_style)
-{
+TEST(adjust_window_rect, grows_by_the_frame_of_the_style) {
     struct row {
         DWORD style;
         BOOL menu;
@@ -198,8 +184,7 @@ TEST(adjust_window_rect, grows_by_the_frame_of_the_style)
     EXPECT_FALSE(AdjustWindowRectEx(nullptr, WS_POPUP, FALSE, 0));
 }
 
-TEST(pixel_formats, closest_format_is_the_one_asked_for)
-{
+TEST(pixel_formats, closest_format_is_the_one_asked_for) {
     PIXELFORMATDESCRIPTOR pfd{};
     pfd.nSize = sizeof pfd;
     pfd.nVersion = 1;
@@ -231,8 +216,7 @@ TEST(pixel_formats, closest_format_is_the_one_asked_for)
 
 using classes = window_free;
 
-TEST_F(classes, registration_refuses_duplicates_and_unknown_names)
-{
+TEST_F(classes, registration_refuses_duplicates_and_unknown_names) {
     const WNDCLASSA wc = class_named("OpenGL");
     EXPECT_NE(RegisterClassA(&wc), 0);
     const WNDCLASSA same_name_other_case = class_named("OPENGL");
@@ -250,8 +234,7 @@ TEST_F(classes, registration_refuses_duplicates_and_unknown_names)
     EXPECT_EQ(RegisterClassA(&no_proc), 0);
 }
 
-TEST_F(classes, window_without_a_registered_class_fails)
-{
+TEST_F(classes, window_without_a_registered_class_fails) {
     EXPECT_EQ(CreateWindowExA(0, "Nope", "t", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
                               GetModuleHandleA(nullptr), nullptr),
               nullptr);
@@ -260,8 +243,7 @@ TEST_F(classes, window_without_a_registered_class_fails)
 
 using seam = window_free;
 
-TEST_F(seam, fail_next_fails_exactly_the_armed_calls)
-{
+TEST_F(seam, fail_next_fails_exactly_the_armed_calls) {
     const WNDCLASSA wc = class_named("OpenGL");
     win32_testing::fail_next("RegisterClassA");
     win32_testing::fail_next("RegisterClassA");
@@ -281,8 +263,7 @@ TEST_F(seam, fail_next_fails_exactly_the_armed_calls)
     EXPECT_EQ(win32_testing::pending_failures(), 0);
 }
 
-TEST_F(seam, recorded_boxes_take_queued_then_default_answers)
-{
+TEST_F(seam, recorded_boxes_take_queued_then_default_answers) {
     win32_testing::record_message_boxes(true);
     win32_testing::queue_answer(IDYES);
     EXPECT_EQ(MessageBoxA(nullptr, "q?", "cap", MB_YESNO | MB_ICONWARNING), IDYES);
@@ -300,8 +281,7 @@ TEST_F(seam, recorded_boxes_take_queued_then_default_answers)
     EXPECT_TRUE(win32_testing::message_boxes().empty());
 }
 
-TEST(kernel, module_handle_and_tick_count)
-{
+TEST(kernel, module_handle_and_tick_count) {
     EXPECT_NE(GetModuleHandleA(nullptr), nullptr);
     EXPECT_EQ(GetModuleHandleA(nullptr), GetModuleHandleA(nullptr));
     EXPECT_EQ(GetModuleHandleA("other.dll"), nullptr);
@@ -314,8 +294,7 @@ TEST(kernel, module_handle_and_tick_count)
 
 // With no display, SDL may fall back to a driver without windows; window
 // creation must then fail so the program reports it and ends.
-void create_window_without_display(const char *driver)
-{
+void create_window_without_display(const char *driver) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     if (driver)
@@ -330,8 +309,7 @@ void create_window_without_display(const char *driver)
     std::exit(w ? 4 : 3);
 }
 
-void message_box_without_display(UINT flags)
-{
+void message_box_without_display(UINT flags) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     std::exit(MessageBoxA(nullptr, "Window Creation Error.", "ERROR", flags));
@@ -342,16 +320,14 @@ protected:
     void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-TEST_F(no_display, window_creation_fails)
-{
+TEST_F(no_display, window_creation_fails) {
     EXPECT_EXIT(create_window_without_display(nullptr), ::testing::ExitedWithCode(3),
                 "user: no display");
     // A driver the user chose is used as it is.
     EXPECT_EXIT(create_window_without_display("offscreen"), ::testing::ExitedWithCode(4), "");
 }
 
-TEST_F(no_display, message_box_goes_to_stderr_with_the_default_answer)
-{
+TEST_F(no_display, message_box_goes_to_stderr_with_the_default_answer) {
     EXPECT_EXIT(message_box_without_display(MB_OK | MB_ICONWARNING),
                 ::testing::ExitedWithCode(IDOK), "ERROR: Window Creation Error.\n");
     EXPECT_EXIT(message_box_without_display(MB_YESNO | MB_ICONWARNING),

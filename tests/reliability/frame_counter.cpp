@@ -17,8 +17,7 @@ extern "C" BOOL __wrap_SwapBuffers(HDC dc);
 
 namespace {
 
-long resident_kb()
-{
+long resident_kb() {
     std::FILE *status = std::fopen("/proc/self/status", "r");
     if (!status)
         return -1;
@@ -35,15 +34,13 @@ struct frame_report {
     unsigned long frames = 0;
     unsigned long every = 1000;
 
-    frame_report()
-    {
+    frame_report() {
         if (const char *e = std::getenv("SHAPESDEMO_SOAK_EVERY"))
             every = std::strtoul(e, nullptr, 10);
         if (every == 0)
             every = 1000;
     }
-    void print() const
-    {
+    void print() const {
         std::fprintf(stderr, "soak: frames %lu rss %ld kB time %lld\n", frames, resident_kb(),
                      static_cast<long long>(std::time(nullptr)));
     }
@@ -54,8 +51,7 @@ frame_report report;
 
 }  // namespace
 
-extern "C" BOOL __wrap_SwapBuffers(HDC dc)
-{
+extern "C" BOOL __wrap_SwapBuffers(HDC dc) {
     const BOOL swapped = __real_SwapBuffers(dc);
     if (++report.frames % report.every == 0)
         report.print();

@@ -18,8 +18,7 @@ namespace {
 
 char title[] = SHAPESDEMO_TITLE;
 
-std::string run(const std::string &command)
-{
+std::string run(const std::string &command) {
     std::string out;
     if (FILE *p = popen((command + " 2>/dev/null").c_str(), "r")) {
         char buf[4096];
@@ -33,28 +32,27 @@ std::string run(const std::string &command)
 
 class real_full_screen_box : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
         win32_testing::reset();
         win32_testing::record_message_boxes(false);
     }
     void TearDown() override { win32_testing::reset(); }
-    static bool nothing_alive()
-    {
+    static bool nothing_alive() {
         const auto l = win32_testing::live();
-        return l.classes == 0 && l.windows == 0 && l.device_contexts == 0 && l.rendering_contexts == 0;
+        return l.classes == 0 && l.windows == 0 && l.device_contexts == 0 &&
+               l.rendering_contexts == 0;
     }
 };
 
-TEST_F(real_full_screen_box, no_then_yes)
-{
+TEST_F(real_full_screen_box, no_then_yes) {
     {
         COpenGL gl(GetModuleHandleA(NULL));
         box_answerer keys({{SHAPESDEMO_TITLE, "Escape"}, {"ERROR", "Return"}});
         EXPECT_FALSE(gl.CreateGLWindow(title, 800, 600, 16, true));
-        EXPECT_EQ(keys.finish(), 2) << "the question or the closing box was not found on the display";
+        EXPECT_EQ(keys.finish(), 2)
+            << "the question or the closing box was not found on the display";
         EXPECT_EQ(gl.GethWnd(), nullptr);
         EXPECT_TRUE(nothing_alive());
     }

@@ -7,8 +7,7 @@
  * the shell, Xvfb and xdotool included. */
 #include <stddef.h>
 
-int dlclose(void *handle)
-{
+int dlclose(void *handle) {
     (void)handle;
     return 0;
 }

@@ -23,8 +23,7 @@ class platform_faults : public window_test {
 protected:
     // Opens and releases a window as the program does; true if both went
     // without a box and left nothing alive.
-    ::testing::AssertionResult second_creation_works(COpenGL &gl)
-    {
+    ::testing::AssertionResult second_creation_works(COpenGL &gl) {
         win32_testing::clear_failures();
         win32_testing::clear_message_boxes();
         if (!gl.CreateGLWindow(title, 800, 600, 16, false)) {
@@ -52,8 +51,7 @@ constexpr int screen_width = 1024, screen_height = 768, screen_bits = 24;
 class full_screen_step_fails : public platform_faults,
                                public ::testing::WithParamInterface<const char *> {};
 
-TEST_P(full_screen_step_fails, restores_the_cursor_and_a_second_creation_works)
-{
+TEST_P(full_screen_step_fails, restores_the_cursor_and_a_second_creation_works) {
     COpenGL gl(GetModuleHandleA(NULL));
     const int cursor_before = win32_testing::cursor_counter();
     win32_testing::fail_next(GetParam());
@@ -77,8 +75,7 @@ INSTANTIATE_TEST_SUITE_P(every_step, full_screen_step_fails,
 
 // The same step failing on two attempts in a row, then a third that works:
 // a failed attempt leaves nothing that spoils the next one.
-TEST_F(platform_faults, a_step_failing_twice_then_creation_works)
-{
+TEST_F(platform_faults, a_step_failing_twice_then_creation_works) {
     for (const char *step : {"CreateWindowExA", "wglCreateContext", "SetPixelFormat"}) {
         COpenGL gl(GetModuleHandleA(NULL));
         win32_testing::fail_next(step);
@@ -94,8 +91,7 @@ TEST_F(platform_faults, a_step_failing_twice_then_creation_works)
 
 // The box that would report a failure fails itself (returns 0): the full
 // screen question then counts as No, and creation still ends cleanly.
-TEST_F(platform_faults, failing_message_box_ends_creation_cleanly)
-{
+TEST_F(platform_faults, failing_message_box_ends_creation_cleanly) {
     COpenGL gl(GetModuleHandleA(NULL));
     win32_testing::fail_next("ChangeDisplaySettingsA");
     win32_testing::fail_next("MessageBoxA");
@@ -120,8 +116,7 @@ TEST_F(platform_faults, failing_message_box_ends_creation_cleanly)
 class ignored_call_fails : public platform_faults,
                            public ::testing::WithParamInterface<const char *> {};
 
-TEST_P(ignored_call_fails, window_still_works_and_releases)
-{
+TEST_P(ignored_call_fails, window_still_works_and_releases) {
     COpenGL gl(GetModuleHandleA(NULL));
     win32_testing::fail_next(GetParam());
     ASSERT_TRUE(gl.CreateGLWindow(title, 800, 600, 16, false));
@@ -144,8 +139,7 @@ INSTANTIATE_TEST_SUITE_P(unchecked, ignored_call_fails,
 // and a failed SwapBuffers are ignored, the loop goes on to the quit
 // message posted before it started, and WinMain returns its code with
 // everything released.
-TEST_F(platform_faults, frame_loop_survives_failed_peek_and_swap)
-{
+TEST_F(platform_faults, frame_loop_survives_failed_peek_and_swap) {
     // The quit message is retrieved on the first turn that peeks
     // successfully, so two failed peeks give three frames, and the one
     // frame after a good peek has one swap.

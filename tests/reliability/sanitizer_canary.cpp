@@ -10,39 +10,34 @@ namespace {
 
 volatile int sink;
 
-int leak()
-{
+int leak() {
     int *p = new int[16];
     p[0] = 1;
     p = nullptr;  // the only pointer is gone before the exit check
     return 0;
 }
 
-int heap_overflow()
-{
+int heap_overflow() {
     int *volatile p = new int[4];  // volatile: only the heap check sees the bound
     sink = p[sink + 4];
     delete[] p;
     return 0;
 }
 
-int use_after_free()
-{
+int use_after_free() {
     int *p = new int[4];
     delete[] p;
     sink = p[sink];
     return 0;
 }
 
-int signed_overflow()
-{
+int signed_overflow() {
     volatile int big = INT_MAX;
     sink = big + 1;
     return 0;
 }
 
-int oversized_shift()
-{
+int oversized_shift() {
     volatile int by = 40;
     sink = 1 << by;
     return 0;
@@ -50,8 +45,7 @@ int oversized_shift()
 
 }  // namespace
 
-int main(int argc, char **argv)
-{
+int main(int argc, char **argv) {
     const char *fault = argc > 1 ? argv[1] : "";
     if (!std::strcmp(fault, "leak"))
         return leak();

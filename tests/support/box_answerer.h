@@ -20,7 +20,8 @@ public:
     // order the boxes come up. Captions must not hold a single quote.
     explicit box_answerer(std::initializer_list<std::pair<std::string, std::string>> answers) {
         std::string command = SHAPESDEMO_ANSWER_BOX;
-        for (const auto &a : answers) command += " '" + a.first + "' '" + a.second + "'";
+        for (const auto &a : answers)
+            command += " '" + a.first + "' '" + a.second + "'";
         pipe_ = popen(command.c_str(), "r");
     }
     box_answerer(const box_answerer &) = delete;
@@ -29,10 +30,12 @@ public:
 
     // Waits for the answerer to end; returns how many boxes it answered.
     int finish() {
-        if (!pipe_) return answered_;
+        if (!pipe_)
+            return answered_;
         char line[512];
         while (std::fgets(line, sizeof line, pipe_)) {
-            if (std::string(line).rfind("answered ", 0) == 0) ++answered_;
+            if (std::string(line).rfind("answered ", 0) == 0)
+                ++answered_;
         }
         pclose(pipe_);
         pipe_ = nullptr;
