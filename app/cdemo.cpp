@@ -20,9 +20,7 @@ const int kShininess = 40;
 
 }  // namespace
 
-int NextFrameCount(int frames) {
-    return frames == INT_MAX ? INT_MIN : frames + 1;
-}
+int NextFrameCount(int frames) { return frames == INT_MAX ? INT_MIN : frames + 1; }
 
 CDemo::CDemo(HINSTANCE hInstance) : COpenGL(hInstance), initialized(false) {}
 

@@ -264,33 +264,19 @@ bool COpenGL::AnimateNextFrame(int desiredFrameRate) {
     return false;
 }
 
-void COpenGL::SetFullScreen(int value) {
-    fullScreen = value;
-}
+void COpenGL::SetFullScreen(int value) { fullScreen = value; }
 
-int COpenGL::GetFullScreen() const {
-    return fullScreen;
-}
+int COpenGL::GetFullScreen() const { return fullScreen; }
 
-int COpenGL::GetWidth() const {
-    return fullScreen ? width : kWindowedWidth;
-}
+int COpenGL::GetWidth() const { return fullScreen ? width : kWindowedWidth; }
 
-int COpenGL::GetHeight() const {
-    return fullScreen ? height : kWindowedHeight;
-}
+int COpenGL::GetHeight() const { return fullScreen ? height : kWindowedHeight; }
 
-int COpenGL::GetBits() const {
-    return fullScreen ? bits : kWindowedBits;
-}
+int COpenGL::GetBits() const { return fullScreen ? bits : kWindowedBits; }
 
-HDC COpenGL::GethDC() const {
-    return hDC;
-}
+HDC COpenGL::GethDC() const { return hDC; }
 
-HWND COpenGL::GethWnd() const {
-    return hWnd;
-}
+HWND COpenGL::GethWnd() const { return hWnd; }
 
 int COpenGL::DrawGLScene() {
     static float temps = 0.0f;

@@ -34,33 +34,17 @@ alloc_totals allocations() {
 
 }  // namespace bench
 
-void *operator new(std::size_t size) {
-    return counted_or_throw(size);
-}
-void *operator new[](std::size_t size) {
-    return counted_or_throw(size);
-}
+void *operator new(std::size_t size) { return counted_or_throw(size); }
+void *operator new[](std::size_t size) { return counted_or_throw(size); }
 void *operator new(std::size_t size, const std::nothrow_t &) noexcept {
     return counted_malloc(size);
 }
 void *operator new[](std::size_t size, const std::nothrow_t &) noexcept {
     return counted_malloc(size);
 }
-void operator delete(void *p) noexcept {
-    std::free(p);
-}
-void operator delete[](void *p) noexcept {
-    std::free(p);
-}
-void operator delete(void *p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void *p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void *p, const std::nothrow_t &) noexcept {
-    std::free(p);
-}
-void operator delete[](void *p, const std::nothrow_t &) noexcept {
-    std::free(p);
-}
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete[](void *p) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void *p, std::size_t) noexcept { std::free(p); }
+void operator delete(void *p, const std::nothrow_t &) noexcept { std::free(p); }
+void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p); }

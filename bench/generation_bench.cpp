@@ -27,9 +27,7 @@ using colour = ko3d::color<float>;
 const colour red(1, 0, 0, 1);
 const colour blue(0, 0, 1, 1);
 
-std::int64_t square(std::int64_t n) {
-    return n * n;
-}
+std::int64_t square(std::int64_t n) { return n * n; }
 
 // Makes a shape with counts n x n on the heap, as the scene makes its shapes.
 std::unique_ptr<ko3d::shape> make(const std::string &generator, int n) {
@@ -86,12 +84,8 @@ const generator_info generators[] = {
     {"cubeK", true, 36}, {"sphereK", true, 6}, {"cylinderK", true, 6},
 };
 
-std::size_t record_count(const kogl::shape3d &s) {
-    return records_of_shape3d::of(s).size();
-}
-std::size_t record_count(const kogl::shape3dK &s) {
-    return records_of_shape3dK::of(s).size();
-}
+std::size_t record_count(const kogl::shape3d &s) { return records_of_shape3d::of(s).size(); }
+std::size_t record_count(const kogl::shape3dK &s) { return records_of_shape3dK::of(s).size(); }
 
 void generate(benchmark::State &state, const generator_info &g) {
     const int n = static_cast<int>(state.range(0));

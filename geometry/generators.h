@@ -22,12 +22,8 @@ using tex = ko3d::mapping<float>;
 // pi rounded to float; every angle step derives from it.
 constexpr float pi_f = 3.14159265358979323846f;
 
-inline ko3d::color<float> generator_ambient() {
-    return {0.3f, 0.3f, 0.3f, 0.3f};
-}
-inline ko3d::color<float> generator_specular() {
-    return {1.0f, 1.0f, 1.0f, 1.0f};
-}
+inline ko3d::color<float> generator_ambient() { return {0.3f, 0.3f, 0.3f, 0.3f}; }
+inline ko3d::color<float> generator_specular() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
 
 // Reserves exactly the product of factors records (a negative factor counts
 // as 0). The product is checked before it is formed, so a total that cannot

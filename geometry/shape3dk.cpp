@@ -46,19 +46,13 @@ void shape3dK::draw_as(unsigned int mode) const {
     glPopMatrix();
 }
 
-void shape3dK::Draw() const {
-    draw_as(GL_TRIANGLES);
-}
-void shape3dK::DrawWire() const {
-    draw_as(GL_LINES);
-}
+void shape3dK::Draw() const { draw_as(GL_TRIANGLES); }
+void shape3dK::DrawWire() const { draw_as(GL_LINES); }
 
 namespace {
 
 // Records 0, 3, 4, 7, 8, ... take the phase t, records 1, 2, 5, 6, ... t + pi.
-bool takes_phase_t(std::size_t k) {
-    return k % 4 == 0 || k % 4 == 3;
-}
+bool takes_phase_t(std::size_t k) { return k % 4 == 0 || k % 4 == 3; }
 
 }  // namespace
 
@@ -73,9 +67,7 @@ void shape3dK::Animate(float t) {
     }
 }
 
-ko3d::shape *shape3dK::Clone() const {
-    return new shape3dK(*this);
-}
+ko3d::shape *shape3dK::Clone() const { return new shape3dK(*this); }
 void shape3dK::Optimize() {}
 shape3dK::~shape3dK() = default;
 
@@ -109,9 +101,7 @@ void cubeK::Animate(float t) {
     }
 }
 
-ko3d::shape *cubeK::Clone() const {
-    return new cubeK(*this);
-}
+ko3d::shape *cubeK::Clone() const { return new cubeK(*this); }
 cubeK::~cubeK() = default;
 
 // ---- sphereK ---------------------------------------------------------------
@@ -130,9 +120,7 @@ sphereK::sphereK(float radius, int stacks_, int slices_, color<float> colorA_, c
     detail::build_sphere(*this, bodies, stacks, slices, texRepeat);
 }
 
-ko3d::shape *sphereK::Clone() const {
-    return new sphereK(*this);
-}
+ko3d::shape *sphereK::Clone() const { return new sphereK(*this); }
 sphereK::~sphereK() = default;
 
 // ---- cylinderK -------------------------------------------------------------
@@ -153,9 +141,7 @@ cylinderK::cylinderK(float height, float baseRadius_, float topRadius_, int slic
     detail::build_cylinder(*this, bodies, baseRadius, topRadius, slices, stacks, texRepeat);
 }
 
-ko3d::shape *cylinderK::Clone() const {
-    return new cylinderK(*this);
-}
+ko3d::shape *cylinderK::Clone() const { return new cylinderK(*this); }
 cylinderK::~cylinderK() = default;
 
 }  // namespace kogl

@@ -30,9 +30,7 @@ bool injected_failure(const char *function) {
     return true;
 }
 
-bool video_started() {
-    return SDL_WasInit(SDL_INIT_VIDEO) != 0;
-}
+bool video_started() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
 // True when SDL's video runs on one of its drivers that shows nothing.
 static bool on_fallback_driver() {
@@ -85,17 +83,11 @@ static Record *find_live(const std::vector<std::unique_ptr<Record>> &records, Ha
     return nullptr;
 }
 
-w32_window *window_of(HWND hwnd) {
-    return find_live(the().windows, hwnd, window_magic);
-}
+w32_window *window_of(HWND hwnd) { return find_live(the().windows, hwnd, window_magic); }
 
-w32_dc *dc_of(HDC hdc) {
-    return find_live(the().dcs, hdc, dc_magic);
-}
+w32_dc *dc_of(HDC hdc) { return find_live(the().dcs, hdc, dc_magic); }
 
-w32_glrc *glrc_of(HGLRC hglrc) {
-    return find_live(the().glrcs, hglrc, glrc_magic);
-}
+w32_glrc *glrc_of(HGLRC hglrc) { return find_live(the().glrcs, hglrc, glrc_magic); }
 
 w32_window *window_of_native(uint32_t sdl_window_id) {
     for (const auto &w : the().windows)
@@ -142,13 +134,9 @@ void reset_all() {
 
 namespace win32_testing {
 
-void fail_next(const std::string &function) {
-    ++layer::the().failures[function];
-}
+void fail_next(const std::string &function) { ++layer::the().failures[function]; }
 
-void clear_failures() {
-    layer::the().failures.clear();
-}
+void clear_failures() { layer::the().failures.clear(); }
 
 int pending_failures() {
     int n = 0;
@@ -157,21 +145,13 @@ int pending_failures() {
     return n;
 }
 
-void record_message_boxes(bool on) {
-    layer::the().recording_boxes = on;
-}
+void record_message_boxes(bool on) { layer::the().recording_boxes = on; }
 
-void queue_answer(int answer) {
-    layer::the().answers.push_back(answer);
-}
+void queue_answer(int answer) { layer::the().answers.push_back(answer); }
 
-std::vector<message_box> message_boxes() {
-    return layer::the().boxes;
-}
+std::vector<message_box> message_boxes() { return layer::the().boxes; }
 
-void clear_message_boxes() {
-    layer::the().boxes.clear();
-}
+void clear_message_boxes() { layer::the().boxes.clear(); }
 
 live_counts live() {
     const layer::state &s = layer::the();
@@ -183,20 +163,12 @@ live_counts live() {
     return c;
 }
 
-int cursor_counter() {
-    return layer::the().cursor_counter;
-}
+int cursor_counter() { return layer::the().cursor_counter; }
 
-PIXELFORMATDESCRIPTOR last_pixel_format_request() {
-    return layer::the().last_request;
-}
+PIXELFORMATDESCRIPTOR last_pixel_format_request() { return layer::the().last_request; }
 
-bool screensaver_inhibited() {
-    return layer::the().screensaver_inhibited;
-}
+bool screensaver_inhibited() { return layer::the().screensaver_inhibited; }
 
-void reset() {
-    layer::reset_all();
-}
+void reset() { layer::reset_all(); }
 
 }  // namespace win32_testing

@@ -18,9 +18,7 @@ namespace {
 constexpr UINT button_mask = 0x0000000F;
 constexpr UINT icon_mask = 0x000000F0;
 
-int default_answer(UINT flags) {
-    return (flags & button_mask) == MB_YESNO ? IDNO : IDOK;
-}
+int default_answer(UINT flags) { return (flags & button_mask) == MB_YESNO ? IDNO : IDOK; }
 
 Uint32 sdl_icon(UINT flags) {
     switch (flags & icon_mask) {

@@ -30,9 +30,7 @@ layer::window_class *find_class(const char *name) {
     return nullptr;
 }
 
-HINSTANCE program_or(HINSTANCE instance) {
-    return instance ? instance : layer::program_module();
-}
+HINSTANCE program_or(HINSTANCE instance) { return instance ? instance : layer::program_module(); }
 
 }  // namespace
 

@@ -15,9 +15,7 @@ matrix get_matrix(GLenum which) {
     return m;
 }
 
-matrix identity() {
-    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-}
+matrix identity() { return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}; }
 
 std::array<GLint, 4> viewport() {
     std::array<GLint, 4> v{};

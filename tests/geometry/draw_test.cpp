@@ -184,9 +184,7 @@ std::vector<GLfloat> material(GLenum face, GLenum what) {
     return v;
 }
 
-std::vector<GLfloat> values(const colour &c) {
-    return {c.r, c.g, c.b, c.a};
-}
+std::vector<GLfloat> values(const colour &c) { return {c.r, c.g, c.b, c.a}; }
 
 // Front material only, left in effect after the call; nothing enabled or
 // disabled; the matrix stack as it was.

@@ -98,9 +98,7 @@ void context_test::SetUp() {
     }
 }
 
-void context_test::TearDown() {
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-}
+void context_test::TearDown() { EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)); }
 
 std::vector<fb_primitive> context_test::feedback(const std::function<void()> &draw) {
     static std::vector<GLfloat> buffer(1 << 20);

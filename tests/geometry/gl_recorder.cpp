@@ -52,15 +52,9 @@ void record(const char *call, Args... args) {
 using gl_recorder::record;
 
 extern "C" {
-void GLAPIENTRY glPushMatrix() {
-    record("glPushMatrix");
-}
-void GLAPIENTRY glPopMatrix() {
-    record("glPopMatrix");
-}
-void GLAPIENTRY glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
-    record("glTranslatef", x, y, z);
-}
+void GLAPIENTRY glPushMatrix() { record("glPushMatrix"); }
+void GLAPIENTRY glPopMatrix() { record("glPopMatrix"); }
+void GLAPIENTRY glTranslatef(GLfloat x, GLfloat y, GLfloat z) { record("glTranslatef", x, y, z); }
 void GLAPIENTRY glRotatef(GLfloat a, GLfloat x, GLfloat y, GLfloat z) {
     record("glRotatef", a, x, y, z);
 }
@@ -74,25 +68,11 @@ void GLAPIENTRY glMaterialfv(GLenum f, GLenum p, const GLfloat *v) {
     record("glMaterialfv", gl_recorder::name_of(f), gl_recorder::name_of(p), v[0], v[1], v[2],
            v[3]);
 }
-void GLAPIENTRY glBegin(GLenum mode) {
-    record("glBegin", gl_recorder::name_of(mode));
-}
-void GLAPIENTRY glEnd() {
-    record("glEnd");
-}
-void GLAPIENTRY glNormal3fv(const GLfloat *v) {
-    record("glNormal3fv", v[0], v[1], v[2]);
-}
-void GLAPIENTRY glTexCoord2fv(const GLfloat *v) {
-    record("glTexCoord2fv", v[0], v[1]);
-}
-void GLAPIENTRY glVertex3fv(const GLfloat *v) {
-    record("glVertex3fv", v[0], v[1], v[2]);
-}
-void GLAPIENTRY glEnable(GLenum cap) {
-    record("glEnable", cap);
-}
-void GLAPIENTRY glDisable(GLenum cap) {
-    record("glDisable", cap);
-}
+void GLAPIENTRY glBegin(GLenum mode) { record("glBegin", gl_recorder::name_of(mode)); }
+void GLAPIENTRY glEnd() { record("glEnd"); }
+void GLAPIENTRY glNormal3fv(const GLfloat *v) { record("glNormal3fv", v[0], v[1], v[2]); }
+void GLAPIENTRY glTexCoord2fv(const GLfloat *v) { record("glTexCoord2fv", v[0], v[1]); }
+void GLAPIENTRY glVertex3fv(const GLfloat *v) { record("glVertex3fv", v[0], v[1], v[2]); }
+void GLAPIENTRY glEnable(GLenum cap) { record("glEnable", cap); }
+void GLAPIENTRY glDisable(GLenum cap) { record("glDisable", cap); }
 }

@@ -117,9 +117,7 @@ double dot(const dvec &a, const ko3d::vector3d<float> &n) {
     return a.x * n.x + a.y * n.y + a.z * n.z;
 }
 
-void PrintTo(const generator_row &row, std::ostream *os) {
-    *os << row.name;
-}
+void PrintTo(const generator_row &row, std::ostream *os) { *os << row.name; }
 
 class GeneratorInvariants : public ::testing::TestWithParam<generator_row> {};
 

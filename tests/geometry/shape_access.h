@@ -38,9 +38,7 @@ struct of_shape3dK : kogl::shape3dK {
     static colour specular_of(const kogl::shape3dK &s) { return s.*(&of_shape3dK::specular); }
 };
 
-inline const std::vector<body> &records(const kogl::shape3d &s) {
-    return of_shape3d::records(s);
-}
+inline const std::vector<body> &records(const kogl::shape3d &s) { return of_shape3d::records(s); }
 inline const std::vector<bodyk> &records(const kogl::shape3dK &s) {
     return of_shape3dK::records(s);
 }

@@ -82,9 +82,7 @@ void expect_colour(const colour &c, double r, double g, double b, double toleran
 }
 
 // Records 0, 3, 4, 7, 8, 11, ... take the phase t; 1, 2, 5, 6, 9, 10, ... t + pi.
-bool phase_t(size_t k) {
-    return k % 4 == 0 || k % 4 == 3;
-}
+bool phase_t(size_t k) { return k % 4 == 0 || k % 4 == 3; }
 
 // Records taking the phase t have (red, 0, blue); the others the two swapped.
 void expect_split(const std::vector<kogl::bodyK<float>> &r, double t, double red, double blue) {

@@ -30,9 +30,7 @@ WNDCLASSA class_named(const char *name) {
     return wc;
 }
 
-HWND fake_window(int n) {
-    return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000 + n));
-}
+HWND fake_window(int n) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1000 + n)); }
 
 using queue = window_free;
 

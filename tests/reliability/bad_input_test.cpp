@@ -208,9 +208,7 @@ bool axis_holds(axis rule, const std::vector<float> &values) {
     return false;
 }
 
-void PrintTo(const bad_input_row &row, std::ostream *os) {
-    *os << row.name;
-}
+void PrintTo(const bad_input_row &row, std::ostream *os) { *os << row.name; }
 
 class bad_input : public ::testing::TestWithParam<bad_input_row> {};
 
