@@ -233,6 +233,35 @@ TEST_F(full_screen_question, no_closes_without_a_window_and_gives_the_class_back
     gl.KillGLWindow();
 }
 
+using cursor = window_test;
+
+// Windowed, the cursor is hidden for good: release does not show it again.
+// Full screen (the test display's own mode, 1024 x 768 x 24, is accepted),
+// release shows it again.
+TEST_F(cursor, hidden_by_creation_and_shown_again_only_after_full_screen) {
+    const int before = win32_testing::cursor_counter();
+    {
+        COpenGL gl(GetModuleHandleA(NULL));
+        ASSERT_TRUE(open_window(gl));
+        EXPECT_EQ(win32_testing::cursor_counter(), before - 1);
+        gl.KillGLWindow();
+        EXPECT_EQ(win32_testing::cursor_counter(), before - 1);
+    }
+    {
+        COpenGL gl(GetModuleHandleA(NULL));
+        ASSERT_TRUE(gl.CreateGLWindow(title, 1024, 768, 24, true));
+        EXPECT_TRUE(win32_testing::message_boxes().empty()) << "the display refused its own mode";
+        EXPECT_EQ(gl.GetFullScreen(), 1);
+        EXPECT_EQ(win32_testing::cursor_counter(), before - 2);
+        const auto vp = gl_probe::viewport();
+        EXPECT_EQ(vp[2], 1024);
+        EXPECT_EQ(vp[3], 768);
+        gl.KillGLWindow();
+        EXPECT_EQ(win32_testing::cursor_counter(), before - 1);
+        EXPECT_TRUE(nothing_alive());
+    }
+}
+
 using pixel_format = window_test;
 
 // The descriptor is filled once per process: a later window with another
