@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # End-to-end checks of the built program with real X input, each on the
 # private virtual display this script runs on (see tests/support/with-xvfb).
-#   program_e2e.sh PROGRAM CLOSE-TOOL CASE
-# Cases: escape, close, sigterm, no-display.
+#   program_e2e.sh PROGRAM CLOSE-TOOL CASE [FAMILY]
+# Cases: escape, close, sigterm, no-display, and family with a family number:
+# the calendar clock frozen at a second that picks that family, a screenshot
+# checked by regions and colours, and the Escape release ending it.
 set -euo pipefail
 program=$1
 close_tool=$2
@@ -15,8 +17,9 @@ fail() { echo "FAIL: $*" >&2; [ -s "$log" ] && sed 's/^/  program: /' "$log" >&2
 cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -f "$log"; }
 trap cleanup EXIT
 
+launcher=()
 start() {
-  "$program" >"$log" 2>&1 &
+  "${launcher[@]}" "$program" >"$log" 2>&1 &
   pid=$!
   window=
   for _ in $(seq 200); do
@@ -61,6 +64,27 @@ case "$case" in
     start
     kill -TERM "$pid"
     expect_exit 0
+    ;;
+  family)
+    # Seconds (UTC) at which srand(t); rand() % 3 picks boxes, spheres, cylinders.
+    times=("2026-01-01 12:00:04" "2026-01-01 12:00:01" "2026-01-01 12:00:00")
+    launcher=(env TZ=UTC faketime --exclude-monotonic -f "${times[$4]}")
+    start
+    sleep 1
+    shot=$(mktemp --suffix=.png)
+    raw=$(mktemp)
+    import -window "$window" "$shot"
+    convert "$shot" -depth 8 rgb:"$raw"
+    size=$(identify -format '%w %h' "$shot")
+    if ! python3 "$(dirname "$0")/scene_picture.py" "$raw" $size; then
+      cp "$shot" "scene_family$4_failure.png"
+      rm -f "$shot" "$raw"
+      fail "the picture of family $4 is wrong (saved as scene_family$4_failure.png)"
+    fi
+    rm -f "$shot" "$raw"
+    xdotool windowfocus --sync "$window"
+    xdotool key Escape
+    expect_exit 27
     ;;
   no-display)
     set +e
