@@ -46,6 +46,7 @@ CDemo::ShapeList CDemo::CreateFamily(int family) {
             made.emplace_back(new kogl::sphereK(4, 12, 12, red, blue, kShininess));
             made.emplace_back(new kogl::sphere(4, 12, 12, blue, kShininess));
             break;
+        case kConesAndCylinder:
         default:
             made.emplace_back(new kogl::cylinder(10, 5, 0, 10, 10, red, kShininess));
             made.emplace_back(new kogl::cylinderK(10, 5, 5, 10, 10, red, blue, kShininess));
