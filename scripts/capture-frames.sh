@@ -4,6 +4,8 @@
 # with a real Escape key release.
 #   capture-frames.sh PROGRAM DIR COUNT [environment assignments...]
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tests/support/program-window.sh"
 program=$1
 dir=$2
 count=$3
@@ -12,18 +14,12 @@ shift 3
 env "$@" "$program" &
 pid=$!
 trap 'kill -9 $pid 2>/dev/null || true' EXIT
-window=
-for _ in $(seq 200); do
-  window=$(xdotool search --onlyvisible --name '^https://shapesdemo\.example\.org/$' 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  sleep 0.05
-done
-[ -n "$window" ] || { echo "capture-frames: no window appeared" >&2; exit 1; }
+window=$(wait_for_window "$pid") ||
+  { echo "capture-frames: the program ended or showed no window" >&2; exit 1; }
 sleep 1
 for i in $(seq -f '%03g' 1 "$count"); do
   /usr/bin/import -window "$window" "$dir/frame-$i.png"
 done
-xdotool windowfocus --sync "$window"
-xdotool key Escape
-wait "$pid" || true
+press_escape "$window"
+wait_for_exit "$pid" 5 || true
 trap - EXIT

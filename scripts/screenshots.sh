@@ -16,15 +16,13 @@ cmake -S "$root" -B "$build" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target shapesdemo >/dev/null
 program=$build/app/shapesdemo
 
-# Seconds (UTC) at which srand(t); rand() % 3 picks boxes, spheres, cylinders.
+. "$root/tests/support/program-window.sh"
 names=(boxes spheres cylinders)
-times=("2026-01-01 12:00:04" "2026-01-01 12:00:01" "2026-01-01 12:00:00")
-
 
 for family in 0 1 2; do
   shot=$docs/family-${names[$family]}.png
   "$root/tests/support/with-xvfb" -- "$root/scripts/screenshot.sh" \
-    "$root/scripts/frozen-time.sh" "$shot" 2 PROGRAM="$program" WHEN="${times[$family]}"
+    "$root/scripts/frozen-time.sh" "$shot" 2 PROGRAM="$program" WHEN="$(family_time "$family")"
   echo "wrote $shot"
 done
 cp "$docs/family-spheres.png" "$docs/shapesdemo.png"
@@ -33,7 +31,7 @@ cp "$docs/family-spheres.png" "$docs/shapesdemo.png"
 frames=$(mktemp -d)
 trap 'rm -rf "$frames"' EXIT
 "$root/tests/support/with-xvfb" -- "$root/scripts/capture-frames.sh" \
-  "$root/scripts/frozen-time.sh" "$frames" 40 PROGRAM="$program" WHEN="${times[0]}"
+  "$root/scripts/frozen-time.sh" "$frames" 40 PROGRAM="$program" WHEN="$(family_time 0)"
 /usr/bin/convert -delay 8 -loop 0 "$frames"/frame-*.png -resize 50% -layers Optimize \
   "$docs/shapesdemo.gif"
 echo "wrote $docs/shapesdemo.gif"

@@ -15,7 +15,7 @@ build=${SHAPESDEMO_BUILD_DIR:-$root/build-sanitize}
 frames=${1:-10000}
 warmup=1000
 slack=${SHAPESDEMO_SOAK_RSS_SLACK_KB:-8192}
-title='^https://shapesdemo\.example\.org/$'
+. "$root/tests/support/program-window.sh"
 
 if [ "${SOAK_ONE:-}" = "" ]; then
   "$root/scripts/deps.sh"
@@ -23,12 +23,11 @@ if [ "${SOAK_ONE:-}" = "" ]; then
     ${SHAPESDEMO_CMAKE_ARGS:-} >/dev/null
   cmake --build "$build" -j"$(nproc)" --target shapesdemo_soak
   . "$root/tests/reliability/sanitizer-env.sh" "$build"
-  # The family follows the calendar time: these seconds pick boxes (0),
-  # spheres (1) and cylinders (2), as the scene tests check.
+  # The family follows the calendar time, frozen at a second that picks it.
   failed=0
-  for run in "0 2026-01-01 12:00:04" "1 2026-01-01 12:00:01" "2 2026-01-01 12:00:00"; do
-    read -r family day second <<<"$run"
-    SOAK_ONE=1 "$root/tests/support/with-xvfb" -- "$0" "$frames" "$family" "$day $second" || failed=1
+  for family in 0 1 2; do
+    SOAK_ONE=1 "$root/tests/support/with-xvfb" -- "$0" "$frames" "$family" \
+      "$(family_time "$family")" || failed=1
   done
   [ "$failed" -eq 0 ] && echo "soak: all families passed" || echo "soak: FAILED"
   exit "$failed"
@@ -48,14 +47,7 @@ last_frames() { awk '/^soak: frames/{n=$3} END{print n+0}' "$log"; }
 start=$(date +%s)
 env TZ=UTC SHAPESDEMO_SOAK_EVERY=1000 faketime --exclude-monotonic -f "$when" "$program" 2>"$log" &
 pid=$!
-window=
-for _ in $(seq 400); do
-  window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "ended before its window appeared"
-  sleep 0.05
-done
-[ -n "$window" ] || fail "no window"
+window=$(wait_for_window "$pid" 20) || fail "ended or showed no window"
 # Bounded: 20 minutes for the frames, whatever the machine.
 for _ in $(seq 2400); do
   [ "$(last_frames)" -ge "$frames" ] && break
@@ -63,11 +55,9 @@ for _ in $(seq 2400); do
   sleep 0.5
 done
 [ "$(last_frames)" -ge "$frames" ] || fail "only $(last_frames) frames in 20 minutes"
-xdotool windowfocus --sync "$window"
-xdotool key Escape
-for _ in $(seq 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$pid" 2>/dev/null && fail "still running 30 s after Escape"
-set +e; wait "$pid"; rc=$?; set -e
+press_escape "$window"
+wait_for_exit "$pid" 30 || fail "still running 30 s after Escape"
+rc=$exit_code
 pid=
 seconds=$(( $(date +%s) - start ))
 total=$(last_frames)

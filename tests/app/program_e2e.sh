@@ -6,10 +6,10 @@
 # the calendar clock frozen at a second that picks that family, a screenshot
 # checked by regions and colours, and the Escape release ending it.
 set -euo pipefail
+. "$(dirname "$0")/../support/program-window.sh"
 program=$1
 close_tool=$2
 case=$3
-title='^https://shapesdemo\.example\.org/$'
 log=$(mktemp)
 pid=
 
@@ -21,25 +21,16 @@ launcher=()
 start() {
   "${launcher[@]}" "$program" >"$log" 2>&1 &
   pid=$!
-  window=
-  for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && return 0
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window appeared"
-    sleep 0.05
-  done
-  fail "no window titled $title appeared"
+  window=$(wait_for_window "$pid") ||
+    fail "the program ended or showed no window titled $shapesdemo_title"
 }
 
 # Waits for the program to end and checks its exit code.
 expect_exit() {
-  local want=$1 rc
-  for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end"
-  set +e; wait "$pid"; rc=$?; set -e
+  wait_for_exit "$pid" || fail "the program did not end"
   pid=
-  [ "$rc" -eq "$want" ] || fail "exit code $rc, expected $want"
-  echo "exit code $rc as expected"
+  [ "$exit_code" -eq "$1" ] || fail "exit code $exit_code, expected $1"
+  echo "exit code $exit_code as expected"
 }
 
 case "$case" in
@@ -66,9 +57,7 @@ case "$case" in
     expect_exit 0
     ;;
   family)
-    # Seconds (UTC) at which srand(t); rand() % 3 picks boxes, spheres, cylinders.
-    times=("2026-01-01 12:00:04" "2026-01-01 12:00:01" "2026-01-01 12:00:00")
-    launcher=(env TZ=UTC faketime --exclude-monotonic -f "${times[$4]}")
+    launcher=(env TZ=UTC faketime --exclude-monotonic -f "$(family_time "$4")")
     start
     sleep 1
     shot=$(mktemp --suffix=.png)
@@ -82,8 +71,7 @@ case "$case" in
       fail "the picture of family $4 is wrong (saved as scene_family$4_failure.png)"
     fi
     rm -f "$shot" "$raw"
-    xdotool windowfocus --sync "$window"
-    xdotool key Escape
+    press_escape "$window"
     expect_exit 27
     ;;
   no-display)

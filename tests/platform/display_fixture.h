@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "layer.h"
+#include "program_descriptor.h"
+#include "run_command.h"
 #include "win32_testing.h"
 
 // After gtest: the X11 headers it pulls in define None, Bool and the like.
@@ -64,19 +66,6 @@ inline std::vector<UINT> messages(UINT only = 0) {
     return out;
 }
 
-// Output of a shell command.
-inline std::string run(const std::string &command) {
-    std::string out;
-    if (FILE *p = popen(command.c_str(), "r")) {
-        char buf[512];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
 // The X window behind an SDL window, 0 when it is not an X11 window.
 inline unsigned long x_window_of(SDL_Window *w) {
     SDL_SysWMinfo info;
@@ -115,13 +104,7 @@ struct gl_window {
             return "CreateWindowExA";
         if (!(hdc = GetDC(hwnd)))
             return "GetDC";
-        PIXELFORMATDESCRIPTOR pfd{};
-        pfd.nSize = sizeof pfd;
-        pfd.nVersion = 1;
-        pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-        pfd.iPixelType = PFD_TYPE_RGBA;
-        pfd.cColorBits = 16;
-        pfd.cDepthBits = 16;
+        const PIXELFORMATDESCRIPTOR pfd = program_descriptor();
         const int format = ChoosePixelFormat(hdc, &pfd);
         if (!format)
             return "ChoosePixelFormat";

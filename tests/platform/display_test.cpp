@@ -74,7 +74,7 @@ TEST_F(windows, client_area_is_exactly_the_requested_size) {
     ASSERT_EQ(gl.open("platform client size", 800, 600), "") << SDL_GetError();
     const unsigned long xid = x_window_of(gl.native());
     ASSERT_NE(xid, 0u);
-    const std::string info = run("xwininfo -id " + std::to_string(xid));
+    const std::string info = run_command("xwininfo -id " + std::to_string(xid));
     EXPECT_NE(info.find("Width: 800\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Height: 600\n"), std::string::npos) << info;
     EXPECT_NE(info.find("IsViewable"), std::string::npos) << info;

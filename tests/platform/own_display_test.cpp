@@ -20,8 +20,9 @@ TEST_F(contexts, swap_presents_the_back_buffer) {
     EXPECT_EQ(back[0], 255);
     ASSERT_TRUE(SwapBuffers(gl.hdc));
     glFinish();
-    const std::string pixel = run("import -window " + std::to_string(x_window_of(gl.native())) +
-                                  " -crop 1x1+20+20 -depth 8 txt:- 2>&1");
+    const std::string pixel =
+        run_command("import -window " + std::to_string(x_window_of(gl.native())) +
+                    " -crop 1x1+20+20 -depth 8 txt:- 2>&1");
     EXPECT_NE(pixel.find("#FF0000"), std::string::npos) << pixel;
     ASSERT_TRUE(wglMakeCurrent(nullptr, nullptr));
     EXPECT_FALSE(SwapBuffers(gl.hdc));
@@ -35,8 +36,8 @@ TEST_F(events, real_x_input_arrives) {
     ASSERT_EQ(gl.open("platform input", 200, 150), "") << SDL_GetError();
     int x = 0, y = 0;
     SDL_GetWindowPosition(gl.native(), &x, &y);
-    run("xdotool mousemove " + std::to_string(x + 50) + " " + std::to_string(y + 40) +
-        " sleep 0.1 key Escape a");
+    run_command("xdotool mousemove " + std::to_string(x + 50) + " " + std::to_string(y + 40) +
+                " sleep 0.1 key Escape a");
     bool esc_down = false, esc_up = false, a_down = false, moved = false;
     MSG m{};
     pump_until([&] {

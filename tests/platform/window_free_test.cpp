@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "layer.h"
+#include "program_descriptor.h"
 #include "win32_testing.h"
 
 namespace {
@@ -183,13 +184,7 @@ TEST(adjust_window_rect, grows_by_the_frame_of_the_style) {
 }
 
 TEST(pixel_formats, closest_format_is_the_one_asked_for) {
-    PIXELFORMATDESCRIPTOR pfd{};
-    pfd.nSize = sizeof pfd;
-    pfd.nVersion = 1;
-    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    pfd.iPixelType = PFD_TYPE_RGBA;
-    pfd.cColorBits = 16;
-    pfd.cDepthBits = 16;
+    PIXELFORMATDESCRIPTOR pfd = program_descriptor();
     const auto &formats = layer::pixel_formats();
     const layer::pixel_format *best = nullptr;
     long best_distance = 0;

@@ -1,57 +1,33 @@
 #!/usr/bin/env bash
 # The X server ends under the running program: the program must end by
 # itself within a bounded time, with no hang, no crash and no sanitizer
-# report. Starts its own Xvfb, since the server is what gets killed.
-#   display_goes_away.sh PROGRAM
+# report. Runs under tests/support/with-xvfb, whose server it ends.
+#   display_goes_away.sh PROGRAM SIGNAL      (SIGNAL: TERM or KILL)
 # The program ends through Xlib's fatal I/O error handler, which prints
 # "X connection to :N broken (explicit kill or server shutdown)." (or, by
 # the errno it met, "XIO:  fatal IO error 11 ...") and exits
 # with code 1.
 set -euo pipefail
+. "$(dirname "$0")/../support/program-window.sh"
 program=$1
-title='^https://shapesdemo\.example\.org/$'
+signal=$2
 log=$(mktemp)
-fdfile=$(mktemp)
-xvfb= pid=
+pid=
 
 fail() { echo "FAIL: $*" >&2; sed 's/^/  program: /' "$log" >&2; exit 1; }
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
-  [ -n "$xvfb" ] && kill -9 "$xvfb" 2>/dev/null
-  rm -f "$log" "$fdfile"
-}
+cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -f "$log"; }
 trap cleanup EXIT
+[ -n "${XVFB_PID:-}" ] || fail "run me under tests/support/with-xvfb"
 
-for signal in TERM KILL; do
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
-  xvfb=$!
-  for _ in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.05; done
-  [ -s "$fdfile" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$fdfile")"
-  : >"$fdfile"
-  export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe DBUS_SESSION_BUS_ADDRESS=disabled:
+"$program" >"$log" 2>&1 &
+pid=$!
+wait_for_window "$pid" >/dev/null || fail "the program ended or showed no window"
+sleep 1  # frames are being drawn and swapped
 
-  "$program" >"$log" 2>&1 &
-  pid=$!
-  window=
-  for _ in $(seq 200); do
-    window=$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || fail "the program ended before its window appeared"
-    sleep 0.05
-  done
-  [ -n "$window" ] || fail "no window appeared"
-  sleep 1  # frames are being drawn and swapped
-
-  kill -"$signal" "$xvfb"
-  wait "$xvfb" 2>/dev/null || true
-  xvfb=
-  for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$pid" 2>/dev/null && fail "the program still runs 10 s after the X server ended (SIG$signal)"
-  set +e; wait "$pid"; rc=$?; set -e
-  pid=
-  grep -q 'Sanitizer\|runtime error' "$log" && fail "a sanitizer report"
-  [ "$rc" -eq 1 ] || fail "exit code $rc after the X server ended (SIG$signal), expected 1"
-  grep -Eq '^X connection to :[0-9]+ broken|^XIO: +fatal IO error' "$log" || fail "no word of the lost connection"
-  echo "X server ended by SIG$signal: program exit code $rc, printed: $(cat "$log")"
-done
+kill -"$signal" "$XVFB_PID"
+wait_for_exit "$pid" || fail "the program still runs 10 s after the X server ended (SIG$signal)"
+pid=
+grep -q 'Sanitizer\|runtime error' "$log" && fail "a sanitizer report"
+[ "$exit_code" -eq 1 ] || fail "exit code $exit_code after the X server ended (SIG$signal), expected 1"
+grep -Eq '^X connection to :[0-9]+ broken|^XIO: +fatal IO error' "$log" || fail "no word of the lost connection"
+echo "X server ended by SIG$signal: program exit code $exit_code, printed: $(cat "$log")"

@@ -11,24 +11,13 @@
 
 #include "box_answerer.h"
 #include "copengl.h"
+#include "run_command.h"
 #include "title.h"
 #include "win32_testing.h"
 
 namespace {
 
 char title[] = SHAPESDEMO_TITLE;
-
-std::string run(const std::string &command) {
-    std::string out;
-    if (FILE *p = popen((command + " 2>/dev/null").c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
 
 class real_full_screen_box : public ::testing::Test {
 protected:
@@ -62,7 +51,7 @@ TEST_F(real_full_screen_box, no_then_yes) {
         ASSERT_TRUE(gl.CreateGLWindow(title, 800, 600, 16, true));
         EXPECT_EQ(keys.finish(), 1) << "the question was not found on the display";
         EXPECT_EQ(gl.GetFullScreen(), 0);
-        const std::string info = run("xwininfo -name '" SHAPESDEMO_TITLE "'");
+        const std::string info = run_command("xwininfo -name '" SHAPESDEMO_TITLE "'");
         EXPECT_NE(info.find("Width: 800\n"), std::string::npos) << info;
         EXPECT_NE(info.find("Height: 600\n"), std::string::npos) << info;
         EXPECT_NE(info.find("IsViewable"), std::string::npos) << info;
