@@ -18,7 +18,7 @@ case "${1:-}" in
 esac
 
 "$root/scripts/deps.sh" gnuplot-nox jq
-cmake -S "$root" -B "$build" -DSHAPESDEMO_BENCH=ON -DSHAPESDEMO_TESTS=OFF \
+cmake -S "$root" -B "$build" -DSHAPESDEMO_BENCH=ON -DBUILD_TESTING=OFF \
       -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" --target shapesdemo_bench
 

@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SHAPESDEMO_INSTALL_BUILD_DIR:-$root/build-install}
 
 "$root/scripts/deps.sh" desktop-file-utils imagemagick python3
-cmake -S "$root" -B "$build" -DSHAPESDEMO_TESTS=OFF
+cmake -S "$root" -B "$build" -DBUILD_TESTING=OFF
 cmake --build "$build" -j"$(nproc)" --target shapesdemo shapesdemo_icon
 
 . "$root/tests/windows/check.sh"

@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SHAPESDEMO_BUILD_DIR:-$root/build-sanitize}
 
 "$root/scripts/deps.sh"
-cmake -S "$root" -B "$build" -DSHAPESDEMO_TESTS=ON -DSHAPESDEMO_SANITIZE=address,undefined \
+cmake -S "$root" -B "$build" -DBUILD_TESTING=ON -DSHAPESDEMO_SANITIZE=address,undefined \
   ${SHAPESDEMO_CMAKE_ARGS:-}
 cmake --build "$build" -j"$(nproc)"
 # shellcheck source=tests/reliability/sanitizer-env.sh

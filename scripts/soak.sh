@@ -19,7 +19,7 @@ slack=${SHAPESDEMO_SOAK_RSS_SLACK_KB:-8192}
 
 if [ "${SOAK_ONE:-}" = "" ]; then
   "$root/scripts/deps.sh"
-  cmake -S "$root" -B "$build" -DSHAPESDEMO_TESTS=ON -DSHAPESDEMO_SANITIZE=address,undefined \
+  cmake -S "$root" -B "$build" -DBUILD_TESTING=ON -DSHAPESDEMO_SANITIZE=address,undefined \
     ${SHAPESDEMO_CMAKE_ARGS:-} >/dev/null
   cmake --build "$build" -j"$(nproc)" --target shapesdemo_soak
   . "$root/tests/reliability/sanitizer-env.sh" "$build"

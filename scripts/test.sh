@@ -8,7 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SHAPESDEMO_BUILD_DIR:-$root/build}
 
 "$root/scripts/deps.sh"
-cmake -S "$root" -B "$build" -DSHAPESDEMO_TESTS=ON ${SHAPESDEMO_CMAKE_ARGS:-}
+cmake -S "$root" -B "$build" -DBUILD_TESTING=ON ${SHAPESDEMO_CMAKE_ARGS:-}
 cmake --build "$build" -j"$(nproc)"
 cd "$build"
 # Every test that needs a display starts its own virtual one. llvmpipe would
