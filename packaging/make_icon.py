@@ -10,10 +10,15 @@ to one fixed 256-colour palette, so both files show exactly the same pixels:
     palette and an AND mask that makes the tile's corners transparent;
   - the PNG is the same image as 8-bit RGBA, for the Linux desktop.
 
+The larger desktop icons are the same drawing cast again at their own size,
+in full colour with soft tile corners (--size; 2 x 2 samples a pixel from
+128 up, where a pixel is small enough).
+
 Only the Python standard library is used and the output is the same on every
-run, so the build can make both files from this script.
+run, so the build can make the files from this script.
 
     make_icon.py OUTPUT.ico OUTPUT.png
+    make_icon.py --size N OUTPUT.png
 """
 
 import math
@@ -162,11 +167,12 @@ def trace(x, y):
     return shade(normal, hue)
 
 
-def inside_tile(px, py):
-    """True when pixel (px, py) lies on the tile with rounded corners."""
-    r = 10.0
-    cx = min(max(px + 0.5, r), SIZE - r)
-    cy = min(max(py + 0.5, r), SIZE - r)
+def inside_tile(px, py, size=SIZE):
+    """True when point (px + 0.5, py + 0.5) lies on the tile with rounded
+    corners of a size x size icon."""
+    r = 10.0 * size / SIZE
+    cx = min(max(px + 0.5, r), size - r)
+    cy = min(max(py + 0.5, r), size - r)
     return (px + 0.5 - cx) ** 2 + (py + 0.5 - cy) ** 2 <= r * r
 
 
@@ -236,9 +242,55 @@ def png_bytes(palette, rows):
             chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+def render_rgba(size):
+    """Rows top to bottom of (r, g, b, a) bytes at size x size, full colour;
+    alpha is the share of a pixel's samples that fall on the tile."""
+    samples = SAMPLES if size < 128 else 2
+    rows = []
+    for py in range(size):
+        row = bytearray()
+        for px in range(size):
+            acc, on_tile = [0.0, 0.0, 0.0], 0
+            for sy in range(samples):
+                for sx in range(samples):
+                    fx, fy = px + (sx + 0.5) / samples, py + (sy + 0.5) / samples
+                    if not inside_tile(fx - 0.5, fy - 0.5, size):
+                        continue
+                    on_tile += 1
+                    c = trace(fx / size * 2 - 1, 1 - fy / size * 2)
+                    if c is not None:
+                        acc = [a + b for a, b in zip(acc, c)]
+            n = samples * samples
+            if on_tile:
+                row += bytes(round(255 * a / on_tile) for a in acc)
+            else:
+                row += b"\0\0\0"
+            row.append(round(255 * on_tile / n))
+        rows.append(bytes(row))
+    return rows
+
+
+def chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+
+def rgba_png_bytes(size, rows):
+    raw = b"".join(b"\0" + row for row in rows)
+    ihdr = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
 def main(argv):
+    if len(argv) == 4 and argv[1] == "--size" and argv[2].isdigit() and int(argv[2]) >= 16:
+        size = int(argv[2])
+        with open(argv[3], "wb") as f:
+            f.write(rgba_png_bytes(size, render_rgba(size)))
+        return 0
     if len(argv) != 3:
-        sys.stderr.write("usage: make_icon.py OUTPUT.ico OUTPUT.png\n")
+        sys.stderr.write("usage: make_icon.py OUTPUT.ico OUTPUT.png\n"
+                         "       make_icon.py --size N OUTPUT.png   (N >= 16)\n")
         return 2
     palette = build_palette()
     rows = render(palette)

@@ -1,38 +1,74 @@
 #!/usr/bin/env bash
-# Builds the Linux program, installs it into a fresh prefix and checks what a
-# desktop needs: bin/shapesdemo, a valid desktop entry that starts it by that
-# name with the icon of that name, and a 64 x 64 PNG icon showing the same
-# picture as the Windows .ico. Then uninstalls through the install manifest
-# and checks that nothing is left. Exits non-zero when any check fails.
+# The CMake install route: builds the Linux program without the tests,
+# installs it into a prefix that already holds a share/icons folder with a
+# file of someone else's, and checks what the install wrote: bin/shapesdemo,
+# a valid desktop entry that starts it by that name with the icon of that
+# name, the icons at 64, 128 and 256 pixels (the 64 one showing the same
+# pixels as the Windows .ico), AppStream metadata that appstreamcli accepts,
+# the manual page, the licence and the changelog. Then runs the uninstall
+# target and checks that it removed every file and every directory the
+# install made, and nothing else. Exits non-zero when any check fails.
 #   scripts/install-check.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SHAPESDEMO_INSTALL_BUILD_DIR:-$root/build-install}
 
-"$root/scripts/deps.sh" desktop-file-utils imagemagick python3
-cmake -S "$root" -B "$build" -DBUILD_TESTING=OFF
-cmake --build "$build" -j"$(nproc)" --target shapesdemo shapesdemo_icon
+"$root/scripts/deps.sh" desktop-file-utils imagemagick python3 appstream man-db
+cmake -S "$root" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" -j"$(nproc)"
 
 . "$root/tests/windows/check.sh"
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
+mkdir -p "$prefix/share/icons"
+echo "not ours" >"$prefix/share/icons/other.txt"
+before=$(cd "$prefix" && find . | sort)
 cmake --install "$build" --prefix "$prefix"
 
 exists() { [ -f "$prefix/$1" ] && echo yes || echo no; }
 desktop=share/applications/shapesdemo.desktop
-icon=share/icons/hicolor/64x64/apps/shapesdemo.png
+icons=share/icons/hicolor
+metainfo=share/metainfo/org.example.shapesdemo.metainfo.xml
+man=share/man/man6/shapesdemo.6.gz
+doc=share/doc/shapesdemo
 check "program installed and executable" "yes" \
   "$([ -x "$prefix/bin/shapesdemo" ] && echo yes || echo no)"
-check "desktop entry installed" "yes" "$(exists "$desktop")"
-check "icon installed" "yes" "$(exists "$icon")"
+for f in "$desktop" "$metainfo" "$man" "$doc/copyright" "$doc/changelog.gz"; do
+  check "installed: $f" "yes" "$(exists "$f")"
+done
 check "desktop entry valid" "" "$(desktop-file-validate "$prefix/$desktop" 2>&1 || echo invalid)"
 check "desktop entry names program and icon" "Exec=shapesdemo Icon=shapesdemo" \
   "$(grep -E '^(Exec|Icon)=' "$prefix/$desktop" | tr '\n' ' ' | sed 's/ $//')"
-check "icon size" "PNG 64x64" "$(identify -format '%m %wx%h' "$prefix/$icon" 2>&1)"
-check "icon pixels equal the Windows icon's" "0" \
-  "$(compare -metric AE "ico:$build/packaging/shapesdemo.ico" "$prefix/$icon" null: 2>&1 || true)"
+for size in 64 128 256; do
+  check "icon ${size}x${size}" "PNG ${size}x${size}" \
+    "$(identify -format '%m %wx%h' "$prefix/$icons/${size}x${size}/apps/shapesdemo.png" 2>&1)"
+done
+check "64 x 64 icon pixels equal the Windows icon's" "0" \
+  "$(compare -metric AE "ico:$build/packaging/shapesdemo.ico" "$prefix/$icons/64x64/apps/shapesdemo.png" null: 2>&1 || true)"
+# The larger icons are the same drawing: scaled down to 64 they stay close to
+# the 64 one (root mean square difference under 5 % of full scale).
+scaled=$(mktemp --suffix=.png)
+for size in 128 256; do
+  convert "$prefix/$icons/${size}x${size}/apps/shapesdemo.png" -resize 64x64 "$scaled"
+  rmse=$(compare -metric RMSE "$scaled" "$prefix/$icons/64x64/apps/shapesdemo.png" null: 2>&1 \
+    | sed -n 's/^[0-9.e+-]* (\([0-9.e+-]*\))$/\1/p' || true)
+  check "icon $size scaled to 64 shows the 64 picture" "yes" \
+    "$(awk -v e="$rmse" 'BEGIN { print (e != "" && e + 0 < 0.05) ? "yes" : "no (" e ")" }')"
+done
+rm -f "$scaled"
+check "metainfo valid" "0" \
+  "$(appstreamcli validate --no-net "$prefix/$metainfo" >/dev/null 2>&1; echo $?)"
+check "manual page renders without warnings" "" \
+  "$(MANWIDTH=80 man --warnings -l "$prefix/$man" 2>&1 >/dev/null)"
+check "manual page names the exit codes" "27 0" \
+  "$(MANWIDTH=80 man -l "$prefix/$man" 2>/dev/null | col -b | awk '/^EXIT STATUS/{on=1; next} /^[A-Z]/{on=0} on && /^ +[0-9]+ /{printf "%s%s", sep, $1; sep=" "}')"
+check "copyright holds the LICENSE text" "yes" \
+  "$(sed -n '/^License: Expat$/{n;/^ /{:a;p;n;/^ /ba}}' "$prefix/$doc/copyright" | sed 's/^ //; s/^\.$//' \
+     | cmp -s - "$root/LICENSE" && echo yes || echo no)"
+check "changelog compressed with no name or time" "ok" \
+  "$(gzip -t "$prefix/$doc/changelog.gz" && [ "$(od -An -tu4 -j4 -N4 "$prefix/$doc/changelog.gz" | tr -d ' ')" = 0 ] && echo ok)"
 
-xargs rm -f <"$build/install_manifest.txt"
-check "nothing left after uninstall" "0" "$(find "$prefix" -type f | wc -l)"
+cmake --build "$build" --target uninstall
+check "uninstall leaves exactly what was there before" "$before" "$(cd "$prefix" && find . | sort)"
 
 check_summary install-check
