@@ -6,8 +6,11 @@
 # program runs on a virtual display and ends with 27 on a real Escape
 # release, the consumer project builds against the development package (when
 # there is one), and apt-get purge leaves no file behind
-# (packaging/fresh-system-check.sh). The root lives only inside mmdebstrap's
-# run (target /dev/null): nothing stays mounted or on disk. Needs root.
+# (packaging/fresh-system-check.sh). Then, on a second new root, runs the
+# README's two install routes as written, from a clean clone of the committed
+# HEAD (packaging/readme-routes-check.sh). Each root lives only inside
+# mmdebstrap's run (target /dev/null): nothing stays mounted or on disk.
+# Needs root.
 #   scripts/package-check.sh
 # The packages stay in BUILD/packages (BUILD: SHAPESDEMO_PACKAGE_BUILD_DIR,
 # default build-package), the installed program's screenshot in
@@ -51,16 +54,40 @@ cp "$root/tests/support/with-xvfb" "$root/tests/support/program-window.sh" "$wor
 cp "$root/packaging/fresh-system-check.sh" "$work/src/"
 mkdir -p "$root/out"
 rm -f "$root/out/installed-program.png"
-strap() {
-  mmdebstrap --quiet --variant=apt \
+# fresh_debian_sources: this machine's package sources, one stream.
+. "$root/scripts/fresh-debian.sh"
+tmp=$(mktemp -d /var/tmp/package-check.XXXXXX)
+trap 'rm -rf "$unpacked" "$work"; fresh_debian_clean "$tmp"' EXIT
+fresh_debian_sources >"$tmp/sources"
+[ -s "$tmp/sources" ] || echo "deb http://deb.debian.org/debian bookworm main" >"$tmp/sources"
+# fresh_root SCRIPT [HOOK...]: a new root with $work/src as /src, SCRIPT run
+# in it as root with an empty environment, then the extra hooks.
+fresh_root() {
+  local script=$1 hooks=() h
+  shift
+  for h in "$@"; do hooks+=(--customize-hook="$h"); done
+  TMPDIR=$tmp mmdebstrap --quiet --variant=apt \
     --customize-hook='cp /etc/resolv.conf "$1/etc/resolv.conf"' \
     --customize-hook="copy-in $work/src /" \
-    --customize-hook='chroot "$1" /usr/bin/env -i HOME=/root TERM=dumb PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash /src/fresh-system-check.sh' \
-    --customize-hook="copy-out /src/out $work" \
-    bookworm /dev/null "$@"
+    --customize-hook="chroot \"\$1\" /usr/bin/env -i HOME=/root TERM=dumb \
+PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash /src/$script" \
+    "${hooks[@]}" bookworm /dev/null - <"$tmp/sources"
 }
-# The same package sources as this machine's, where it has them in deb822 form.
-sources=$(ls /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1 || true)
-if [ -n "$sources" ]; then strap - <"$sources"; else strap; fi
+fresh_root fresh-system-check.sh "copy-out /src/out $work"
 convert "$work/out/installed-program.xwd" "$root/out/installed-program.png"
 echo "package-check: the installed program's screenshot is out/installed-program.png"
+
+echo
+echo "==== the README's two install routes, each on a brand-new Debian 12 root"
+rm -rf "$work/src"
+mkdir -p "$work/src"
+git clone -q --no-hardlinks "$root" "$work/src/shapesdemo"
+git -C "$work/src/shapesdemo" checkout -q "$(git -C "$root" rev-parse HEAD)"
+awk '/^## Install on Linux/ { on = 1; next } /^## / { on = 0 }
+     on && /^```sh$/ { n++; open = 1; next } /^```/ { open = 0; next }
+     on && open { print > (dir "/route-" n ".sh") }' dir="$work/src" "$root/README.md"
+[ -s "$work/src/route-1.sh" ] && [ -s "$work/src/route-2.sh" ] \
+  || { echo "package-check: the README's install section should hold two sh blocks" >&2; exit 1; }
+cp "$root/packaging/readme-routes-check.sh" "$work/src/"
+fresh_root readme-routes-check.sh
+echo "package-check: passed"
