@@ -34,7 +34,8 @@ for f in bin/shapesdemo share/applications/shapesdemo.desktop share/man/man6/sha
          share/icons/hicolor/256x256/apps/shapesdemo.png share/metainfo/org.example.shapesdemo.metainfo.xml; do
   [ -e "/usr/local/$f" ] && ok "installed /usr/local/$f" || bad "not installed: /usr/local/$f"
 done
-man -w shapesdemo 2>/dev/null | grep -q '^/usr/local/share/man/man6/shapesdemo.6.gz$' \
+# (/usr/local/man is a link to /usr/local/share/man.)
+[ "$(readlink -f "$(man -w shapesdemo 2>/dev/null)")" = /usr/local/share/man/man6/shapesdemo.6.gz ] \
   && ok "man finds shapesdemo(6) under /usr/local" || bad "man does not find shapesdemo(6): $(man -w shapesdemo 2>&1)"
 if cmake --build build --target uninstall >/tmp/uninstall.log 2>&1; then ok "uninstall target ran"; else
   bad "uninstall target"; tail -10 /tmp/uninstall.log; fi
