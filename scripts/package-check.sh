@@ -21,7 +21,7 @@ build=${SHAPESDEMO_PACKAGE_BUILD_DIR:-$root/build-package}
 [ "$(id -u)" -eq 0 ] || { echo "package-check: run as root (mmdebstrap and chroot)" >&2; exit 2; }
 
 "$root/scripts/deps.sh" dpkg-dev file lintian appstream mmdebstrap imagemagick
-cmake -S "$root" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release
+cmake -S "$root" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
 cmake --build "$build" -j"$(nproc)"
 rm -rf "$build/packages"
 cpack --config "$build/CPackConfig.cmake" -B "$build/packages"
@@ -34,8 +34,8 @@ done
 
 echo
 echo "==== lintian (fails on any error or warning)"
-lintian --fail-on error,warning --info --display-info "${debs[@]}" 2>&1 \
-  | grep -v '^N: running with root privileges is not recommended!$'
+lintian --fail-on error,warning --info --display-info --pedantic "${debs[@]}" 2>&1 \
+  | { grep -v '^N: running with root privileges is not recommended!$' || true; }
 echo "lintian: no error, no warning"
 
 echo
@@ -52,6 +52,11 @@ mkdir -p "$work/src/debs" "$work/src/support"
 cp "${debs[@]}" "$work/src/debs/"
 cp "$root/tests/support/with-xvfb" "$root/tests/support/program-window.sh" "$work/src/support/"
 cp "$root/packaging/fresh-system-check.sh" "$work/src/"
+# The consumer project of the library, for the development package.
+if [ -d "$root/tests/consumer" ]; then
+  cp -r "$root/tests/consumer" "$work/src/consumer"
+  cp "$root/packaging/consumer-check.sh" "$work/src/"
+fi
 mkdir -p "$root/out"
 rm -f "$root/out/installed-program.png"
 # fresh_debian_sources: this machine's package sources, one stream.
