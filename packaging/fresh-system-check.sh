@@ -72,6 +72,7 @@ if [ ${#dev_deb[@]} -eq 1 ]; then
       || bad "installing the consumer's build tools"
     if bash /src/consumer-check.sh >/src/out/consumer.log 2>&1; then
       ok "consumer project built against $dev_name and ran"
+      grep -E '^(find_package|pkg-config) ' /src/out/consumer.log | sed 's/^/       /'
     else
       bad "consumer project against $dev_name"; tail -30 /src/out/consumer.log | sed 's/^/  consumer: /'
     fi
