@@ -18,7 +18,7 @@ mkdir -p "$dir"
 log=$(mktemp)
 
 SHAPESDEMO_CAPTURE_FRAMES=$frames SHAPESDEMO_CAPTURE_DIR=$dir \
-  PROGRAM=$program WHEN=$(family_time "$family") "$root/scripts/frozen-time.sh" 2>"$log" &
+  "$root/tests/support/frozen-clock" "$family" "$program" 2>"$log" &
 pid=$!
 trap 'kill -9 $pid 2>/dev/null || true; rm -f "$log"' EXIT
 window=$(wait_for_window "$pid" 20) ||
