@@ -12,6 +12,8 @@ packages=(
   # SDL's X11 message boxes draw with the X core fonts; the X server only
   # recommends them, so a minimal system lacks them unless named here.
   xfonts-base
+  # Real readers of the mesh files shapesdemo-mesh writes.
+  assimp-utils python3-meshio admesh
   "$@"
 )
 

@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -416,6 +417,11 @@ int run(int argc, char **argv) {
 }  // namespace
 
 int main(int argc, char **argv) {
+#ifdef SIGXFSZ
+    // Past the file size limit a write then fails (EFBIG) instead of ending
+    // the process, so the temporary file is removed and the exit code is 1.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
             help();
