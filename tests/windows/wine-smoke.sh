@@ -15,29 +15,23 @@ if [ "${1:-}" != "--on-display" ]; then
   exe=${1:-${SHAPESDEMO_WINDOWS_BUILD_DIR:-$root/build-windows}/app/shapesdemo.exe}
   [ -f "$exe" ] || { echo "wine-smoke: no executable at $exe (run scripts/windows-build.sh)" >&2; exit 1; }
   exe=$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")
-  # Wine runs 32-bit programs through its i386 half.
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" dpkg --add-architecture i386
-  fi
-  "$root/scripts/deps.sh" wine wine32:i386 xvfb xdotool x11-utils imagemagick
+  . "$root/tests/windows/wine-env.sh"
+  wine_install "$root"
+  "$root/scripts/deps.sh" xvfb xdotool x11-utils imagemagick
   exec "$root/tests/support/with-xvfb" -- "$0" --on-display "$exe"
 fi
 # From here on, on the virtual display.
 exe=$2
 
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-WINEPREFIX=$(mktemp -d)
+. "$root/tests/windows/wine-env.sh"
+wine_prefix
 out=$(mktemp -d)
 shot=$out/wine-shapesdemo.png
 pid=
 . "$root/tests/windows/check.sh"
 cleanup() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-  rm -rf "$WINEPREFIX"
+  wine_clean
   if [ "$check_failed" -eq 0 ]; then rm -rf "$out"; fi
 }
 trap cleanup EXIT
