@@ -61,10 +61,20 @@ public:
         buf_[used_++] = char(u & 0xffu);
         buf_[used_++] = char(u >> 8);
     }
-    void f32(float v) {
-        std::uint32_t u;
-        std::memcpy(&u, &v, sizeof u);
-        le32(u);
+    // n floats as little-endian 32-bit words, whatever the host's byte order.
+    void f32s(const float *v, int n) {
+        room(4 * std::size_t(n));
+        char *at = buf_.data() + used_;
+        for (int i = 0; i < n; ++i) {
+            std::uint32_t u;
+            std::memcpy(&u, v + i, sizeof u);
+            at[0] = char(u & 0xffu);
+            at[1] = char((u >> 8) & 0xffu);
+            at[2] = char((u >> 16) & 0xffu);
+            at[3] = char(u >> 24);
+            at += 4;
+        }
+        used_ += 4 * std::size_t(n);
     }
     void finish() {
         drain();
@@ -173,17 +183,16 @@ void write_ply(const std::vector<Record> &records, bool binary, output &out) {
             for (float c : {r.diffuse.r, r.diffuse.g, r.diffuse.b, r.diffuse.a})
                 v[n++] = c;
         }
-        for (int i = 0; i < n; ++i) {
-            if (binary) {
-                out.f32(v[i]);
-            } else {
+        if (binary) {
+            out.f32s(v, n);
+        } else {
+            for (int i = 0; i < n; ++i) {
                 if (i)
                     out.ch(' ');
                 out.decimal(v[i]);
             }
-        }
-        if (!binary)
             out.ch('\n');
+        }
     }
     for (std::uint32_t k = 0; k < records.size(); k += 3) {
         if (binary) {
@@ -213,14 +222,19 @@ void write_stl(const std::vector<Record> &records, output &out) {
     out.le32(std::uint32_t(records.size() / 3));
     for (std::size_t k = 0; k + 2 < records.size(); k += 3) {
         const ko3d::vector3d<float> &n = records[k].normal;
-        out.f32(n.x);
-        out.f32(n.y);
-        out.f32(n.z);
-        for (std::size_t i = k; i < k + 3; ++i) {
-            out.f32(records[i].vertex.x);
-            out.f32(records[i].vertex.y);
-            out.f32(records[i].vertex.z);
-        }
+        const float v[12] = {n.x,
+                             n.y,
+                             n.z,
+                             records[k].vertex.x,
+                             records[k].vertex.y,
+                             records[k].vertex.z,
+                             records[k + 1].vertex.x,
+                             records[k + 1].vertex.y,
+                             records[k + 1].vertex.z,
+                             records[k + 2].vertex.x,
+                             records[k + 2].vertex.y,
+                             records[k + 2].vertex.z};
+        out.f32s(v, 12);
         out.le16(0);
     }
 }
