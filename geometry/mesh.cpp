@@ -277,9 +277,21 @@ template <typename Record>
 void write_records(const std::vector<Record> &records, mesh_format format,
                    const std::string &path) {
     check_records(records);
-    const fs::path target(path);
+    fs::path target(path);
     if (path.empty() || !target.has_filename())
         fail(mesh_error::cannot_create, "cannot write '" + path + "': not a file name");
+    // A link is followed, so that the file it names is replaced and the link
+    // stays; anything but a regular file (a device, a pipe, a folder) is left
+    // alone rather than renamed over.
+    std::error_code ec;
+    if (fs::is_symlink(target, ec)) {
+        target = fs::weakly_canonical(target, ec);
+        if (ec)
+            fail(mesh_error::cannot_create, "cannot write '" + path + "': " + ec.message());
+    }
+    const fs::file_status status = fs::status(target, ec);
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        fail(mesh_error::cannot_create, "cannot write '" + path + "': not a regular file");
     const fs::path temp = temporary_beside(target);
 #ifdef _WIN32
     std::FILE *file = std::fopen(temp.string().c_str(), "wb");
@@ -300,7 +312,6 @@ void write_records(const std::vector<Record> &records, mesh_format format,
         std::remove(temp.string().c_str());
         fail(mesh_error::write_failed, "write failed: " + std::string(std::strerror(error)));
     }
-    std::error_code ec;
     fs::rename(temp, target, ec);
     if (ec) {
         std::remove(temp.string().c_str());

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -205,6 +206,7 @@ TEST_F(MeshFiles, RefusedWritesLeaveTheFolderAsItWas) {
     std::fputs("old", f);
     std::fclose(f);
     fs::create_directory(dir / "sub");
+    ASSERT_EQ(mkfifo((dir / "pipe.obj").c_str(), 0600), 0);
 
     using k = kogl::mesh_error;
     const struct {
@@ -217,13 +219,14 @@ TEST_F(MeshFiles, RefusedWritesLeaveTheFolderAsItWas) {
         {"infinite record", inf_box, old.string(), k::bad_records},
         {"missing folder", good, (dir / "none" / "x.obj").string(), k::cannot_create},
         {"target is a folder", good, (dir / "sub").string(), k::cannot_create},
+        {"target is a pipe", good, (dir / "pipe.obj").string(), k::cannot_create},
         {"no file name", good, (dir / "sub" / "").string(), k::cannot_create},
         {"empty path", good, "", k::cannot_create},
     };
     for (const auto &r : rows) {
         EXPECT_EQ(failure_of([&] { kogl::write_mesh(r.shape, mesh_format::obj, r.path); }), r.kind)
             << r.what;
-        EXPECT_EQ(listing(), (std::vector<std::string>{"old.obj", "sub"})) << r.what;
+        EXPECT_EQ(listing(), (std::vector<std::string>{"old.obj", "pipe.obj", "sub"})) << r.what;
         EXPECT_EQ(mesh_reader::slurp(old.string()), "old") << r.what;
         EXPECT_TRUE(fs::is_empty(dir / "sub")) << r.what;
     }
@@ -235,6 +238,21 @@ TEST_F(MeshFiles, RefusedWritesLeaveTheFolderAsItWas) {
                   k::cannot_create);
         fs::permissions(dir / "sub", fs::perms::owner_all);
     }
+}
+
+// Writing through a link replaces the file it names and keeps the link.
+TEST_F(MeshFiles, LinkIsFollowed) {
+    const kogl::cube box(1, 2, 3, red, 40, 1);
+    fs::create_directory(dir / "real");
+    std::FILE *f = std::fopen((dir / "real" / "box.stl").c_str(), "w");
+    std::fclose(f);
+    fs::create_symlink(fs::path("real") / "box.stl", dir / "link.stl");
+    kogl::write_mesh(box, mesh_format::stl, (dir / "link.stl").string());
+    EXPECT_TRUE(fs::is_symlink(dir / "link.stl"));
+    EXPECT_EQ(listing(), (std::vector<std::string>{"link.stl", "real"}));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 1);
+    EXPECT_TRUE(matches(box.GetBodies(), mesh_reader::read_file((dir / "real" / "box.stl").string()),
+                        formats[3]));
 }
 
 // A disk that fills up: /dev/full fails every write with ENOSPC.
