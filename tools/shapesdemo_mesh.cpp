@@ -247,6 +247,7 @@ void help() {
         "\n  SIZE: a finite number; N: an integer, counts 0 or more (0 takes the\n"
         "  generator's guard).\n\nOptions:\n"
         "  --seed N       seed of the random vertex colours of cubeK, sphereK, cylinderK [1]\n"
+        "                 (srand; the same seed picks the same colours with the same C library)\n"
         "  --format F     the file format, else taken from FILE's extension\n"
         "  -o, --output FILE  the file to write; it is written beside itself first and\n"
         "                 appears only when complete\n"
