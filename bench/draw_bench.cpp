@@ -171,8 +171,7 @@ void draw_arrays(benchmark::State &state, const draw_case &c) {
             va.colours.insert(va.colours.end(), r.diffuse.Get(), r.diffuse.Get() + 4);
         }
     } else {
-        for (const ko3d::body<float> &r :
-             dynamic_cast<const kogl::shape3d &>(*s).GetBodies())
+        for (const ko3d::body<float> &r : dynamic_cast<const kogl::shape3d &>(*s).GetBodies())
             va.add(r);
     }
     const ko3d::color<float> &diffuse = c.family >= 0 && c.index == 2 ? blue : red;

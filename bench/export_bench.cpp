@@ -126,43 +126,29 @@ void format_only(benchmark::State &state, mesh_format format) {
     state.counters["records"] = double(records.size());
 }
 
+template <typename Shape>
+void register_pair(const char *shape, const char *format_name, mesh_format format, int max_n) {
+    const std::string tail = std::string("/") + shape + "/" + format_name;
+    benchmark::RegisterBenchmark(("export" + tail).c_str(), export_mesh<Shape>, format)
+        ->Arg(max_n)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("format_only" + tail).c_str(), format_only<Shape>, format)
+        ->Arg(max_n)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
 }  // namespace
 
 void register_export_benchmarks(int max_n) {
-    const struct {
-        const char *name;
-        mesh_format format;
-    } formats[] = {{"obj", mesh_format::obj},
-                   {"ply-ascii", mesh_format::ply_ascii},
-                   {"ply-binary", mesh_format::ply_binary},
-                   {"stl", mesh_format::stl}};
-    for (const auto &f : formats) {
-        const std::string tail = std::string("/") + f.name;
-        benchmark::RegisterBenchmark(("export/sphere" + tail).c_str(), export_mesh<kogl::sphere>,
-                                     f.format)
-            ->Arg(max_n)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(("format_only/sphere" + tail).c_str(),
-                                     format_only<kogl::sphere>, f.format)
-            ->Arg(max_n)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-    }
+    register_pair<kogl::sphere>("sphere", "obj", mesh_format::obj, max_n);
+    register_pair<kogl::sphere>("sphere", "ply-ascii", mesh_format::ply_ascii, max_n);
+    register_pair<kogl::sphere>("sphere", "ply-binary", mesh_format::ply_binary, max_n);
+    register_pair<kogl::sphere>("sphere", "stl", mesh_format::stl, max_n);
     // The two-colour sphere, whose PLY vertices carry four more floats.
-    for (const auto &f : {formats[1], formats[2]}) {
-        const std::string tail = std::string("/") + f.name;
-        benchmark::RegisterBenchmark(("export/sphereK" + tail).c_str(), export_mesh<kogl::sphereK>,
-                                     f.format)
-            ->Arg(max_n)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-        benchmark::RegisterBenchmark(("format_only/sphereK" + tail).c_str(),
-                                     format_only<kogl::sphereK>, f.format)
-            ->Arg(max_n)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-    }
+    register_pair<kogl::sphereK>("sphereK", "ply-ascii", mesh_format::ply_ascii, max_n);
+    register_pair<kogl::sphereK>("sphereK", "ply-binary", mesh_format::ply_binary, max_n);
 }
 
 }  // namespace bench

@@ -106,11 +106,11 @@ private:
 template <typename Record>
 void check_records(const std::vector<Record> &records) {
     if (std::int64_t(records.size()) > mesh_max_records)
-        fail(mesh_error::bad_records, std::to_string(records.size()) +
-                                          " records are more than a mesh file can index");
+        fail(mesh_error::bad_records,
+             std::to_string(records.size()) + " records are more than a mesh file can index");
     if (records.size() % 3 != 0)
-        fail(mesh_error::bad_records, std::to_string(records.size()) +
-                                          " records do not make whole triangles");
+        fail(mesh_error::bad_records,
+             std::to_string(records.size()) + " records do not make whole triangles");
     for (std::size_t k = 0; k < records.size(); ++k) {
         const Record &r = records[k];
         bool finite = std::isfinite(r.vertex.x) && std::isfinite(r.vertex.y) &&
@@ -176,8 +176,8 @@ void write_ply(const std::vector<Record> &records, bool binary, output &out) {
     out.text("element face " + std::to_string(records.size() / 3) +
              "\nproperty list uchar int vertex_indices\nend_header\n");
     for (const Record &r : records) {
-        float v[12] = {r.vertex.x, r.vertex.y, r.vertex.z, r.normal.x, r.normal.y, r.normal.z,
-                       r.map.u,    r.map.v};
+        float v[12] = {r.vertex.x, r.vertex.y, r.vertex.z, r.normal.x,
+                       r.normal.y, r.normal.z, r.map.u,    r.map.v};
         int n = 8;
         if constexpr (has_colour<Record>) {
             for (float c : {r.diffuse.r, r.diffuse.g, r.diffuse.b, r.diffuse.a})
@@ -341,9 +341,9 @@ bool mesh_format_from_path(const std::string &path, mesh_format &format) {
     std::string ext = fs::path(path).extension().string();
     for (char &c : ext)
         c = char(std::tolower(static_cast<unsigned char>(c)));
-    for (const auto &[e, f] : {std::pair{".obj", mesh_format::obj},
-                               std::pair{".ply", mesh_format::ply_binary},
-                               std::pair{".stl", mesh_format::stl}})
+    for (const auto &[e, f] :
+         {std::pair{".obj", mesh_format::obj}, std::pair{".ply", mesh_format::ply_binary},
+          std::pair{".stl", mesh_format::stl}})
         if (ext == e) {
             format = f;
             return true;

@@ -75,7 +75,7 @@ struct generator {
 long double guarded(int a, int b) {
     if (a == 0 || b == 0)
         return 4;
-    return (long double)(a) * b;
+    return (long double)(a)*b;
 }
 
 const parameter red_colour = {"color", kind::colour, "1,0,0,1", "diffuse colour r,g,b[,a]"};
@@ -83,13 +83,8 @@ const parameter colour_a = {"color-a", kind::colour, "1,0,0,1", "first vertex co
 const parameter colour_b = {"color-b", kind::colour, "0,0,1,1", "second vertex colour r,g,b[,a]"};
 const parameter shine = {"shininess", kind::integer, "40", "specular exponent"};
 
-std::vector<parameter> box_parameters(bool two) {
-    std::vector<parameter> p = {
-        {"width", kind::size, "10", "full extent along x"},
-        {"height", kind::size, "5", "full extent along y"},
-        {"depth", kind::size, "10", "full extent along z"},
-        {"divisions", kind::count, "1", "grid cells along each edge of a face (below 1: 1)"},
-    };
+// A generator's own sizes and counts, then its colours and shininess.
+std::vector<parameter> with_material(std::vector<parameter> p, bool two) {
     if (two) {
         p.push_back(colour_a);
         p.push_back(colour_b);
@@ -98,38 +93,29 @@ std::vector<parameter> box_parameters(bool two) {
     }
     p.push_back(shine);
     return p;
+}
+std::vector<parameter> box_parameters(bool two) {
+    return with_material(
+        {{"width", kind::size, "10", "full extent along x"},
+         {"height", kind::size, "5", "full extent along y"},
+         {"depth", kind::size, "10", "full extent along z"},
+         {"divisions", kind::count, "1", "grid cells along each edge of a face (below 1: 1)"}},
+        two);
 }
 std::vector<parameter> sphere_parameters(bool two) {
-    std::vector<parameter> p = {
-        {"radius", kind::size, "4", "radius"},
-        {"stacks", kind::count, "12", "latitude bands, +y pole to -y pole"},
-        {"slices", kind::count, "12", "cells around the y axis"},
-    };
-    if (two) {
-        p.push_back(colour_a);
-        p.push_back(colour_b);
-    } else {
-        p.push_back(red_colour);
-    }
-    p.push_back(shine);
-    return p;
+    return with_material({{"radius", kind::size, "4", "radius"},
+                          {"stacks", kind::count, "12", "latitude bands, +y pole to -y pole"},
+                          {"slices", kind::count, "12", "cells around the y axis"}},
+                         two);
 }
 std::vector<parameter> cylinder_parameters(bool two) {
-    std::vector<parameter> p = {
-        {"height", kind::size, "10", "height along +y from the base ring at y = 0"},
-        {"base-radius", kind::size, "5", "radius at y = 0"},
-        {"top-radius", kind::size, "5", "radius at y = height (0: a cone)"},
-        {"slices", kind::count, "10", "segments around the y axis"},
-        {"stacks", kind::count, "10", "bands along the axis"},
-    };
-    if (two) {
-        p.push_back(colour_a);
-        p.push_back(colour_b);
-    } else {
-        p.push_back(red_colour);
-    }
-    p.push_back(shine);
-    return p;
+    return with_material(
+        {{"height", kind::size, "10", "height along +y from the base ring at y = 0"},
+         {"base-radius", kind::size, "5", "radius at y = 0"},
+         {"top-radius", kind::size, "5", "radius at y = height (0: a cone)"},
+         {"slices", kind::count, "10", "segments around the y axis"},
+         {"stacks", kind::count, "10", "bands along the axis"}},
+        two);
 }
 
 long double box_records(const values &v) {
@@ -149,8 +135,7 @@ const std::vector<generator> &generators() {
          [](const values &v) {
              return built{std::make_unique<kogl::cube>(v.size("width"), v.size("height"),
                                                        v.size("depth"), v.col("color"),
-                                                       v.count("shininess"),
-                                                       v.count("divisions")),
+                                                       v.count("shininess"), v.count("divisions")),
                           nullptr};
          }},
         {"sphere", "a latitude-longitude sphere centred on the origin", sphere_parameters(false),
@@ -165,34 +150,32 @@ const std::vector<generator> &generators() {
          cylinder_parameters(false),
          [](const values &v) { return 6 * guarded(v.count("slices"), v.count("stacks")); },
          [](const values &v) {
-             return built{std::make_unique<kogl::cylinder>(
-                              v.size("height"), v.size("base-radius"), v.size("top-radius"),
-                              v.count("slices"), v.count("stacks"), v.col("color"),
-                              v.count("shininess")),
+             return built{std::make_unique<kogl::cylinder>(v.size("height"), v.size("base-radius"),
+                                                           v.size("top-radius"), v.count("slices"),
+                                                           v.count("stacks"), v.col("color"),
+                                                           v.count("shininess")),
                           nullptr};
          }},
         {"disk", "a flat ring in the x-z plane, facing +y when inner < outer",
-         {{"inner-radius", kind::size, "0", "inner radius (0: a full disk)"},
-          {"outer-radius", kind::size, "5", "outer radius"},
-          {"slices", kind::count, "10", "sectors around the y axis"},
-          {"rings", kind::count, "10", "bands from the inner to the outer radius"},
-          red_colour,
-          shine},
+         with_material({{"inner-radius", kind::size, "0", "inner radius (0: a full disk)"},
+                        {"outer-radius", kind::size, "5", "outer radius"},
+                        {"slices", kind::count, "10", "sectors around the y axis"},
+                        {"rings", kind::count, "10", "bands from the inner to the outer radius"}},
+                       false),
          disk_records,
          [](const values &v) {
-             return built{std::make_unique<kogl::disk>(v.size("inner-radius"),
-                                                       v.size("outer-radius"), v.count("slices"),
-                                                       v.count("rings"), v.col("color"),
-                                                       v.count("shininess")),
+             return built{std::make_unique<kogl::disk>(
+                              v.size("inner-radius"), v.size("outer-radius"), v.count("slices"),
+                              v.count("rings"), v.col("color"), v.count("shininess")),
                           nullptr};
          }},
         {"cubeK", "the box with each vertex colour-a or colour-b at random", box_parameters(true),
          box_records,
          [](const values &v) {
-             return built{nullptr, std::make_unique<kogl::cubeK>(
-                                       v.size("width"), v.size("height"), v.size("depth"),
-                                       v.col("color-a"), v.col("color-b"), v.count("shininess"),
-                                       v.count("divisions"))};
+             return built{nullptr,
+                          std::make_unique<kogl::cubeK>(
+                              v.size("width"), v.size("height"), v.size("depth"), v.col("color-a"),
+                              v.col("color-b"), v.count("shininess"), v.count("divisions"))};
          }},
         {"sphereK", "the sphere with each vertex colour-a or colour-b at random",
          sphere_parameters(true),
@@ -200,8 +183,7 @@ const std::vector<generator> &generators() {
          [](const values &v) {
              return built{nullptr, std::make_unique<kogl::sphereK>(
                                        v.size("radius"), v.count("stacks"), v.count("slices"),
-                                       v.col("color-a"), v.col("color-b"),
-                                       v.count("shininess"))};
+                                       v.col("color-a"), v.col("color-b"), v.count("shininess"))};
          }},
         {"cylinderK", "the cylinder with each vertex colour-a or colour-b at random",
          cylinder_parameters(true),
@@ -210,8 +192,7 @@ const std::vector<generator> &generators() {
              return built{nullptr, std::make_unique<kogl::cylinderK>(
                                        v.size("height"), v.size("base-radius"),
                                        v.size("top-radius"), v.count("slices"), v.count("stacks"),
-                                       v.col("color-a"), v.col("color-b"),
-                                       v.count("shininess"))};
+                                       v.col("color-a"), v.col("color-b"), v.count("shininess"))};
          }},
     };
     return table;
@@ -223,8 +204,9 @@ struct bad_input {
 };
 
 void usage(std::FILE *to) {
-    std::fprintf(to, "usage: shapesdemo-mesh SHAPE [--PARAMETER VALUE]... [--seed N] "
-                     "[--format FORMAT] -o FILE\n");
+    std::fprintf(to,
+                 "usage: shapesdemo-mesh SHAPE [--PARAMETER VALUE]... [--seed N] "
+                 "[--format FORMAT] -o FILE\n");
 }
 
 void help() {
@@ -347,7 +329,9 @@ request parse(int argc, char **argv) {
             arg = arg.substr(0, arg.find('='));
             has_value = true;
         }
-        const std::string option = arg == "-o" ? "output" : arg.rfind("--", 0) == 0 ? arg.substr(2) : "";
+        const std::string option = arg == "-o"               ? "output"
+                                   : arg.rfind("--", 0) == 0 ? arg.substr(2)
+                                                             : "";
         if (option.empty())
             throw bad_input{"unexpected argument '" + arg + "'"};
         const parameter *p = nullptr;
@@ -396,8 +380,7 @@ int run(int argc, char **argv) {
     const request r = parse(argc, argv);
     const kogl::mesh_format format = pick_format(r);
     const long double records = r.shape->records(r.v);
-    if (records > (long double)kogl::mesh_max_records)
-    {
+    if (records > (long double)kogl::mesh_max_records) {
         char count[64];
         std::snprintf(count, sizeof count, "%.0Lf", records);
         throw bad_input{std::string(r.shape->name) + ": these counts make " + count +

@@ -22,9 +22,9 @@ int main(int argc, char **argv) {
     float lowest = 0;
     for (const auto &r : records)
         lowest = r.vertex.y < lowest ? r.vertex.y : lowest;
-    std::printf("%zu records, %zu triangles, lowest y %g, first colour %g,%g,%g\n",
-                records.size(), records.size() / 3, lowest, records[0].diffuse.r,
-                records[0].diffuse.g, records[0].diffuse.b);
+    std::printf("%zu records, %zu triangles, lowest y %g, first colour %g,%g,%g\n", records.size(),
+                records.size() / 3, lowest, records[0].diffuse.r, records[0].diffuse.g,
+                records[0].diffuse.b);
 
     try {
         kogl::write_mesh(ball, kogl::mesh_format::ply_binary, argv[1]);

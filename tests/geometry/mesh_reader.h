@@ -136,7 +136,8 @@ inline mesh read_ply(const std::string &bytes) {
             w >> a >> b >> c >> d;
             if (in_vertex && a == "float")
                 properties.push_back(b);
-            else if (!in_vertex && a == "list" && b == "uchar" && c == "int" && d == "vertex_indices")
+            else if (!in_vertex && a == "list" && b == "uchar" && c == "int" &&
+                     d == "vertex_indices")
                 face_list = true;
             else
                 throw std::runtime_error("ply: unexpected property '" + line + "'");
@@ -146,10 +147,10 @@ inline mesh read_ply(const std::string &bytes) {
         throw std::runtime_error("ply: format '" + format + "' or faces not understood");
     mesh m;
     auto store = [&](vertex &v, const std::string &name, float f) {
-        static const char *names[] = {"x", "y", "z", "nx", "ny", "nz", "s", "t",
-                                      "red", "green", "blue", "alpha"};
-        float *slots[] = {v.p, v.p + 1, v.p + 2, v.n, v.n + 1, v.n + 2, v.uv, v.uv + 1,
-                          v.rgba, v.rgba + 1, v.rgba + 2, v.rgba + 3};
+        static const char *names[] = {"x", "y", "z",   "nx",    "ny",   "nz",
+                                      "s", "t", "red", "green", "blue", "alpha"};
+        float *slots[] = {v.p,  v.p + 1,  v.p + 2, v.n,        v.n + 1,    v.n + 2,
+                          v.uv, v.uv + 1, v.rgba,  v.rgba + 1, v.rgba + 2, v.rgba + 3};
         for (int k = 0; k < 12; ++k)
             if (name == names[k]) {
                 *slots[k] = f;
@@ -205,7 +206,8 @@ inline mesh read_ply(const std::string &bytes) {
 inline mesh read_stl(const std::string &bytes) {
     const std::uint32_t count = le32(bytes, 80);
     if (bytes.size() != 84 + size_t(count) * 50)
-        throw std::runtime_error("stl: size does not match " + std::to_string(count) + " triangles");
+        throw std::runtime_error("stl: size does not match " + std::to_string(count) +
+                                 " triangles");
     mesh m;
     m.has_normals = true;
     for (std::uint32_t t = 0; t < count; ++t) {

@@ -41,14 +41,19 @@ const std::vector<shape_case> &shapes() {
     static const std::vector<shape_case> all = {
         {"cube", [] { return std::make_unique<kogl::cube>(10.1f, 5.3f, 7.7f, red, 40, 2); }, {}},
         {"sphere", [] { return std::make_unique<kogl::sphere>(4.3f, 5, 7, red, 40); }, {}},
-        {"cylinder", [] { return std::make_unique<kogl::cylinder>(9.9f, 5.1f, 0, 6, 3, red, 40); },
+        {"cylinder",
+         [] { return std::make_unique<kogl::cylinder>(9.9f, 5.1f, 0, 6, 3, red, 40); },
          {}},
         {"disk", [] { return std::make_unique<kogl::disk>(0, 4.7f, 9, 3, red, 40); }, {}},
-        {"cubeK", {},
+        {"cubeK",
+         {},
          [] { return std::make_unique<kogl::cubeK>(3.1f, 2.2f, 1.3f, odd_a, odd_b, 40, 2); }},
         {"sphereK", {}, [] { return std::make_unique<kogl::sphereK>(4.1f, 4, 6, red, blue, 40); }},
-        {"cylinderK", {},
-         [] { return std::make_unique<kogl::cylinderK>(7.3f, 2.9f, 1.1f, 5, 2, odd_a, odd_b, 40); }},
+        {"cylinderK",
+         {},
+         [] {
+             return std::make_unique<kogl::cylinderK>(7.3f, 2.9f, 1.1f, 5, 2, odd_a, odd_b, 40);
+         }},
     };
     return all;
 }
@@ -65,16 +70,18 @@ const format_case formats[] = {
     {mesh_format::stl, ".stl", false, false},
 };
 
-bool same_bits(const float *a, const float *b, int n) { return std::memcmp(a, b, sizeof(float) * size_t(n)) == 0; }
+bool same_bits(const float *a, const float *b, int n) {
+    return std::memcmp(a, b, sizeof(float) * size_t(n)) == 0;
+}
 
 template <typename Record>
 ::testing::AssertionResult matches(const std::vector<Record> &records, const mesh_reader::mesh &m,
                                    const format_case &f) {
     constexpr bool two = std::is_same_v<Record, peek::bodyk>;
     if (m.vertices.size() != records.size() || m.triangles.size() != records.size())
-        return ::testing::AssertionFailure() << m.vertices.size() << " vertices and "
-                                             << m.triangles.size() / 3 << " triangles for "
-                                             << records.size() << " records";
+        return ::testing::AssertionFailure()
+               << m.vertices.size() << " vertices and " << m.triangles.size() / 3
+               << " triangles for " << records.size() << " records";
     if (m.has_uv != f.uv || m.has_colours != (f.colours && two))
         return ::testing::AssertionFailure() << "texture or colour present where not expected";
     for (size_t k = 0; k < records.size(); ++k) {
@@ -251,8 +258,8 @@ TEST_F(MeshFiles, LinkIsFollowed) {
     EXPECT_TRUE(fs::is_symlink(dir / "link.stl"));
     EXPECT_EQ(listing(), (std::vector<std::string>{"link.stl", "real"}));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 1);
-    EXPECT_TRUE(matches(box.GetBodies(), mesh_reader::read_file((dir / "real" / "box.stl").string()),
-                        formats[3]));
+    EXPECT_TRUE(matches(box.GetBodies(),
+                        mesh_reader::read_file((dir / "real" / "box.stl").string()), formats[3]));
 }
 
 // A disk that fills up: /dev/full fails every write with ENOSPC.

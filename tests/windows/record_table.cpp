@@ -74,7 +74,7 @@ int main() {
     print("disk(6, 0.3, 5, 2)", kogl::disk(6, 0.3f, 5, 2, red, 40));
     print_animated("cubeK(10, 10, 10, 2)", kogl::cubeK(10, 10, 10, red, blue, 40, 2), 1.0f);
     print_animated("sphereK(4, 12, 12)", kogl::sphereK(4, 12, 12, red, blue, 40), 0.7f);
-    print_animated("cylinderK(10, 5, 5, 10, 10)",
-                   kogl::cylinderK(10, 5, 5, 10, 10, red, blue, 40), 2.5f);
+    print_animated("cylinderK(10, 5, 5, 10, 10)", kogl::cylinderK(10, 5, 5, 10, 10, red, blue, 40),
+                   2.5f);
     return 0;
 }
