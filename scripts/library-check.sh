@@ -81,8 +81,13 @@ quiet cmake -S "$root/tests/consumer" -B "$work/by-subdirectory" -DCONSUMER_USES
 quiet cmake --build "$work/by-subdirectory" -j"$(nproc)"
 check "subdirectory consumer runs" "$want" "$("$work/by-subdirectory/consumer" "$work/c.ply")"
 cache=$work/by-subdirectory/CMakeCache.txt
-check "no entry of ours in the consumer's cache" "" \
-  "$(grep -E '^SHAPESDEMO_' "$cache" | tr '\n' ' ' | sed 's/ $//')"
+quiet cmake -S "$root/tests/consumer" -B "$work/opengl-only" -DCONSUMER_USES=opengl-only "${bar[@]}"
+keys() { sed -n 's/^\([A-Za-z_][A-Za-z0-9_.+-]*\):.*/\1/p' "$1" | sort; }
+# project() itself always records shapesdemo_SOURCE_DIR, _BINARY_DIR and _IS_TOP_LEVEL.
+check "no entry of ours in the consumer's cache (beyond finding OpenGL)" "" \
+  "$(comm -23 <(keys "$cache") <(keys "$work/opengl-only/CMakeCache.txt") |
+     grep -vxE 'shapesdemo_(SOURCE_DIR|BINARY_DIR|IS_TOP_LEVEL)|CONSUMER_SHAPESDEMO_SOURCE' |
+     tr '\n' ' ' | sed 's/ $//')"
 check "the consumer's build type left alone" "CMAKE_BUILD_TYPE:STRING=" \
   "$(grep -E '^CMAKE_BUILD_TYPE:' "$cache")"
 check "built the library and nothing else of ours" "libshapesdemo-geometry.a" \
