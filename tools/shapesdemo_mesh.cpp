@@ -10,7 +10,8 @@
 //       format; missing or non-numeric value; NaN or infinite size; a count
 //       whose record count no file can hold; a path that cannot be written)
 //   [x] a failed write (disk full, I/O error): one line and exit 1; nothing
-//       new is left under FILE
+//       new is left under FILE; a termination signal during the write takes
+//       effect once the file is complete or its temporary removed
 //   [ ] no materials in the files: the colour and shininess parameters only
 //       matter for the two-colour shapes, whose vertex colours PLY holds
 #include "shapesdemo/mesh.h"
@@ -30,9 +31,36 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <signal.h>
+#endif
+
 namespace {
 
 using colour = ko3d::color<float>;
+
+// While the file is written, SIGINT, SIGTERM and SIGHUP wait: they end the
+// program once the file is complete under its name or its temporary is
+// removed, so no temporary file is left behind.
+class signals_held {
+public:
+#ifndef _WIN32
+    signals_held() {
+        sigset_t held;
+        sigemptyset(&held);
+        sigaddset(&held, SIGINT);
+        sigaddset(&held, SIGTERM);
+        sigaddset(&held, SIGHUP);
+        sigprocmask(SIG_BLOCK, &held, &before_);
+    }
+    ~signals_held() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+
+private:
+    sigset_t before_;
+#else
+    signals_held() {}
+#endif
+};
 
 enum class kind { size, count, integer, colour };
 
@@ -389,10 +417,13 @@ int run(int argc, char **argv) {
     }
     std::srand(r.seed);
     const built b = r.shape->build(r.v);
-    if (b.one)
-        kogl::write_mesh(*b.one, format, r.path);
-    else
-        kogl::write_mesh(*b.two, format, r.path);
+    {
+        const signals_held held;
+        if (b.one)
+            kogl::write_mesh(*b.one, format, r.path);
+        else
+            kogl::write_mesh(*b.two, format, r.path);
+    }
     std::printf("%s: %zu records, %zu triangles -> %s (%s)\n", r.shape->name, b.records(),
                 b.records() / 3, r.path.c_str(), kogl::mesh_format_name(format));
     return 0;

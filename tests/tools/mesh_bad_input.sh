@@ -84,4 +84,23 @@ check "failed write: message" "shapesdemo-mesh: mesh: write failed: File too lar
 check "failed write: old file kept, no temporary left" "old|big.obj d.stl err folder.obj ok.ply out" \
   "$(cat big.obj)|$(ls -A | tr '\n' ' ' | sed 's/ $//')"
 
+# SIGTERM while a large file is written: the program ends by the signal once
+# the file is complete, or before the write began; never with a temporary
+# file or a partial file left.
+rm -f big.obj
+"$tool" sphere --stacks 400 --slices 400 -o big.obj >/dev/null &
+pid=$!
+sleep 0.3
+kill -TERM "$pid"
+set +e
+wait "$pid"
+code=$?
+set -e
+check "SIGTERM during the write ends the program by the signal" "143" "$code"
+check "SIGTERM: no temporary left" "" "$(ls -A | grep '\.tmp$' || true)"
+if [ -e big.obj ]; then
+  check "SIGTERM: the file is complete" "f 959998/959998/959998 959999/959999/959999 960000/960000/960000" \
+    "$(tail -n 1 big.obj)"
+fi
+
 check_summary mesh_bad_input
