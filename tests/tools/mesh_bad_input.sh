@@ -85,12 +85,16 @@ check "failed write: old file kept, no temporary left" "old|big.obj d.stl err fo
   "$(cat big.obj)|$(ls -A | tr '\n' ' ' | sed 's/ $//')"
 
 # SIGTERM while a large file is written: the program ends by the signal once
-# the file is complete, or before the write began; never with a temporary
-# file or a partial file left.
+# the file is complete; never with a temporary file or a partial file left.
 rm -f big.obj
 "$tool" sphere --stacks 400 --slices 400 -o big.obj >/dev/null &
 pid=$!
-sleep 0.3
+# As soon as the temporary file shows, the write is under way (it takes some
+# 0.4 s for these 100 MB).
+for _ in $(seq 1000); do
+  compgen -G '.big.obj.*.tmp' >/dev/null && break
+  sleep 0.005
+done
 kill -TERM "$pid"
 set +e
 wait "$pid"
@@ -98,9 +102,7 @@ code=$?
 set -e
 check "SIGTERM during the write ends the program by the signal" "143" "$code"
 check "SIGTERM: no temporary left" "" "$(ls -A | grep '\.tmp$' || true)"
-if [ -e big.obj ]; then
-  check "SIGTERM: the file is complete" "f 959998/959998/959998 959999/959999/959999 960000/960000/960000" \
-    "$(tail -n 1 big.obj)"
-fi
+check "SIGTERM: the file is complete" "f 959998/959998/959998 959999/959999/959999 960000/960000/960000" \
+  "$(tail -n 1 big.obj 2>&1)"
 
 check_summary mesh_bad_input
