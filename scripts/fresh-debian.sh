@@ -45,6 +45,8 @@ fresh_debian_run() {
       --no-install-recommends mmdebstrap >/dev/null
   fi
   tmp=$(mktemp -d /var/tmp/fresh-debian.XXXXXX)
+  # A run cut short by a signal still leaves nothing behind.
+  trap 'fresh_debian_clean "$tmp"; exit 130' INT TERM HUP
   fresh_debian_sources >"$tmp/sources"
   [ -s "$tmp/sources" ] || echo "deb http://deb.debian.org/debian bookworm main" >"$tmp/sources"
   TMPDIR=$tmp mmdebstrap --quiet --variant=apt --include=ca-certificates \
@@ -54,6 +56,7 @@ fresh_debian_run() {
     --customize-hook="chroot \"\$1\" /usr/bin/env -i HOME=/root TERM=dumb \
 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash /src/$(basename "$script")" \
     bookworm /dev/null - <"$tmp/sources" || status=$?
+  trap - INT TERM HUP
   fresh_debian_clean "$tmp"
   return "$status"
 }

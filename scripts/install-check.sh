@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The CMake install route: builds the Linux program without the tests,
-# installs it into a prefix that already holds a share/icons folder with a
-# file of someone else's, and checks what the install wrote: bin/shapesdemo,
-# a valid desktop entry that starts it by that name with the icon of that
-# name, the icons at 64, 128 and 256 pixels (the 64 one showing the same
-# pixels as the Windows .ico), AppStream metadata that appstreamcli accepts,
-# the manual page, the licence and the changelog. Then runs the uninstall
+# The CMake install route: builds the Linux programs without the tests,
+# installs them into a prefix that already holds a share/icons folder with a
+# file of someone else's, and checks what the install wrote: bin/shapesdemo
+# and bin/shapesdemo-mesh, the library's development files, a valid desktop
+# entry that starts the program by that name with the icon of that name, the
+# icons at 64, 128 and 256 pixels (the 64 one showing the same pixels as the
+# Windows .ico), AppStream metadata that appstreamcli accepts, the manual
+# pages, the licence and the changelog. Then runs the uninstall
 # target and checks that it removed every file and every directory the
 # install made, and nothing else. Exits non-zero when any check fails.
 #   scripts/install-check.sh
@@ -31,9 +32,14 @@ icons=share/icons/hicolor
 metainfo=share/metainfo/org.example.shapesdemo.metainfo.xml
 man=share/man/man6/shapesdemo.6.gz
 doc=share/doc/shapesdemo
-check "program installed and executable" "yes" \
-  "$([ -x "$prefix/bin/shapesdemo" ] && echo yes || echo no)"
-for f in "$desktop" "$metainfo" "$man" "$doc/copyright" "$doc/changelog.gz"; do
+for program in shapesdemo shapesdemo-mesh; do
+  check "$program installed and executable" "yes" \
+    "$([ -x "$prefix/bin/$program" ] && echo yes || echo no)"
+done
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+for f in "$desktop" "$metainfo" "$man" share/man/man1/shapesdemo-mesh.1.gz "$doc/copyright" \
+         "$doc/changelog.gz" include/shapesdemo/shape3d.h "$libdir/libshapesdemo-geometry.a" \
+         "$libdir/cmake/shapesdemo/shapesdemoConfig.cmake" "$libdir/pkgconfig/shapesdemo.pc"; do
   check "installed: $f" "yes" "$(exists "$f")"
 done
 check "desktop entry valid" "" "$(desktop-file-validate "$prefix/$desktop" 2>&1 || echo invalid)"
@@ -58,8 +64,10 @@ done
 rm -f "$scaled"
 check "metainfo valid" "0" \
   "$(appstreamcli validate --no-net "$prefix/$metainfo" >/dev/null 2>&1; echo $?)"
-check "manual page renders without warnings" "" \
-  "$(MANWIDTH=80 man --warnings -l "$prefix/$man" 2>&1 >/dev/null)"
+for page in "$man" share/man/man1/shapesdemo-mesh.1.gz; do
+  check "manual page $(basename "$page" .gz) renders without warnings" "" \
+    "$(MANWIDTH=80 man --warnings -l "$prefix/$page" 2>&1 >/dev/null)"
+done
 check "manual page names the exit codes" "27 0" \
   "$(MANWIDTH=80 man -l "$prefix/$man" 2>/dev/null | col -b | awk '/^EXIT STATUS/{on=1; next} /^[A-Z]/{on=0} on && /^ +[0-9]+ /{printf "%s%s", sep, $1; sep=" "}')"
 check "copyright holds the LICENSE text" "yes" \

@@ -29,6 +29,7 @@ out=$(mktemp -d)
 shot=$out/wine-shapesdemo.png
 pid=
 . "$root/tests/windows/check.sh"
+. "$root/tests/support/program-window.sh"
 cleanup() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
   wine_clean
@@ -47,13 +48,8 @@ wineboot --init >/dev/null 2>&1
 wine "$exe" >"$out/wine.log" 2>&1 &
 pid=$!
 
-window=
-for _ in $(seq 600); do
-  window=$(xdotool search --onlyvisible --name '^https://shapesdemo\.example\.org/$' 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
+# The first start in a new prefix sets it up: allow a minute.
+window=$(wait_for_window "$pid" 60) || window=
 check "window appeared" "yes" "$([ -n "$window" ] && echo yes || echo no)"
 [ -n "$window" ] || { cat "$out/wine.log"; finish; }
 
@@ -72,25 +68,15 @@ check "red pixels drawn" "yes" "$([ "$red" -ge 200 ] && echo yes || echo "no ($r
 check "blue pixels drawn" "yes" "$([ "$blue" -ge 200 ] && echo yes || echo "no ($blue)")"
 
 # Real key events (XTEST) go to the focused window; only the release ends it.
-xdotool windowfocus --sync "$window"
-xdotool keydown Escape
+hold_escape "$window"
 sleep 1
 check "running while Escape is held" "yes" "$(kill -0 "$pid" 2>/dev/null && echo yes || echo no)"
-xdotool keyup Escape
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-set +e
-if kill -0 "$pid" 2>/dev/null; then
-  kill -9 "$pid"
-  wait "$pid"
-  rc="still running 10 s after the release"
+release_escape
+if wait_for_exit "$pid" 10; then
+  rc=$exit_code
 else
-  wait "$pid"
-  rc=$?
+  rc="still running 10 s after the release"
 fi
-set -e
 pid=
 check "exit code after Escape release" "27" "$rc"
 echo "wine-smoke: $exe ran for $((SECONDS - started)) s"
