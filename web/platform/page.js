@@ -6,10 +6,16 @@
 mergeInto(LibraryManager.library, {
   // Asyncify calls an import again when it resumes the program; the frame
   // is handed over on the first call only, where the sleep starts.
+  // onFrame's second argument: the milliseconds the program has run since
+  // it last resumed (since it started, for the first frame).
   web_present_and_wait: function(frame) {
     return Asyncify.handleSleep(function(wakeUp) {
-      if (Module['onFrame']) Module['onFrame'](frame);
-      requestAnimationFrame(function() { wakeUp(); });
+      var now = performance.now();
+      if (Module['onFrame']) Module['onFrame'](frame, now - (Module['resumedAt'] || 0));
+      requestAnimationFrame(function() {
+        Module['resumedAt'] = performance.now();
+        wakeUp();
+      });
     });
   },
 

@@ -1,0 +1,227 @@
+#!/usr/bin/env python3
+"""The browser build in real headless Chromium, against the native program.
+
+   web_test.py SITE DEBUG-SITE NATIVE-BUILD [CASE...]
+
+SITE is the built page (out/web), DEBUG-SITE the debug build's
+(out/web-debug), NATIVE-BUILD the native reference's build directory
+(tests/web/native). Cases: family0 family1 family2 close debug gl_cases
+(default: all). Each display-needing native run gets a virtual display of
+its own. Prints one line per case and closes with "N passed, N failed"."""
+import calendar
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(__file__))
+import browser  # noqa: E402
+
+ROOT = browser.ROOT
+WITH_XVFB = os.path.join(ROOT, "tests", "support", "with-xvfb")
+SCENE_PICTURE = os.path.join(ROOT, "tests", "app", "scene_picture.py")
+# The frame both builds are compared at: early in the turn, so both
+# drawings of each shape are in view.
+FRAME = 20
+WIDTH, HEIGHT = 800, 600
+# A pixel matches when no channel is more than LEVELS apart, and a picture
+# matches when at least SHARE of its pixels do. The two renderers
+# (SwiftShader behind WebGL, llvmpipe natively) light every vertex alike
+# but may place the odd edge pixel of a triangle or a one-pixel line
+# differently, and round interpolated colours differently by a level or
+# two; a wrong transform, lighting term or material moves whole shapes or
+# faces, thousands of pixels.
+LEVELS = 8
+SHARE = 0.995
+# The same bound for each 64 x 64 picture of the OpenGL cases.
+CASE_SHARE = 0.99
+
+
+def family_time(family):
+    """The calendar second (Unix time) at which the program picks `family`,
+    the same second the native end-to-end test freezes its clock at."""
+    text = subprocess.run(
+        ["bash", "-c", f'. "{ROOT}/tests/support/program-window.sh"; family_time {family}'],
+        check=True, capture_output=True, text=True).stdout.strip()
+    return text, calendar.timegm(time.strptime(text, "%Y-%m-%d %H:%M:%S"))
+
+
+def native_env():
+    env = dict(os.environ)
+    env.setdefault("LP_NUM_THREADS", "2")
+    return env
+
+
+def native_frame(native_build, when, frame, path):
+    """Frame `frame` of the native program under a clock frozen at `when`:
+    RGB, rows bottom-up."""
+    env = native_env()
+    env.update(TZ="UTC", SHAPESDEMO_CAPTURE_FRAME=str(frame), SHAPESDEMO_CAPTURE_FILE=path)
+    subprocess.run([WITH_XVFB, "--", "faketime", "--exclude-monotonic", "-f", when,
+                    os.path.join(native_build, "shapesdemo_frame_capture")],
+                   env=env, check=True, timeout=60, capture_output=True)
+    data = open(path, "rb").read()
+    if len(data) != WIDTH * HEIGHT * 3:
+        raise AssertionError(f"native frame: {len(data)} bytes")
+    return data
+
+
+def rgba_to_rgb(data):
+    rgb = bytearray(len(data) // 4 * 3)
+    for k in range(3):
+        rgb[k::3] = data[k::4]
+    return bytes(rgb)
+
+
+def flip(rgb, width, height):
+    row = width * 3
+    return b"".join(rgb[(height - 1 - y) * row:(height - y) * row] for y in range(height))
+
+
+def matching_share(a, b):
+    """The share of pixels of two RGB pictures within LEVELS in every channel."""
+    close = 0
+    for i in range(0, len(a), 3):
+        if (abs(a[i] - b[i]) <= LEVELS and abs(a[i + 1] - b[i + 1]) <= LEVELS
+                and abs(a[i + 2] - b[i + 2]) <= LEVELS):
+            close += 1
+    return close / (len(a) // 3)
+
+
+def scene_checks(rgb_top_down, label):
+    """The native end-to-end test's region and hue checks on a picture."""
+    with tempfile.NamedTemporaryFile(suffix=".rgb") as f:
+        f.write(rgb_top_down)
+        f.flush()
+        run = subprocess.run([sys.executable, SCENE_PICTURE, f.name, str(WIDTH), str(HEIGHT)],
+                             capture_output=True, text=True)
+    out = (run.stdout + run.stderr).strip().replace("\n", "; ")
+    if run.returncode != 0:
+        raise AssertionError(f"{label}: {out}")
+    return out
+
+
+def save_png(rgb_top_down, path):
+    subprocess.run(["convert", "-size", f"{WIDTH}x{HEIGHT}", "-depth", "8", "rgb:-", path],
+                   input=rgb_top_down, check=True)
+
+
+class Cases:
+    def __init__(self, site, debug_site, native_build):
+        self.site = browser.Server(site)
+        self.debug_site = browser.Server(debug_site)
+        self.native_build = native_build
+        self.work = tempfile.mkdtemp(prefix="shapesdemo-web-test-")
+
+    def family(self, family):
+        """Frame FRAME of the family in the page, its clock fixed at the
+        family's second, against the native frame; then the Escape press,
+        which must not end it, and the release, which ends it with 27."""
+        when, seconds = family_time(family)
+        r = browser.run_page(self.site, f"tests/program.html?time={seconds}&capture={FRAME}"
+                             f"&escape={FRAME + 2}&hold=10", ["frame", "pressed", "exit"])
+        if "error" in r:
+            raise AssertionError(f"the page reported an error: {r['error'].decode()}")
+        if r["frame-size"] != f"{WIDTH}x{HEIGHT}".encode():
+            raise AssertionError(f"canvas {r['frame-size'].decode()}, expected {WIDTH}x{HEIGHT}")
+        web = flip(rgba_to_rgb(r["frame"]), WIDTH, HEIGHT)
+        native = flip(native_frame(self.native_build, when, FRAME,
+                                   os.path.join(self.work, f"native{family}.rgb")), WIDTH, HEIGHT)
+        pictures = {}
+        for label, rgb in (("page", web), ("native", native)):
+            path = os.path.join(self.work, f"family{family}-{label}.png")
+            save_png(rgb, path)
+            pictures[label] = path
+        try:
+            checks = scene_checks(web, "page")
+            scene_checks(native, "native")
+            share = matching_share(web, native)
+            if share < SHARE:
+                raise AssertionError(f"{share:.4f} of pixels within {LEVELS} levels of the native"
+                                     f" frame, expected at least {SHARE}")
+        except AssertionError as e:
+            raise AssertionError(f"{e} (pictures: {pictures['page']}, {pictures['native']})")
+        if r["pressed"] != b"10":
+            raise AssertionError(f"the program ran {r['pressed'].decode()} frames with Escape held")
+        if r["exit"] != b"27":
+            raise AssertionError(f"exit code {r['exit'].decode()} after the Escape release")
+        return (f"{checks}; {share:.4f} of pixels within {LEVELS} levels of native;"
+                f" ran on with Escape held; exit code 27 after its release")
+
+    def close(self):
+        """The page's close button: WM_CLOSE, PostQuitMessage(0), exit 0."""
+        r = browser.run_page(self.site, "tests/program.html?close=10", ["exit"])
+        if "error" in r:
+            raise AssertionError(f"the page reported an error: {r['error'].decode()}")
+        if r["exit"] != b"0":
+            raise AssertionError(f"exit code {r['exit'].decode()} after close, expected 0")
+        return "exit code 0 after the close button"
+
+    def debug(self):
+        """The debug build aborts on any call the OpenGL subset does not
+        implement: every family runs through its frames and ends with 27."""
+        out = []
+        for family in range(3):
+            _, seconds = family_time(family)
+            r = browser.run_page(self.debug_site, f"tests/program.html?time={seconds}"
+                                 f"&escape={FRAME}&hold=2", ["exit"])
+            if "error" in r:
+                raise AssertionError(f"family {family}: {r['error'].decode()}")
+            if r["exit"] != b"27":
+                raise AssertionError(f"family {family}: exit code {r['exit'].decode()}")
+            out.append(str(family))
+        return f"families {', '.join(out)} ran without an unsupported call and ended with 27"
+
+    def gl_cases(self):
+        """The OpenGL cases: the subset in the page against Mesa natively."""
+        r = browser.run_page(self.site, "tests/program.html?module=gl_cases", ["exit"])
+        if "error" in r:
+            raise AssertionError(f"the page reported an error: {r['error'].decode()}")
+        if r["exit"] != b"0":
+            raise AssertionError(f"gl_cases in the page ended with {r['exit'].decode()}")
+        native = subprocess.run([WITH_XVFB, "--", os.path.join(self.native_build, "gl_cases")],
+                                env=native_env(), check=True, timeout=60, capture_output=True,
+                                text=True).stdout
+        parse = lambda text: dict(line.split(" ", 1) for line in text.splitlines() if line)
+        web_cases, native_cases = parse(r["stdout"].decode()), parse(native)
+        if list(web_cases) != list(native_cases) or not web_cases:
+            raise AssertionError(f"cases differ: {list(web_cases)} vs {list(native_cases)}")
+        failed, shares = [], []
+        for name, web_hex in web_cases.items():
+            web, nat = bytes.fromhex(web_hex), bytes.fromhex(native_cases[name])
+            if not any(nat):
+                failed.append(f"{name}: the native picture is black")
+                continue
+            share = matching_share(web, nat)
+            shares.append(share)
+            if share < CASE_SHARE:
+                failed.append(f"{name}: {share:.3f} within {LEVELS} levels")
+        if failed:
+            raise AssertionError("; ".join(failed))
+        return f"{len(web_cases)} cases, worst {min(shares):.3f} of pixels within {LEVELS} levels"
+
+
+def main():
+    site, debug_site, native_build = sys.argv[1:4]
+    cases = Cases(site, debug_site, native_build)
+    table = {"family0": lambda: cases.family(0), "family1": lambda: cases.family(1),
+             "family2": lambda: cases.family(2), "close": cases.close, "debug": cases.debug,
+             "gl_cases": cases.gl_cases}
+    chosen = sys.argv[4:] or list(table)
+    passed = failed = 0
+    for name in chosen:
+        started = time.monotonic()
+        try:
+            detail = table[name]()
+            passed += 1
+            print(f"PASS {name} ({time.monotonic() - started:.1f} s): {detail}", flush=True)
+        except Exception as e:  # a failed case is reported and the rest still run
+            failed += 1
+            print(f"FAIL {name}: {type(e).__name__}: {e}", flush=True)
+    print(f"web: {passed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
