@@ -25,5 +25,8 @@ cmake --build "$build" -j"$(nproc)"
 
 mkdir -p "$out"
 cp "$build/shapesdemo.js" "$build/shapesdemo.wasm" "$out/"
+# The browser tests' programs, beside the page (tests/web/ serves them).
+mkdir -p "$out/tests"
+cp "$build"/gl_cases.{js,wasm} "$build"/clear_only.{js,wasm} "$out/tests/"
 cp "$root/web/page/index.html" "$root/web/page/page.js" "$root/web/page/page.css" "$out/"
 echo "Page built in $out"
