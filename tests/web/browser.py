@@ -46,6 +46,10 @@ class Server:
                                                            "application/octet-stream"))
                 self.send_header("Content-Length", str(len(data)))
                 self.send_header("Cache-Control", "no-store")
+                # Cross-origin isolation: the page's clock then resolves
+                # microseconds, not a tenth of a millisecond.
+                self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+                self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
                 self.end_headers()
                 self.wfile.write(data)
 

@@ -6,7 +6,12 @@
 //                  "pressed" reports the frames that ran while it was held
 //   hold=HOLD      (default 10)
 //   close=N        at frame N press the page's close button
-//   measure=A,B    report each frame's run time from frame A to B as "times"
+//   measure=A,B    report frames A to B's times as "times": for each, the
+//                  milliseconds the program ran, and those until its drawing
+//                  was finished
+//   dialogs=1      the page's dialogs answer at once (OK, and No to a
+//                  question) and are reported with the exit as "dialogs",
+//                  one "KIND CAPTION-TEXT" each, separated by lines "--"
 // Always reported: "exit" (the exit code), "stdout" (everything printed),
 // "error" (an abort or uncaught error).
 (function() {
@@ -16,7 +21,7 @@
   var hold = number('hold') || 10;
   var measure = q.has('measure') ? q.get('measure').split(',').map(Number) : null;
   var module = q.get('module') || 'shapesdemo';
-  var printed = [], times = [], pressedAt = null;
+  var printed = [], times = [], dialogs = [], pressedAt = null;
 
   var report = function(name, body) {
     return fetch('/report/' + name, {method: 'POST', body: body});
@@ -35,7 +40,7 @@
         // A one-pixel read waits for the frame's drawing to finish.
         var started = performance.now(), px = new Uint8Array(4);
         gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);
-        times.push(ranMs + (performance.now() - started));
+        times.push([ranMs, ranMs + (performance.now() - started)]);
         if (frame === measure[1]) report('times', JSON.stringify(times));
       }
       if (frame === capture) {
@@ -56,10 +61,15 @@
       if (frame === close) document.getElementById('close').click();
     },
     onExit: function(code) {
-      report('stdout', printed.join('\n')).then(function() { report('exit', String(code)); });
+      Promise.all([report('stdout', printed.join('\n')), report('dialogs', dialogs.join('\n--\n'))])
+        .then(function() { report('exit', String(code)); });
     },
     onAbort: function(what) { report('error', String(what)); },
   };
+  if (q.has('dialogs')) {
+    window.alert = function(text) { dialogs.push('alert ' + text); };
+    window.confirm = function(text) { dialogs.push('confirm ' + text); return false; };
+  }
   window.addEventListener('error', function(e) { report('error', String(e.message)); });
 
   var load = function(src, then) {

@@ -9,7 +9,9 @@ SITE is the built page (out/web), DEBUG-SITE the debug build's
 (default: all). Each display-needing native run gets a virtual display of
 its own. Prints one line per case and closes with "N passed, N failed"."""
 import calendar
+import json
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -173,6 +175,47 @@ class Cases:
             out.append(str(family))
         return f"families {', '.join(out)} ran without an unsupported call and ended with 27"
 
+    def no_webgl(self):
+        """A browser without WebGL: the program reports that it cannot make
+        its rendering context in the page's dialog and ends with 0."""
+        r = browser.run_page(self.site, "tests/program.html?dialogs=1", ["exit"],
+                             extra=["--disable-webgl"])
+        if "error" in r:
+            raise AssertionError(f"the page reported an error: {r['error'].decode()}")
+        dialog = r["dialogs"].decode()
+        if dialog != "alert ERROR\n\nCan't Create A GL Rendering Context.":
+            raise AssertionError(f"dialog {dialog!r}")
+        if r["exit"] != b"0":
+            raise AssertionError(f"exit code {r['exit'].decode()}, expected 0")
+        return f"dialog {dialog!r}, exit code 0"
+
+    def measure(self):
+        """Frames 30 to 329 of each family and of the clear-only program in
+        the same browser: the time each frame's program ran (from resuming
+        in the animation frame to SwapBuffers: the scene, the OpenGL
+        subset's vertex work and the WebGL calls), and that until its
+        drawing had finished (a one-pixel read waits for it)."""
+        rows = []
+        pages = [(f"family {f}", f"tests/program.html?time={family_time(f)[1]}") for f in range(3)]
+        pages.append(("clear only", "tests/program.html?module=clear_only"))
+        for label, page in pages:
+            r = browser.run_page(self.site, page + "&measure=30,329&escape=330&hold=1",
+                                 ["times", "exit"])
+            times = json.loads(r["times"])
+            ran = [t[0] for t in times]
+            done = [t[1] for t in times]
+            rows.append((label, statistics.median(ran), statistics.median(done),
+                         statistics.mean(done)))
+        base_ran, base_done = rows[-1][1], rows[-1][2]
+        lines = ["| page | program ran, median ms | drawing finished, median ms | mean ms |"
+                 " ran / clear-only | finished / clear-only |",
+                 "|---|---:|---:|---:|---:|---:|"]
+        for label, ran, done, mean in rows:
+            lines.append(f"| {label} | {ran:.2f} | {done:.2f} | {mean:.2f} |"
+                         f" {ran / base_ran:.2f} | {done / base_done:.2f} |")
+        print("\n".join(lines))
+        return f"{len(rows)} pages timed over 300 frames each"
+
     def gl_cases(self):
         """The OpenGL cases: the subset in the page against Mesa natively."""
         r = browser.run_page(self.site, "tests/program.html?module=gl_cases", ["exit"])
@@ -207,8 +250,10 @@ def main():
     cases = Cases(site, debug_site, native_build)
     table = {"family0": lambda: cases.family(0), "family1": lambda: cases.family(1),
              "family2": lambda: cases.family(2), "close": cases.close, "debug": cases.debug,
-             "gl_cases": cases.gl_cases}
-    chosen = sys.argv[4:] or list(table)
+             "gl_cases": cases.gl_cases, "no_webgl": cases.no_webgl}
+    everything = list(table)
+    table["measure"] = cases.measure
+    chosen = sys.argv[4:] or everything
     passed = failed = 0
     for name in chosen:
         started = time.monotonic()
