@@ -6,6 +6,7 @@
 //                  "pressed" reports the frames that ran while it was held
 //   hold=HOLD      (default 10)
 //   close=N        at frame N press the page's close button
+//   lose=N         at frame N the browser takes the WebGL context away
 //   measure=A,B    report frames A to B's times as "times": for each, the
 //                  milliseconds the program ran, and those until its drawing
 //                  was finished
@@ -18,6 +19,7 @@
   var q = new URLSearchParams(location.search);
   var number = function(name) { return q.has(name) ? Number(q.get(name)) : null; };
   var capture = number('capture'), escape = number('escape'), close = number('close');
+  var lose = number('lose');
   var hold = number('hold') || 10;
   var measure = q.has('measure') ? q.get('measure').split(',').map(Number) : null;
   var module = q.get('module') || 'shapesdemo';
@@ -59,6 +61,7 @@
         key('keyup');
       }
       if (frame === close) document.getElementById('close').click();
+      if (frame === lose) gl.getExtension('WEBGL_lose_context').loseContext();
     },
     onExit: function(code) {
       Promise.all([report('stdout', printed.join('\n')), report('dialogs', dialogs.join('\n--\n'))])

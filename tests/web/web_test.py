@@ -175,6 +175,19 @@ class Cases:
             out.append(str(family))
         return f"families {', '.join(out)} ran without an unsupported call and ended with 27"
 
+    def context_lost(self):
+        """The browser takes the WebGL context away mid-run (as on a GPU
+        reset): drawing does nothing from then on, the program runs on and
+        still ends with 27 on the Escape release."""
+        r = browser.run_page(self.site, "tests/program.html?lose=10&escape=20&hold=5",
+                             ["pressed", "exit"])
+        if "error" in r:
+            raise AssertionError(f"the page reported an error: {r['error'].decode()}")
+        if r["pressed"] != b"5" or r["exit"] != b"27":
+            raise AssertionError(f"ran {r['pressed'].decode()} frames with Escape held,"
+                                 f" exit code {r['exit'].decode()}")
+        return "ran on without its context; exit code 27 after the Escape release"
+
     def no_webgl(self):
         """A browser without WebGL: the program reports that it cannot make
         its rendering context in the page's dialog and ends with 0."""
@@ -250,7 +263,8 @@ def main():
     cases = Cases(site, debug_site, native_build)
     table = {"family0": lambda: cases.family(0), "family1": lambda: cases.family(1),
              "family2": lambda: cases.family(2), "close": cases.close, "debug": cases.debug,
-             "gl_cases": cases.gl_cases, "no_webgl": cases.no_webgl}
+             "gl_cases": cases.gl_cases, "no_webgl": cases.no_webgl,
+             "context_lost": cases.context_lost}
     everything = list(table)
     table["measure"] = cases.measure
     chosen = sys.argv[4:] or everything
