@@ -3,9 +3,13 @@
 The server serves the built page (out/web/) at /, and the test pages of
 tests/web/ over out/web/tests/ at /tests/. The pages report back by
 POST /report/NAME; run_page() waits for the reports it is told to and ends
-the browser."""
+the browser. Real input reaches the page through Chromium's DevTools
+protocol, on the pipe the browser opens with --remote-debugging-pipe."""
+import fcntl
 import http.server
+import json
 import os
+import select
 import shutil
 import signal
 import subprocess
@@ -96,36 +100,121 @@ def chromium_command(profile, extra=()):
     return command
 
 
-def run_page(server, page, wait_for, timeout=90, extra=()):
-    """Opens `page` and waits until every report in `wait_for`, or an
-    "error", has arrived. Returns the reports (name -> bytes); raises
-    TimeoutError naming what is missing."""
-    profile = tempfile.mkdtemp(prefix="shapesdemo-chromium-")
-    with server.changed:
-        server.reports.clear()
-    log = tempfile.TemporaryFile()
-    browser = subprocess.Popen(chromium_command(profile, extra) + [server.url(page)],
-                               stdout=log, stderr=log, start_new_session=True)
-    try:
+def above_four(fd):
+    high = fcntl.fcntl(fd, fcntl.F_DUPFD, 10)
+    os.close(fd)
+    return high
+
+
+class DevTools:
+    """Chromium's DevTools protocol over --remote-debugging-pipe: JSON
+    messages ended by a NUL byte, read on the browser's fd 4 and written on
+    its fd 3."""
+
+    def __init__(self, to_browser, from_browser):
+        self.out = os.fdopen(to_browser, "wb", buffering=0)
+        self.inp = os.fdopen(from_browser, "rb", buffering=0)
+        self.next_id = 0
+        self.buffer = b""
+
+    def call(self, method, session=None, timeout=20, **params):
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params}
+        if session:
+            message["sessionId"] = session
+        self.out.write(json.dumps(message).encode() + b"\0")
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            while b"\0" not in self.buffer:
+                left = deadline - time.monotonic()
+                if left <= 0 or not select.select([self.inp], [], [], left)[0]:
+                    raise TimeoutError(f"no answer to {method}")
+                chunk = self.inp.read(65536)
+                if not chunk:
+                    raise ConnectionError(f"the browser closed its pipe during {method}")
+                self.buffer += chunk
+            raw, self.buffer = self.buffer.split(b"\0", 1)
+            reply = json.loads(raw)
+            if reply.get("id") == self.next_id:
+                if "error" in reply:
+                    raise RuntimeError(f"{method}: {reply['error']}")
+                return reply.get("result", {})
+        raise TimeoutError(f"no answer to {method}")
+
+    def page_session(self):
+        targets = self.call("Target.getTargets")["targetInfos"]
+        page = next(t for t in targets if t["type"] == "page")
+        return self.call("Target.attachToTarget", targetId=page["targetId"],
+                         flatten=True)["sessionId"]
+
+    def key(self, session, kind, key, code, virtual_key):
+        """A real key event: kind "keyDown" or "keyUp"."""
+        self.call("Input.dispatchKeyEvent", session, type=kind, key=key, code=code,
+                  windowsVirtualKeyCode=virtual_key, nativeVirtualKeyCode=virtual_key)
+
+
+class Page:
+    """One page open in headless Chromium; wait() for its reports, and
+    devtools for input. Use as a context manager: leaving it ends the
+    browser."""
+
+    def __init__(self, server, page, extra=()):
+        self.server, self.page = server, page
+        self.profile = tempfile.mkdtemp(prefix="shapesdemo-chromium-")
+        with server.changed:
+            server.reports.clear()
+        self.log = tempfile.TemporaryFile()
+        to_r, to_w = os.pipe()
+        from_r, from_w = os.pipe()
+        # The child's ends moved above 4, so that placing them on 3 and 4
+        # moves neither over the other.
+        to_r, from_w = above_four(to_r), above_four(from_w)
+        # The browser reads the protocol on fd 3 and writes it on fd 4.
+        wrapper = ["bash", "-c", f'exec 3<&{to_r} 4>&{from_w} {to_r}<&- {from_w}>&-; exec "$@"',
+                   "chromium"]
+        command = chromium_command(self.profile, [*extra, "--remote-debugging-pipe"])
+        self.browser = subprocess.Popen(wrapper + command + [server.url(page)],
+                                        stdout=self.log, stderr=self.log,
+                                        pass_fds=(to_r, from_w), start_new_session=True)
+        os.close(to_r)
+        os.close(from_w)
+        self.devtools = DevTools(to_w, from_r)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        try:
+            os.killpg(self.browser.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.browser.wait()
+        self.log.close()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+    def wait(self, wait_for, timeout=90):
+        """Waits until every report in `wait_for`, or an "error", has
+        arrived. Returns the reports so far (name -> bytes); raises
+        TimeoutError naming what is missing."""
+        server = self.server
         deadline = time.monotonic() + timeout
         with server.changed:
             while not (all(w in server.reports for w in wait_for) or "error" in server.reports):
                 left = deadline - time.monotonic()
-                if left <= 0 or browser.poll() is not None:
+                if left <= 0 or self.browser.poll() is not None:
                     missing = [w for w in wait_for if w not in server.reports]
-                    log.seek(0)
-                    tail = log.read().decode(errors="replace").splitlines()[-15:]
-                    raise TimeoutError(f"no report {missing} from {page}"
-                                       + ("" if browser.poll() is None else
-                                          f" (the browser ended with {browser.returncode})")
+                    self.log.seek(0)
+                    tail = self.log.read().decode(errors="replace").splitlines()[-15:]
+                    raise TimeoutError(f"no report {missing} from {self.page}"
+                                       + ("" if self.browser.poll() is None else
+                                          f" (the browser ended with {self.browser.returncode})")
                                        + "\n  " + "\n  ".join(tail))
                 server.changed.wait(min(left, 1))
             return dict(server.reports)
-    finally:
-        try:
-            os.killpg(browser.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
-        browser.wait()
-        log.close()
-        shutil.rmtree(profile, ignore_errors=True)
+
+
+def run_page(server, page, wait_for, timeout=90, extra=()):
+    """Opens `page`, waits for the reports in `wait_for` (see Page.wait)
+    and ends the browser."""
+    with Page(server, page, extra) as p:
+        return p.wait(wait_for, timeout)

@@ -5,6 +5,8 @@
 //   escape=N       at frame N press Escape, HOLD frames later release it;
 //                  "pressed" reports the frames that ran while it was held
 //   hold=HOLD      (default 10)
+//   Escape pressed and released from outside (real input) is reported the
+//   same way: "pressed" the frames that ran between the two.
 //   close=N        at frame N press the page's close button
 //   lose=N         at frame N the browser takes the WebGL context away
 //   measure=A,B    report frames A to B's times as "times": for each, the
@@ -23,7 +25,14 @@
   var hold = number('hold') || 10;
   var measure = q.has('measure') ? q.get('measure').split(',').map(Number) : null;
   var module = q.get('module') || 'shapesdemo';
-  var printed = [], times = [], dialogs = [], pressedAt = null;
+  var printed = [], times = [], dialogs = [], pressedAt = null, frames = 0, downAt = null;
+  window.addEventListener('keydown', function(e) {
+    if (e.isTrusted && e.key === 'Escape' && downAt === null) downAt = frames;
+  });
+  window.addEventListener('keyup', function(e) {
+    if (e.isTrusted && e.key === 'Escape' && downAt !== null)
+      report('pressed', String(frames - downAt));
+  });
 
   var report = function(name, body) {
     return fetch('/report/' + name, {method: 'POST', body: body});
@@ -38,6 +47,7 @@
     printErr: function(text) { console.error(text); },
     onFrame: function(frame, ranMs) {
       var gl = Module.glContext;
+      frames = frame;
       if (measure && frame >= measure[0] && frame <= measure[1]) {
         // A one-pixel read waits for the frame's drawing to finish.
         var started = performance.now(), px = new Uint8Array(4);

@@ -118,11 +118,18 @@ class Cases:
 
     def family(self, family):
         """Frame FRAME of the family in the page, its clock fixed at the
-        family's second, against the native frame; then the Escape press,
-        which must not end it, and the release, which ends it with 27."""
+        family's second, against the native frame; then a real Escape press
+        through Chromium, which must not end it, and the release, which
+        ends it with 27."""
         when, seconds = family_time(family)
-        r = browser.run_page(self.site, f"tests/program.html?time={seconds}&capture={FRAME}"
-                             f"&escape={FRAME + 2}&hold=10", ["frame", "pressed", "exit"])
+        with browser.Page(self.site, f"tests/program.html?time={seconds}&capture={FRAME}") as p:
+            r = p.wait(["frame", "frame-size"])
+            if "error" not in r:
+                session = p.devtools.page_session()
+                p.devtools.key(session, "keyDown", "Escape", "Escape", 27)
+                time.sleep(0.5)
+                p.devtools.key(session, "keyUp", "Escape", "Escape", 27)
+                r = p.wait(["pressed", "exit"], timeout=20)
         if "error" in r:
             raise AssertionError(f"the page reported an error: {r['error'].decode()}")
         if r["frame-size"] != f"{WIDTH}x{HEIGHT}".encode():
@@ -144,12 +151,14 @@ class Cases:
                                      f" frame, expected at least {SHARE}")
         except AssertionError as e:
             raise AssertionError(f"{e} (pictures: {pictures['page']}, {pictures['native']})")
-        if r["pressed"] != b"10":
+        # Half a second held: the program ran on for frames, not one.
+        if int(r["pressed"]) < 5:
             raise AssertionError(f"the program ran {r['pressed'].decode()} frames with Escape held")
         if r["exit"] != b"27":
             raise AssertionError(f"exit code {r['exit'].decode()} after the Escape release")
         return (f"{checks}; {share:.4f} of pixels within {LEVELS} levels of native;"
-                f" ran on with Escape held; exit code 27 after its release")
+                f" ran {r['pressed'].decode()} frames with Escape held; exit code 27 after"
+                f" its release")
 
     def close(self):
         """The page's close button: WM_CLOSE, PostQuitMessage(0), exit 0."""
