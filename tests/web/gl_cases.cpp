@@ -39,8 +39,8 @@ void reset() {
     glOrtho(-1, 1, -1, 1, -3, 3);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    for (GLenum cap : {GL_LIGHTING, GL_DEPTH_TEST, GL_CULL_FACE, GL_BLEND, GL_TEXTURE_2D,
-                       GL_NORMALIZE})
+    for (GLenum cap :
+         {GL_LIGHTING, GL_DEPTH_TEST, GL_CULL_FACE, GL_BLEND, GL_TEXTURE_2D, GL_NORMALIZE})
         glDisable(cap);
     glEnable(GL_LIGHT0);
     glDepthFunc(GL_LESS);
@@ -99,7 +99,8 @@ void unit_cube() {
         const float v[3] = {n[1] * u[2] - n[2] * u[1], n[2] * u[0] - n[0] * u[2],
                             n[0] * u[1] - n[1] * u[0]};
         glNormal3f(n[0], n[1], n[2]);
-        for (const auto &s : {std::pair{-1, -1}, std::pair{1, -1}, std::pair{1, 1}, std::pair{-1, 1}}) {
+        for (const auto &s :
+             {std::pair{-1, -1}, std::pair{1, -1}, std::pair{1, 1}, std::pair{-1, 1}}) {
             const float a = 0.5f * s.first, b = 0.5f * s.second;
             glVertex3f(0.5f * n[0] + a * u[0] + b * v[0], 0.5f * n[1] + a * u[1] + b * v[1],
                        0.5f * n[2] + a * u[2] + b * v[2]);
@@ -238,8 +239,8 @@ const std::vector<gl_case> &cases() {
          }},
         {"texture_modulate_blend",
          [] {
-             const GLubyte texels[2 * 2 * 3 + 2] = {255, 255, 255, 40, 80, 200, 0, 0,
-                                                    200, 120, 40,  255, 255, 255};
+             const GLubyte texels[2 * 2 * 3 + 2] = {255, 255, 255, 40, 80,  200, 0,
+                                                    0,   200, 120, 40, 255, 255, 255};
              GLuint texture;
              glGenTextures(1, &texture);
              glBindTexture(GL_TEXTURE_2D, texture);
@@ -313,10 +314,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     wc.lpszClassName = "gl_cases";
     RECT r = {0, 0, kSize, kSize};
     AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    HWND hwnd = RegisterClassA(&wc)
-                    ? CreateWindowExA(0, "gl_cases", "gl_cases", WS_OVERLAPPEDWINDOW, 0, 0,
-                                      r.right - r.left, r.bottom - r.top, NULL, NULL, instance, NULL)
-                    : NULL;
+    HWND hwnd = RegisterClassA(&wc) ? CreateWindowExA(0, "gl_cases", "gl_cases",
+                                                      WS_OVERLAPPEDWINDOW, 0, 0, r.right - r.left,
+                                                      r.bottom - r.top, NULL, NULL, instance, NULL)
+                                    : NULL;
     HDC dc = hwnd ? GetDC(hwnd) : NULL;
     PIXELFORMATDESCRIPTOR pfd = {};
     pfd.nSize = sizeof(pfd);

@@ -63,9 +63,11 @@ std::array<float, 9> normal_matrix(const mat4 &m) {
         return {};
     const float s = 1 / det;
     // Rows of the inverse transpose: the cofactors over the determinant.
+    // clang-format off
     return {(e * i - f * h) * s, -(d * i - f * g) * s, (d * h - e * g) * s,
             -(b * i - c * h) * s, (a * i - c * g) * s,  -(a * h - b * g) * s,
             (b * f - c * e) * s,  -(a * f - c * d) * s, (a * e - b * d) * s};
+    // clang-format on
 }
 
 struct material {
@@ -193,14 +195,23 @@ void apply_matrix(const mat4 &m) {
 
 bool *enable_flag(context *c, GLenum cap, const char *call) {
     switch (cap) {
-        case GL_DEPTH_TEST: return &c->on.depth_test;
-        case GL_LIGHTING: return &c->on.lighting;
-        case GL_LIGHT0: return &c->on.light0;
-        case GL_CULL_FACE: return &c->on.cull_face;
-        case GL_BLEND: return &c->on.blend;
-        case GL_TEXTURE_2D: return &c->on.texture_2d;
-        case GL_NORMALIZE: return &c->on.normalize;
-        default: unsupported(call, cap); return nullptr;
+        case GL_DEPTH_TEST:
+            return &c->on.depth_test;
+        case GL_LIGHTING:
+            return &c->on.lighting;
+        case GL_LIGHT0:
+            return &c->on.light0;
+        case GL_CULL_FACE:
+            return &c->on.cull_face;
+        case GL_BLEND:
+            return &c->on.blend;
+        case GL_TEXTURE_2D:
+            return &c->on.texture_2d;
+        case GL_NORMALIZE:
+            return &c->on.normalize;
+        default:
+            unsupported(call, cap);
+            return nullptr;
     }
 }
 
@@ -270,8 +281,8 @@ void emit_vertex(context &c, const vec4 &object) {
         for (int k = 0; k < 4; ++k)
             color[k] = clamp01(c.color[k]);
     }
-    const float v[kFloatsPerVertex] = {clip[0],  clip[1],  clip[2],       clip[3],      color[0],
-                                       color[1], color[2], color[3],      c.texcoord[0], c.texcoord[1]};
+    const float v[kFloatsPerVertex] = {clip[0],  clip[1],  clip[2],  clip[3],       color[0],
+                                       color[1], color[2], color[3], c.texcoord[0], c.texcoord[1]};
     c.batch.insert(c.batch.end(), v, v + kFloatsPerVertex);
     if (c.mode == GL_QUADS && ++c.pending == 4) {
         // The quad 0 1 2 3 as the triangles 0 1 2 and 0 2 3.
@@ -310,8 +321,8 @@ webgl_draw_state draw_state(const context &c) {
         auto t = c.textures.find(c.bound_texture);
         // A texture without an image, or one whose filter needs mipmaps it
         // lacks, is incomplete: texturing is then as if disabled.
-        const bool mipmapped = t != c.textures.end() && t->second.min != GL_NEAREST &&
-                               t->second.min != GL_LINEAR;
+        const bool mipmapped =
+            t != c.textures.end() && t->second.min != GL_NEAREST && t->second.min != GL_LINEAR;
         if (t != c.textures.end() && t->second.width > 0 && !mipmapped)
             s.texture = t->second.handle;
     }
@@ -321,10 +332,16 @@ webgl_draw_state draw_state(const context &c) {
 material *material_of(context *c, GLenum face, const char *call, material **second) {
     *second = nullptr;
     switch (face) {
-        case GL_FRONT: return &c->front;
-        case GL_BACK: return &c->back;
-        case GL_FRONT_AND_BACK: *second = &c->back; return &c->front;
-        default: unsupported(call, face); return nullptr;
+        case GL_FRONT:
+            return &c->front;
+        case GL_BACK:
+            return &c->back;
+        case GL_FRONT_AND_BACK:
+            *second = &c->back;
+            return &c->front;
+        default:
+            unsupported(call, face);
+            return nullptr;
     }
 }
 
@@ -338,10 +355,18 @@ void set_material(GLenum face, GLenum pname, const GLfloat *p, const char *call)
         if (!t)
             continue;
         switch (pname) {
-            case GL_AMBIENT: t->ambient = {p[0], p[1], p[2], p[3]}; break;
-            case GL_DIFFUSE: t->diffuse = {p[0], p[1], p[2], p[3]}; break;
-            case GL_SPECULAR: t->specular = {p[0], p[1], p[2], p[3]}; break;
-            case GL_EMISSION: t->emission = {p[0], p[1], p[2], p[3]}; break;
+            case GL_AMBIENT:
+                t->ambient = {p[0], p[1], p[2], p[3]};
+                break;
+            case GL_DIFFUSE:
+                t->diffuse = {p[0], p[1], p[2], p[3]};
+                break;
+            case GL_SPECULAR:
+                t->specular = {p[0], p[1], p[2], p[3]};
+                break;
+            case GL_EMISSION:
+                t->emission = {p[0], p[1], p[2], p[3]};
+                break;
             case GL_AMBIENT_AND_DIFFUSE:
                 t->ambient = t->diffuse = {p[0], p[1], p[2], p[3]};
                 break;
@@ -352,7 +377,9 @@ void set_material(GLenum face, GLenum pname, const GLfloat *p, const char *call)
                 }
                 t->shininess = p[0];
                 break;
-            default: unsupported(call, pname); return;
+            default:
+                unsupported(call, pname);
+                return;
         }
     }
 }
@@ -480,14 +507,22 @@ void APIENTRY glLightfv(GLenum light, GLenum pname, const GLfloat *p) {
     }
     webgl::light &l = c->light0;
     switch (pname) {
-        case GL_AMBIENT: l.ambient = {p[0], p[1], p[2], p[3]}; break;
-        case GL_DIFFUSE: l.diffuse = {p[0], p[1], p[2], p[3]}; break;
-        case GL_SPECULAR: l.specular = {p[0], p[1], p[2], p[3]}; break;
+        case GL_AMBIENT:
+            l.ambient = {p[0], p[1], p[2], p[3]};
+            break;
+        case GL_DIFFUSE:
+            l.diffuse = {p[0], p[1], p[2], p[3]};
+            break;
+        case GL_SPECULAR:
+            l.specular = {p[0], p[1], p[2], p[3]};
+            break;
         case GL_POSITION:
             // Stored in eye coordinates: through the modelview of this call.
             l.position = webgl::transform(c->modelview.back(), {p[0], p[1], p[2], p[3]});
             break;
-        default: webgl::unsupported("glLightfv", pname); break;
+        default:
+            webgl::unsupported("glLightfv", pname);
+            break;
     }
 }
 
@@ -540,11 +575,15 @@ void APIENTRY glPopMatrix(void) {
 }
 
 void APIENTRY glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
+    // clang-format off
     webgl::apply_matrix({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1});
+    // clang-format on
 }
 
 void APIENTRY glScalef(GLfloat x, GLfloat y, GLfloat z) {
+    // clang-format off
     webgl::apply_matrix({x, 0, 0, 0, 0, y, 0, 0, 0, 0, z, 0, 0, 0, 0, 1});
+    // clang-format on
 }
 
 // The rotation by `angle` degrees about the axis (x, y, z), normalised
@@ -562,9 +601,11 @@ void APIENTRY glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
     const float s = std::sin(rad);
     const float c = std::cos(rad);
     const float t = 1 - c;
+    // clang-format off
     webgl::apply_matrix({t * x * x + c, t * x * y + s * z, t * x * z - s * y, 0,
                          t * x * y - s * z, t * y * y + c, t * y * z + s * x, 0,
                          t * x * z + s * y, t * y * z - s * x, t * z * z + c, 0, 0, 0, 0, 1});
+    // clang-format on
 }
 
 void APIENTRY glMultMatrixd(const GLdouble *m) {
@@ -580,8 +621,10 @@ void APIENTRY glOrtho(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble n
             webgl::set_error(GL_INVALID_VALUE);
         return;
     }
+    // clang-format off
     const GLdouble m[16] = {2 / (r - l), 0, 0, 0, 0, 2 / (t - b), 0, 0, 0, 0, -2 / (f - n), 0,
                             -(r + l) / (r - l), -(t + b) / (t - b), -(f + n) / (f - n), 1};
+    // clang-format on
     glMultMatrixd(m);
 }
 
@@ -591,9 +634,11 @@ void APIENTRY glFrustum(GLdouble l, GLdouble r, GLdouble b, GLdouble t, GLdouble
             webgl::set_error(GL_INVALID_VALUE);
         return;
     }
+    // clang-format off
     const GLdouble m[16] = {2 * n / (r - l),   0, 0, 0, 0, 2 * n / (t - b), 0, 0,
                             (r + l) / (r - l), (t + b) / (t - b), -(f + n) / (f - n), -1,
                             0, 0, -2 * f * n / (f - n), 0};
+    // clang-format on
     glMultMatrixd(m);
 }
 
@@ -828,8 +873,8 @@ void APIENTRY glTexParameteri(GLenum target, GLenum pname, GLint param) {
             x.mag = v;
             break;
         case GL_TEXTURE_MIN_FILTER:
-            if (v != GL_NEAREST && v != GL_LINEAR && (v < GL_NEAREST_MIPMAP_NEAREST ||
-                                                      v > GL_LINEAR_MIPMAP_LINEAR))
+            if (v != GL_NEAREST && v != GL_LINEAR &&
+                (v < GL_NEAREST_MIPMAP_NEAREST || v > GL_LINEAR_MIPMAP_LINEAR))
                 return webgl::set_error(GL_INVALID_ENUM);
             x.min = v;
             break;
@@ -839,7 +884,9 @@ void APIENTRY glTexParameteri(GLenum target, GLenum pname, GLint param) {
                 return webgl::set_error(GL_INVALID_ENUM);
             (pname == GL_TEXTURE_WRAP_S ? x.wrap_s : x.wrap_t) = v;
             break;
-        default: webgl::unsupported("glTexParameteri", pname); return;
+        default:
+            webgl::unsupported("glTexParameteri", pname);
+            return;
     }
     webgl_texture_parameters(x.handle, x.mag, x.min, x.wrap_s, x.wrap_t);
 }

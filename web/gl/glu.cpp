@@ -15,9 +15,11 @@ void APIENTRY gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLd
     if (depth == 0 || sine == 0 || aspect == 0)
         return;
     const double cotangent = std::cos(radians) / sine;
+    // clang-format off
     const GLdouble m[16] = {cotangent / aspect, 0, 0, 0, 0, cotangent, 0, 0,
                             0, 0, -(zFar + zNear) / depth, -1,
                             0, 0, -2 * zNear * zFar / depth, 0};
+    // clang-format on
     glMultMatrixd(m);
 }
 
@@ -44,10 +46,14 @@ void APIENTRY gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble ce
     double up[3];
     cross(side, forward, up);
     // Rows side, up and -forward, then the eye moved to the origin.
+    // clang-format off
     const GLdouble m[16] = {side[0], up[0], -forward[0], 0, side[1], up[1], -forward[1], 0,
                             side[2], up[2], -forward[2], 0, 0,       0,     0,           1};
+    // clang-format on
     glMultMatrixd(m);
+    // clang-format off
     const GLdouble t[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -eyeX, -eyeY, -eyeZ, 1};
+    // clang-format on
     glMultMatrixd(t);
 }
 

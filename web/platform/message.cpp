@@ -37,9 +37,9 @@ WPARAM virtual_key(const EmscriptenKeyboardEvent *e) {
         return e->keyCode < 256 ? e->keyCode : 0;
     const std::string key = e->key;
     static const std::map<std::string, WPARAM> named = {
-        {"Escape", VK_ESCAPE}, {"Enter", 0x0D}, {" ", 0x20},         {"Tab", 0x09},
-        {"Backspace", 0x08},   {"ArrowLeft", 0x25}, {"ArrowUp", 0x26}, {"ArrowRight", 0x27},
-        {"ArrowDown", 0x28}};
+        {"Escape", VK_ESCAPE}, {"Enter", 0x0D},      {" ", 0x20},
+        {"Tab", 0x09},         {"Backspace", 0x08},  {"ArrowLeft", 0x25},
+        {"ArrowUp", 0x26},     {"ArrowRight", 0x27}, {"ArrowDown", 0x28}};
     if (auto n = named.find(key); n != named.end())
         return n->second;
     if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0])))
@@ -164,11 +164,14 @@ void WINAPI PostQuitMessage(int code) {
 
 LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wParam, LPARAM) {
     switch (message) {
-        case WM_CLOSE: DestroyWindow(hwnd); return 0;
+        case WM_CLOSE:
+            DestroyWindow(hwnd);
+            return 0;
         case WM_SYSCOMMAND:
             if ((wParam & 0xFFF0) == SC_CLOSE)
                 layer::send(hwnd, WM_CLOSE, 0, 0);
             return 0;
-        default: return 0;
+        default:
+            return 0;
     }
 }

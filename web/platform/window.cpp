@@ -77,7 +77,8 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR class_name, LPCSTR title, DWORD, int, 
     auto wc = g_classes.find(class_name);
     if (wc == g_classes.end())
         return nullptr;
-    if (emscripten_set_canvas_element_size(layer::kCanvas, width, height) != EMSCRIPTEN_RESULT_SUCCESS)
+    if (emscripten_set_canvas_element_size(layer::kCanvas, width, height) !=
+        EMSCRIPTEN_RESULT_SUCCESS)
         return nullptr;
     web_set_title(title ? title : "");
     g_window = new w32_window{class_name, wc->second.lpfnWndProc, width, height, false, false};
@@ -127,4 +128,6 @@ HDC WINAPI GetDC(HWND hwnd) {
     return &g_dc;
 }
 
-int WINAPI ReleaseDC(HWND hwnd, HDC dc) { return hwnd && dc == &g_dc && g_dc.window == hwnd ? 1 : 0; }
+int WINAPI ReleaseDC(HWND hwnd, HDC dc) {
+    return hwnd && dc == &g_dc && g_dc.window == hwnd ? 1 : 0;
+}
