@@ -15,6 +15,8 @@
 #include <GL/glu.h>
 #include <windows.h>
 
+#include "gl_window.h"
+
 namespace {
 
 constexpr int kSize = 64;
@@ -307,32 +309,11 @@ LRESULT CALLBACK case_window(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    WNDCLASSA wc = {};
-    wc.style = CS_OWNDC;
-    wc.lpfnWndProc = case_window;
-    wc.hInstance = instance;
-    wc.lpszClassName = "gl_cases";
-    RECT r = {0, 0, kSize, kSize};
-    AdjustWindowRectEx(&r, WS_OVERLAPPEDWINDOW, FALSE, 0);
-    HWND hwnd = RegisterClassA(&wc) ? CreateWindowExA(0, "gl_cases", "gl_cases",
-                                                      WS_OVERLAPPEDWINDOW, 0, 0, r.right - r.left,
-                                                      r.bottom - r.top, NULL, NULL, instance, NULL)
-                                    : NULL;
-    HDC dc = hwnd ? GetDC(hwnd) : NULL;
-    PIXELFORMATDESCRIPTOR pfd = {};
-    pfd.nSize = sizeof(pfd);
-    pfd.nVersion = 1;
-    pfd.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
-    pfd.iPixelType = PFD_TYPE_RGBA;
-    pfd.cColorBits = 24;
-    pfd.cDepthBits = 16;
-    const int format = dc ? ChoosePixelFormat(dc, &pfd) : 0;
-    HGLRC rc = format && SetPixelFormat(dc, format, &pfd) ? wglCreateContext(dc) : NULL;
-    if (!rc || !wglMakeCurrent(dc, rc)) {
+    gl_window window;
+    if (!window.open(instance, "gl_cases", case_window, kSize, kSize, 24)) {
         std::fprintf(stderr, "gl_cases: no OpenGL context\n");
         return 1;
     }
-    ShowWindow(hwnd, SW_SHOW);
     int failures = 0;
     for (const gl_case &c : cases()) {
         reset();
@@ -345,10 +326,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
         print_picture(c.name);
     }
     std::fflush(stdout);
-    wglMakeCurrent(NULL, NULL);
-    wglDeleteContext(rc);
-    ReleaseDC(hwnd, dc);
-    DestroyWindow(hwnd);
-    UnregisterClassA("gl_cases", instance);
     return failures;
 }
