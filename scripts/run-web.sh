@@ -13,7 +13,8 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$root/out/web"
 fi
 
-"$root/scripts/deps.sh" chromium fonts-dejavu-core
+# The page's text needs a font; a user other than root needs the sandbox.
+"$root/scripts/deps.sh" chromium chromium-sandbox fonts-dejavu-core
 shot="$root/out/shapesdemo-web.png"
 python3 "$root/tests/web/screenshot.py" "$root/out/web" "$shot"
 echo "No display: screenshot of the page in headless Chromium saved to $shot"

@@ -8,7 +8,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 native=${SHAPESDEMO_WEB_NATIVE_DIR:-$root/build-web-native}
 
-"$root/scripts/deps.sh" emscripten chromium
+# chromium-sandbox: the sandbox a user other than root runs Chromium in.
+"$root/scripts/deps.sh" emscripten chromium chromium-sandbox
 "$root/scripts/web-build.sh"
 "$root/scripts/web-build.sh" --debug
 cmake -S "$root/tests/web/native" -B "$native" >/dev/null

@@ -16,7 +16,7 @@
 //                  question) and are reported with the exit as "dialogs",
 //                  one "KIND CAPTION-TEXT" each, separated by lines "--"
 // Always reported: "exit" (the exit code), "stdout" (everything printed),
-// "error" (an abort or uncaught error).
+// "error" (an abort or uncaught error, after the lines on standard error).
 (function() {
   var q = new URLSearchParams(location.search);
   var number = function(name) { return q.has(name) ? Number(q.get(name)) : null; };
@@ -25,7 +25,7 @@
   var hold = number('hold') || 10;
   var measure = q.has('measure') ? q.get('measure').split(',').map(Number) : null;
   var module = q.get('module') || 'shapesdemo';
-  var printed = [], times = [], dialogs = [], pressedAt = null, frames = 0, downAt = null;
+  var printed = [], errors = [], times = [], dialogs = [], pressedAt = null, frames = 0, downAt = null;
   window.addEventListener('keydown', function(e) {
     if (e.isTrusted && e.key === 'Escape' && downAt === null) downAt = frames;
   });
@@ -44,7 +44,10 @@
 
   window.Module = {
     print: function(text) { printed.push(text); },
-    printErr: function(text) { console.error(text); },
+    printErr: function(text) {
+      errors.push(text);
+      console.error(text);
+    },
     onFrame: function(frame, ranMs) {
       var gl = Module.glContext;
       frames = frame;
@@ -77,7 +80,7 @@
       Promise.all([report('stdout', printed.join('\n')), report('dialogs', dialogs.join('\n--\n'))])
         .then(function() { report('exit', String(code)); });
     },
-    onAbort: function(what) { report('error', String(what)); },
+    onAbort: function(what) { report('error', errors.concat([String(what)]).join('\n')); },
   };
   if (q.has('dialogs')) {
     window.alert = function(text) { dialogs.push('alert ' + text); };

@@ -197,6 +197,19 @@ class Cases:
                                  f" exit code {r['exit'].decode()}")
         return "ran on without its context; exit code 27 after the Escape release"
 
+    def unsupported_call(self):
+        """An argument the subset does not implement: the debug build aborts
+        naming the call, the release build records GL_INVALID_ENUM."""
+        page = "tests/program.html?module=unsupported_call"
+        r = browser.run_page(self.debug_site, page, ["error"])
+        expected = "gl subset: glEnable(0x0B60) is not supported"
+        if expected not in r.get("error", b"").decode():
+            raise AssertionError(f"the debug build did not abort with {expected!r}: {r}")
+        r = browser.run_page(self.site, page, ["exit"])
+        if "error" in r or r["exit"] != b"0" or r["stdout"] != b"glGetError 0x0500":
+            raise AssertionError(f"release build: {r}")
+        return f"debug build: {expected!r} and abort; release build: GL_INVALID_ENUM"
+
     def no_webgl(self):
         """A browser without WebGL: the program reports that it cannot make
         its rendering context in the page's dialog and ends with 0."""
@@ -273,7 +286,7 @@ def main():
     table = {"family0": lambda: cases.family(0), "family1": lambda: cases.family(1),
              "family2": lambda: cases.family(2), "close": cases.close, "debug": cases.debug,
              "gl_cases": cases.gl_cases, "no_webgl": cases.no_webgl,
-             "context_lost": cases.context_lost}
+             "context_lost": cases.context_lost, "unsupported_call": cases.unsupported_call}
     everything = list(table)
     table["measure"] = cases.measure
     chosen = sys.argv[4:] or everything
