@@ -16,6 +16,7 @@
 //                  question) and are reported with the exit as "dialogs",
 //                  one "KIND CAPTION-TEXT" each, separated by lines "--"
 // Always reported: "exit" (the exit code), "stdout" (everything printed),
+// "status" (the page's status line once the program has ended),
 // "error" (an abort or uncaught error, after the lines on standard error).
 (function() {
   var q = new URLSearchParams(location.search);
@@ -77,7 +78,9 @@
       if (frame === lose) gl.getExtension('WEBGL_lose_context').loseContext();
     },
     onExit: function(code) {
-      Promise.all([report('stdout', printed.join('\n')), report('dialogs', dialogs.join('\n--\n'))])
+      // The page's own status line has been set by now (page.js).
+      Promise.all([report('stdout', printed.join('\n')), report('dialogs', dialogs.join('\n--\n')),
+                   report('status', document.getElementById('status').textContent)])
         .then(function() { report('exit', String(code)); });
     },
     onAbort: function(what) { report('error', errors.concat([String(what)]).join('\n')); },

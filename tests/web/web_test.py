@@ -156,6 +156,8 @@ class Cases:
             raise AssertionError(f"the program ran {r['pressed'].decode()} frames with Escape held")
         if r["exit"] != b"27":
             raise AssertionError(f"exit code {r['exit'].decode()} after the Escape release")
+        if r["status"] != b"The program ended with exit code 27.":
+            raise AssertionError(f"the page shows {r['status'].decode()!r}")
         return (f"{checks}; {share:.4f} of pixels within {LEVELS} levels of native;"
                 f" ran {r['pressed'].decode()} frames with Escape held; exit code 27 after"
                 f" its release")
