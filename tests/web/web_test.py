@@ -11,6 +11,7 @@ its own. Prints one line per case and closes with "N passed, N failed"."""
 import calendar
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -302,6 +303,10 @@ def main():
         except Exception as e:  # a failed case is reported and the rest still run
             failed += 1
             print(f"FAIL {name}: {type(e).__name__}: {e}", flush=True)
+    if failed:
+        print(f"pictures of the failed cases kept in {cases.work}")
+    else:
+        shutil.rmtree(cases.work, ignore_errors=True)
     print(f"web: {passed} passed, {failed} failed")
     sys.exit(1 if failed else 0)
 
