@@ -64,7 +64,7 @@ CDemo::ShapeList CDemo::CreateFamily(int family) {
 }
 
 int CDemo::InitDemo() {
-    srand(static_cast<unsigned>(time(NULL)));
+    srand(static_cast<unsigned>(time(nullptr)));
     shapes = CreateFamily(rand() % 3);
     initialized = true;
     return 1;
