@@ -11,7 +11,9 @@ its own. Prints one line per case and closes with "N passed, N failed"."""
 import calendar
 import json
 import os
+import select
 import shutil
+import signal
 import statistics
 import subprocess
 import sys
@@ -23,6 +25,7 @@ import browser  # noqa: E402
 
 ROOT = browser.ROOT
 WITH_XVFB = os.path.join(ROOT, "tests", "support", "with-xvfb")
+FROZEN_CLOCK = os.path.join(ROOT, "tests", "support", "frozen-clock")
 SCENE_PICTURE = os.path.join(ROOT, "tests", "app", "scene_picture.py")
 # The frame both builds are compared at: early in the turn, so both
 # drawings of each shape are in view.
@@ -43,11 +46,11 @@ CASE_SHARE = 0.99
 
 def family_time(family):
     """The calendar second (Unix time) at which the program picks `family`,
-    the same second the native end-to-end test freezes its clock at."""
+    the same second the native tests freeze its clock at."""
     text = subprocess.run(
         ["bash", "-c", f'. "{ROOT}/tests/support/program-window.sh"; family_time {family}'],
         check=True, capture_output=True, text=True).stdout.strip()
-    return text, calendar.timegm(time.strptime(text, "%Y-%m-%d %H:%M:%S"))
+    return calendar.timegm(time.strptime(text, "%Y-%m-%d %H:%M:%S"))
 
 
 def native_env():
@@ -56,18 +59,35 @@ def native_env():
     return env
 
 
-def native_frame(native_build, when, frame, path):
-    """Frame `frame` of the native program under a clock frozen at `when`:
-    RGB, rows bottom-up."""
+def native_frame(native_build, family, frame, folder):
+    """Frame `frame` of the native program's frame capture build under the
+    clock frozen for `family`: RGB, rows top-down. The program is ended once
+    the frame is written."""
     env = native_env()
-    env.update(TZ="UTC", SHAPESDEMO_CAPTURE_FRAME=str(frame), SHAPESDEMO_CAPTURE_FILE=path)
-    subprocess.run([WITH_XVFB, "--", "faketime", "--exclude-monotonic", "-f", when,
-                    os.path.join(native_build, "shapesdemo_frame_capture")],
-                   env=env, check=True, timeout=60, capture_output=True)
-    data = open(path, "rb").read()
-    if len(data) != WIDTH * HEIGHT * 3:
-        raise AssertionError(f"native frame: {len(data)} bytes")
-    return data
+    env.update(SHAPESDEMO_CAPTURE_FRAMES=str(frame), SHAPESDEMO_CAPTURE_DIR=folder)
+    program = subprocess.Popen([WITH_XVFB, "--", FROZEN_CLOCK, str(family),
+                                os.path.join(native_build, "support", "shapesdemo_frames")],
+                               env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               start_new_session=True)
+    said = b""
+    try:
+        deadline = time.monotonic() + 60
+        while b"frame capture: " not in said:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([program.stderr], [], [], left)[0]:
+                raise AssertionError("the native program wrote no frame in time")
+            chunk = os.read(program.stderr.fileno(), 4096)
+            if not chunk:
+                raise AssertionError(f"the native program ended: {said.decode(errors='replace')}")
+            said += chunk
+    finally:
+        os.killpg(program.pid, signal.SIGTERM)
+        program.wait()
+    data = open(os.path.join(folder, f"frame-{frame:05d}.ppm"), "rb").read()
+    header = f"P6\n{WIDTH} {HEIGHT}\n255\n".encode()
+    if not data.startswith(header) or len(data) != len(header) + WIDTH * HEIGHT * 3:
+        raise AssertionError(f"native frame: {len(data)} bytes, not an {WIDTH}x{HEIGHT} PPM")
+    return data[len(header):]
 
 
 def rgba_to_rgb(data):
@@ -122,7 +142,7 @@ class Cases:
         family's second, against the native frame; then a real Escape press
         through Chromium, which must not end it, and the release, which
         ends it with 27."""
-        when, seconds = family_time(family)
+        seconds = family_time(family)
         with browser.Page(self.site, f"tests/program.html?time={seconds}&capture={FRAME}") as p:
             r = p.wait(["frame", "frame-size"])
             if "error" not in r:
@@ -136,8 +156,7 @@ class Cases:
         if r["frame-size"] != f"{WIDTH}x{HEIGHT}".encode():
             raise AssertionError(f"canvas {r['frame-size'].decode()}, expected {WIDTH}x{HEIGHT}")
         web = flip(rgba_to_rgb(r["frame"]), WIDTH, HEIGHT)
-        native = flip(native_frame(self.native_build, when, FRAME,
-                                   os.path.join(self.work, f"native{family}.rgb")), WIDTH, HEIGHT)
+        native = native_frame(self.native_build, family, FRAME, self.work)
         pictures = {}
         for label, rgb in (("page", web), ("native", native)):
             path = os.path.join(self.work, f"family{family}-{label}.png")
@@ -177,7 +196,7 @@ class Cases:
         implement: every family runs through its frames and ends with 27."""
         out = []
         for family in range(3):
-            _, seconds = family_time(family)
+            seconds = family_time(family)
             r = browser.run_page(self.debug_site, f"tests/program.html?time={seconds}"
                                  f"&escape={FRAME}&hold=2", ["exit"])
             if "error" in r:
@@ -234,7 +253,7 @@ class Cases:
         subset's vertex work and the WebGL calls), and that until its
         drawing had finished (a one-pixel read waits for it)."""
         rows = []
-        pages = [(f"family {f}", f"tests/program.html?time={family_time(f)[1]}") for f in range(3)]
+        pages = [(f"family {f}", f"tests/program.html?time={family_time(f)}") for f in range(3)]
         pages.append(("clear only", "tests/program.html?module=clear_only"))
         for label, page in pages:
             r = browser.run_page(self.site, page + "&measure=30,329&escape=330&hold=1",
