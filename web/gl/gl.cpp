@@ -10,6 +10,7 @@
 // call's name; a release build records GL_INVALID_ENUM and goes on.
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -286,9 +287,9 @@ void emit_vertex(context &c, const vec4 &object) {
     c.batch.insert(c.batch.end(), v, v + kFloatsPerVertex);
     if (c.mode == GL_QUADS && ++c.pending == 4) {
         // The quad 0 1 2 3 as the triangles 0 1 2 and 0 2 3.
-        const std::size_t q = c.batch.size() - 4 * kFloatsPerVertex;
-        std::vector<float> quad(c.batch.begin() + static_cast<std::ptrdiff_t>(q), c.batch.end());
-        c.batch.resize(q);
+        std::array<float, 4 * kFloatsPerVertex> quad;
+        std::copy(c.batch.end() - quad.size(), c.batch.end(), quad.begin());
+        c.batch.resize(c.batch.size() - quad.size());
         for (int i : {0, 1, 2, 0, 2, 3})
             c.batch.insert(c.batch.end(), quad.begin() + i * kFloatsPerVertex,
                            quad.begin() + (i + 1) * kFloatsPerVertex);

@@ -6,7 +6,8 @@
 //   [x] AdjustWindowRectEx: the page draws no frame, so the rectangle stays
 //   [x] CreateWindowExA: sizes the canvas, titles the page, sends WM_CREATE
 //       then WM_SIZE with the client size
-//   [x] DestroyWindow (WM_DESTROY), ShowWindow, SetForegroundWindow, SetFocus
+//   [x] DestroyWindow (WM_DESTROY; the canvas is hidden), ShowWindow,
+//       SetForegroundWindow, SetFocus
 //   [x] GetDC / ReleaseDC: one device context per window (CS_OWNDC style)
 // Not provided: more than one window at a time, child windows, menus.
 #include <emscripten/html5.h>
@@ -97,6 +98,8 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
         return FALSE;
     layer::send(hwnd, WM_DESTROY, 0, 0);
     hwnd->destroyed = true;
+    // The window is gone from the page; the canvas keeps its place.
+    web_show_canvas(layer::kCanvas, 0);
     layer::forget_window(hwnd);
     delete hwnd;
     return TRUE;
