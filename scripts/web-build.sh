@@ -27,7 +27,7 @@ mkdir -p "$out"
 cp "$build/shapesdemo.js" "$build/shapesdemo.wasm" "$out/"
 # The browser tests' programs, beside the page (tests/web/ serves them).
 mkdir -p "$out/tests"
-for program in gl_cases clear_only unsupported_call; do
+for program in gl_cases clear_only unsupported_call blur_cases; do
   cp "$build/$program.js" "$build/$program.wasm" "$out/tests/"
 done
 cp "$root/web/page/index.html" "$root/web/page/page.js" "$root/web/page/page.css" "$out/"

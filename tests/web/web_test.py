@@ -273,23 +273,34 @@ class Cases:
         print("\n".join(lines))
         return f"{len(rows)} pages timed over 300 frames each"
 
-    def gl_cases(self):
-        """The OpenGL cases: the subset in the page against Mesa natively."""
-        r = browser.run_page(self.site, "tests/program.html?module=gl_cases", ["exit"])
+    def picture_lines(self, module, what):
+        """Runs `module` in the page and natively (its build in NATIVE-BUILD,
+        on a virtual display) and compares what they printed: lines
+        NAME HEX as pictures, any other line exactly."""
+        r = browser.run_page(self.site, f"tests/program.html?module={module}", ["exit"])
         if "error" in r:
             raise AssertionError(f"the page reported an error: {r['error'].decode()}")
         if r["exit"] != b"0":
-            raise AssertionError(f"gl_cases in the page ended with {r['exit'].decode()}")
-        native = subprocess.run([WITH_XVFB, "--", os.path.join(self.native_build, "gl_cases")],
+            raise AssertionError(f"{module} in the page ended with {r['exit'].decode()}")
+        native = subprocess.run([WITH_XVFB, "--", os.path.join(self.native_build, module)],
                                 env=native_env(), check=True, timeout=60, capture_output=True,
                                 text=True).stdout
-        parse = lambda text: dict(line.split(" ", 1) for line in text.splitlines() if line)
-        web_cases, native_cases = parse(r["stdout"].decode()), parse(native)
-        if list(web_cases) != list(native_cases) or not web_cases:
-            raise AssertionError(f"cases differ: {list(web_cases)} vs {list(native_cases)}")
+        web_lines, native_lines = r["stdout"].decode().splitlines(), native.splitlines()
+        if len(web_lines) != len(native_lines) or not web_lines:
+            raise AssertionError(f"{len(web_lines)} lines in the page, {len(native_lines)} natively")
         failed, shares = [], []
-        for name, web_hex in web_cases.items():
-            web, nat = bytes.fromhex(web_hex), bytes.fromhex(native_cases[name])
+        for web_line, native_line in zip(web_lines, native_lines):
+            name, _, web_hex = web_line.partition(" ")
+            native_name, _, native_hex = native_line.partition(" ")
+            if name != native_name:
+                failed.append(f"{name!r} in the page where natively {native_name!r}")
+                continue
+            try:
+                web, nat = bytes.fromhex(web_hex), bytes.fromhex(native_hex)
+            except ValueError:
+                if web_line != native_line:
+                    failed.append(f"{web_line!r} in the page, natively {native_line!r}")
+                continue
             if not any(nat):
                 failed.append(f"{name}: the native picture is black")
                 continue
@@ -299,7 +310,17 @@ class Cases:
                 failed.append(f"{name}: {share:.3f} within {LEVELS} levels")
         if failed:
             raise AssertionError("; ".join(failed))
-        return f"{len(web_cases)} cases, worst {min(shares):.3f} of pixels within {LEVELS} levels"
+        return (f"{len(shares)} {what}, worst {min(shares):.3f} of pixels within {LEVELS} levels"
+                f" of native")
+
+    def gl_cases(self):
+        """The OpenGL cases: the subset in the page against Mesa natively."""
+        return self.picture_lines("gl_cases", "cases")
+
+    def blur_passes(self):
+        """The program's blur passes over a texture, and the state they
+        leave, in the page against Mesa natively."""
+        return self.picture_lines("blur_cases", "blur pictures") + ", the same state after"
 
 
 def main():
@@ -308,7 +329,8 @@ def main():
     table = {"family0": lambda: cases.family(0), "family1": lambda: cases.family(1),
              "family2": lambda: cases.family(2), "close": cases.close, "debug": cases.debug,
              "gl_cases": cases.gl_cases, "no_webgl": cases.no_webgl,
-             "context_lost": cases.context_lost, "unsupported_call": cases.unsupported_call}
+             "context_lost": cases.context_lost, "unsupported_call": cases.unsupported_call,
+             "blur_passes": cases.blur_passes}
     everything = list(table)
     table["measure"] = cases.measure
     chosen = sys.argv[4:] or everything
