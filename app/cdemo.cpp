@@ -10,7 +10,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "shape3dk.h"
+#include "shapesdemo/shape3dk.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // for 32-bit Windows; the two outputs must be identical, since every stored
 // value is defined by its arithmetic, whatever the processor's registers.
 //   record_table > records.txt
-#include "shape3d.h"
-#include "shape3dk.h"
+#include "shapesdemo/shape3d.h"
+#include "shapesdemo/shape3dk.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -19,19 +19,6 @@ using colour = ko3d::color<float>;
 const colour red(1, 0, 0, 1);
 const colour blue(0, 0, 1, 1);
 
-// The records are protected; a derived class may name them for any object
-// of its base's type.
-struct records_of_shape3d : kogl::shape3d {
-    static const std::vector<ko3d::body<float>> &of(const kogl::shape3d &s) {
-        return s.*(&records_of_shape3d::bodies);
-    }
-};
-struct records_of_shape3dK : kogl::shape3dK {
-    static const std::vector<kogl::bodyK<float>> &of(const kogl::shape3dK &s) {
-        return s.*(&records_of_shape3dK::bodies);
-    }
-};
-
 void put(float f) {
     std::uint32_t bits;
     std::memcpy(&bits, &f, sizeof bits);
@@ -45,7 +32,7 @@ void put_geometry(const ko3d::body<float> &b) {
 }
 
 void print(const char *name, const kogl::shape3d &s) {
-    const auto &records = records_of_shape3d::of(s);
+    const auto &records = s.GetBodies();
     std::printf("%s: %zu records\n", name, records.size());
     for (const auto &b : records) {
         put_geometry(b);
@@ -57,7 +44,7 @@ void print(const char *name, const kogl::shape3d &s) {
 // alone, not of the C library's rand(), which differs between systems.
 void print_animated(const char *name, kogl::shape3dK &&s, float t) {
     s.Animate(t);
-    const auto &records = records_of_shape3dK::of(s);
+    const auto &records = s.GetBodies();
     std::printf("%s, Animate(%g): %zu records\n", name, t, records.size());
     for (const auto &b : records) {
         put_geometry(b);
@@ -87,7 +74,7 @@ int main() {
     print("disk(6, 0.3, 5, 2)", kogl::disk(6, 0.3f, 5, 2, red, 40));
     print_animated("cubeK(10, 10, 10, 2)", kogl::cubeK(10, 10, 10, red, blue, 40, 2), 1.0f);
     print_animated("sphereK(4, 12, 12)", kogl::sphereK(4, 12, 12, red, blue, 40), 0.7f);
-    print_animated("cylinderK(10, 5, 5, 10, 10)",
-                   kogl::cylinderK(10, 5, 5, 10, 10, red, blue, 40), 2.5f);
+    print_animated("cylinderK(10, 5, 5, 10, 10)", kogl::cylinderK(10, 5, 5, 10, 10, red, blue, 40),
+                   2.5f);
     return 0;
 }
