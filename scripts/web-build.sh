@@ -24,7 +24,7 @@ emcmake cmake -S "$root/web" -B "$build" -DCMAKE_BUILD_TYPE=$type >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 mkdir -p "$out"
-cp "$build/shapesdemo.js" "$build/shapesdemo.wasm" "$out/"
+cp "$build/app/shapesdemo.js" "$build/app/shapesdemo.wasm" "$out/"
 # The browser tests' programs, beside the page (tests/web/ serves them).
 mkdir -p "$out/tests"
 for program in gl_cases clear_only unsupported_call blur_cases; do
