@@ -8,7 +8,8 @@
 # Benchmarks are not tests: nothing here fails on a timing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${SHAPESDEMO_BENCH_BUILD_DIR:-$root/build-bench}
+. "$root/scripts/preset.sh"
+build=$(preset_dir bench)
 
 short=0
 case "${1:-}" in
@@ -18,9 +19,7 @@ case "${1:-}" in
 esac
 
 "$root/scripts/deps.sh" gnuplot-nox jq
-cmake -S "$root" -B "$build" -DSHAPESDEMO_BENCH=ON -DBUILD_TESTING=OFF \
-      -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" --target shapesdemo_bench
+SHAPESDEMO_QUIET_CONFIGURE=1 preset_build bench shapesdemo_bench
 
 if [ "$short" -eq 1 ]; then
   args=(--benchmark_min_time=0.001 --max-size=32)

@@ -12,11 +12,11 @@
 #   scripts/install-check.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${SHAPESDEMO_INSTALL_BUILD_DIR:-$root/build-install}
+. "$root/scripts/preset.sh"
+build=$(preset_dir install)
 
 "$root/scripts/deps.sh" desktop-file-utils imagemagick python3 appstream man-db
-cmake -S "$root" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release
-cmake --build "$build" -j"$(nproc)"
+preset_build install
 
 . "$root/tests/windows/check.sh"
 prefix=$(mktemp -d)

@@ -12,17 +12,16 @@
 # mmdebstrap's run (target /dev/null): nothing stays mounted or on disk.
 # Needs root.
 #   scripts/package-check.sh
-# The packages stay in BUILD/packages (BUILD: SHAPESDEMO_PACKAGE_BUILD_DIR,
-# default build-package), the installed program's screenshot in
-# out/installed-program.png.
+# The packages stay in build-package/packages (the package preset's
+# directory), the installed program's screenshot in out/installed-program.png.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${SHAPESDEMO_PACKAGE_BUILD_DIR:-$root/build-package}
+. "$root/scripts/preset.sh"
+build=$(preset_dir package)
 [ "$(id -u)" -eq 0 ] || { echo "package-check: run as root (mmdebstrap and chroot)" >&2; exit 2; }
 
 "$root/scripts/deps.sh" dpkg-dev file lintian appstream mmdebstrap imagemagick
-cmake -S "$root" -B "$build" -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr
-cmake --build "$build" -j"$(nproc)"
+preset_build package
 rm -rf "$build/packages"
 cpack --config "$build/CPackConfig.cmake" -B "$build/packages"
 debs=("$build"/packages/*.deb)

@@ -6,13 +6,12 @@
 #   scripts/run-demo.sh [seconds]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${SHAPESDEMO_BUILD_DIR:-$root/build}
+. "$root/scripts/preset.sh"
 seconds=${1:-4}
 
 "$root/scripts/deps.sh"
-cmake -S "$root" -B "$build"
-cmake --build "$build" -j"$(nproc)" --target shapesdemo
-program="$build/app/shapesdemo"
+preset_build default shapesdemo
+program="$(preset_dir default)/app/shapesdemo"
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec "$program"

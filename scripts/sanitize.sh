@@ -4,15 +4,14 @@
 # whole suite, each display test on a virtual display of its own. Any
 # sanitizer report fails the run.
 #   scripts/sanitize.sh [ctest arguments...]
-# Build directory: SHAPESDEMO_BUILD_DIR, default build-sanitize.
+# Builds through the sanitize preset, in build-sanitize.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${SHAPESDEMO_BUILD_DIR:-$root/build-sanitize}
+. "$root/scripts/preset.sh"
+build=$(preset_dir sanitize)
 
 "$root/scripts/deps.sh"
-cmake -S "$root" -B "$build" -DBUILD_TESTING=ON -DSHAPESDEMO_SANITIZE=address,undefined \
-  ${SHAPESDEMO_CMAKE_ARGS:-}
-cmake --build "$build" -j"$(nproc)"
+preset_build sanitize
 # shellcheck source=tests/reliability/sanitizer-env.sh
 . "$root/tests/reliability/sanitizer-env.sh" "$build"
 cd "$build"

@@ -10,13 +10,12 @@
 #   scripts/screenshots.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${SHAPESDEMO_BUILD_DIR:-$root/build}
+. "$root/scripts/preset.sh"
 docs=$root/docs
 
 "$root/scripts/deps.sh"
-cmake -S "$root" -B "$build" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target shapesdemo_frames >/dev/null
-program=$build/tests/support/shapesdemo_frames
+SHAPESDEMO_QUIET_CONFIGURE=1 preset_build default shapesdemo_frames >/dev/null
+program=$(preset_dir default)/tests/support/shapesdemo_frames
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

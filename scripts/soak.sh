@@ -6,12 +6,13 @@
 #   scripts/soak.sh [FRAMES]      (default 10000 per family)
 # Frames are counted by the soak build of the program (shapesdemo_soak: the
 # program's own objects with a counter wrapped around SwapBuffers), which
-# reports the count and VmRSS every 1000 frames. Build directory:
-# SHAPESDEMO_BUILD_DIR, default build-sanitize. SHAPESDEMO_SOAK_RSS_SLACK_KB
+# reports the count and VmRSS every 1000 frames; it is built through the
+# sanitize preset, in build-sanitize. SHAPESDEMO_SOAK_RSS_SLACK_KB
 # is the growth allowed from warm-up to the end (default 8192).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${SHAPESDEMO_BUILD_DIR:-$root/build-sanitize}
+. "$root/scripts/preset.sh"
+build=$(preset_dir sanitize)
 frames=${1:-10000}
 warmup=1000
 slack=${SHAPESDEMO_SOAK_RSS_SLACK_KB:-8192}
@@ -19,9 +20,7 @@ slack=${SHAPESDEMO_SOAK_RSS_SLACK_KB:-8192}
 
 if [ "${SOAK_ONE:-}" = "" ]; then
   "$root/scripts/deps.sh"
-  cmake -S "$root" -B "$build" -DBUILD_TESTING=ON -DSHAPESDEMO_SANITIZE=address,undefined \
-    ${SHAPESDEMO_CMAKE_ARGS:-} >/dev/null
-  cmake --build "$build" -j"$(nproc)" --target shapesdemo_soak
+  SHAPESDEMO_QUIET_CONFIGURE=1 preset_build sanitize shapesdemo_soak
   . "$root/tests/reliability/sanitizer-env.sh" "$build"
   # The family follows the calendar time, frozen at a second that picks it.
   failed=0

@@ -5,11 +5,11 @@
 #   scripts/test.sh [ctest arguments...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${SHAPESDEMO_BUILD_DIR:-$root/build}
+. "$root/scripts/preset.sh"
+build=$(preset_dir default)
 
 "$root/scripts/deps.sh"
-cmake -S "$root" -B "$build" -DBUILD_TESTING=ON ${SHAPESDEMO_CMAKE_ARGS:-}
-cmake --build "$build" -j"$(nproc)"
+preset_build default
 cd "$build"
 # Every test that needs a display starts its own virtual one. llvmpipe would
 # start a render thread per core in every one of them; two each is plenty.

@@ -9,15 +9,15 @@
 # With an executable given it only checks that file.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${SHAPESDEMO_WINDOWS_BUILD_DIR:-$root/build-windows}
+. "$root/scripts/preset.sh"
+build=$(preset_dir windows)
 triple=i686-w64-mingw32
 
 if [ $# -gt 0 ]; then
   exe=$1
 else
   "$root/scripts/deps.sh" g++-mingw-w64-i686 binutils-mingw-w64-i686 icoutils python3
-  cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake"
-  cmake --build "$build" -j"$(nproc)" --target shapesdemo
+  preset_build windows shapesdemo
   exe=$build/app/shapesdemo.exe
 fi
 [ -f "$exe" ] || { echo "windows-build: no executable at $exe" >&2; exit 1; }

@@ -5,20 +5,18 @@
 # record to have the same bits. On a difference it names each shape and how
 # many of its records differ.
 #   tests/windows/records-match.sh
-# Builds what it needs: the Linux table in build/, the Windows one in
-# build-windows/ (the directories of scripts/test.sh and windows-build.sh).
+# Builds what it needs, through the default and the windows presets.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-linux_build=${SHAPESDEMO_BUILD_DIR:-$root/build}
-windows_build=${SHAPESDEMO_WINDOWS_BUILD_DIR:-$root/build-windows}
+. "$root/scripts/preset.sh"
+linux_build=$(preset_dir default)
+windows_build=$(preset_dir windows)
 
 "$root/scripts/deps.sh" g++-mingw-w64-i686 binutils-mingw-w64-i686 icoutils
 . "$root/tests/windows/wine-env.sh"
 wine_install "$root"
-cmake -S "$root" -B "$linux_build" >/dev/null
-cmake --build "$linux_build" -j"$(nproc)" --target record_table
-cmake -S "$root" -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-i686.cmake" >/dev/null
-cmake --build "$windows_build" -j"$(nproc)" --target record_table
+SHAPESDEMO_QUIET_CONFIGURE=1 preset_build default record_table
+SHAPESDEMO_QUIET_CONFIGURE=1 preset_build windows record_table
 
 out=$(mktemp -d)
 wine_prefix

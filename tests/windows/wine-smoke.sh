@@ -12,7 +12,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
 if [ "${1:-}" != "--on-display" ]; then
-  exe=${1:-${SHAPESDEMO_WINDOWS_BUILD_DIR:-$root/build-windows}/app/shapesdemo.exe}
+  . "$root/scripts/preset.sh"
+  exe=${1:-$(preset_dir windows)/app/shapesdemo.exe}
   [ -f "$exe" ] || { echo "wine-smoke: no executable at $exe (run scripts/windows-build.sh)" >&2; exit 1; }
   exe=$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")
   . "$root/tests/windows/wine-env.sh"
