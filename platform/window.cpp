@@ -177,6 +177,7 @@ BOOL layer::destroy_window(HWND hwnd) {
     auto &s = layer::the();
     for (auto it = s.queue.begin(); it != s.queue.end();)
         it = it->hwnd == hwnd ? s.queue.erase(it) : it + 1;
+    layer::drop_motion(hwnd);
     if (w->dc)
         layer::erase_record(s.dcs, w->dc);
     layer::destroy_native(w);

@@ -258,15 +258,17 @@ TEST_F(events, alt_f4_closes_through_the_window_procedure) {
     ASSERT_EQ(gl.open(), "") << SDL_GetError();
     SDL_Event e = key_event(gl.native(), SDL_KEYDOWN, SDLK_F4, KMOD_LALT);
     SDL_PushEvent(&e);
-    bool quit = false;
     MSG m{};
-    EXPECT_TRUE(pump_until([&] {
-        if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            quit = m.message == WM_QUIT;
-            DispatchMessageA(&m);
+    bool quit = false;
+    for (DWORD start = GetTickCount(); !quit && GetTickCount() - start < 3000;) {
+        if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            SDL_Delay(5);
+            continue;
         }
-        return quit;
-    }));
+        quit = m.message == WM_QUIT;
+        DispatchMessageA(&m);
+    }
+    EXPECT_TRUE(quit);
     EXPECT_EQ(m.wParam, 0u);
     EXPECT_EQ(messages(WM_CLOSE).size(), 1u);
     EXPECT_EQ(win32_testing::live().windows, 1);
