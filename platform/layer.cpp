@@ -77,6 +77,8 @@ bool video_ready() {
     }
     if (!driver.empty())
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+    if (driver == "x11")
+        watch_x_errors();  // SDL's start may already meet a lost display
     // On a busy machine SDL's X11 start has been seen to fail once on a
     // display that works a moment later; the display answered, so try again
     // for about a second before calling it missing.
@@ -90,7 +92,7 @@ bool video_ready() {
         SDL_Delay(100);
     }
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
-        watch_x_errors();
+        watch_x_errors();  // again, over any handler SDL set
     apply_cursor();
     return true;
 }

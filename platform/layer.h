@@ -53,6 +53,7 @@ struct w32_window {
     int sent_h = -1;
     UINT sent_kind = SIZE_RESTORED;
     int pixel_format = 0;
+    int prepared_format = 0;  // the format the native window was made with
     bool visible = false;
     bool destroying = false;
     bool full_screen = false;  // a popup made after an accepted mode change
@@ -221,7 +222,11 @@ const std::vector<pixel_format> &pixel_formats();
 long format_distance(const PIXELFORMATDESCRIPTOR &wanted, const pixel_format &format);
 void set_gl_attributes(const pixel_format &format);
 // Whether the display has a visual for format `index` (1-based), probed once.
-bool offered(int index);
+// The probe is the native window of `w` itself, made with that format and
+// kept for SetPixelFormat, when `w` has neither a native window nor a format
+// yet; otherwise a hidden window of its own. Fails, with the reason set, when
+// the X server refused a request of the probe.
+bool offered(int index, w32_window *w = nullptr, bool *refused = nullptr);
 
 // Destroys a window's native side (SDL window), releasing the GL current
 // state when it was drawn on it.
@@ -229,6 +234,13 @@ void destroy_native(w32_window *w);
 // Creates the native SDL window of `w`, hidden; with a pixel format, as an
 // OpenGL window of that format.
 bool create_native(w32_window *w, const pixel_format *format);
+
+// Reads the largest viewport of the current context (GL_MAX_VIEWPORT_DIMS)
+// and keeps `w`'s native window within it, as a real window's size is
+// bounded; a larger drawable is more than the renderer can take.
+void keep_within_viewport(w32_window *w);
+// The size within those bounds (unchanged before a context was current).
+void clamp_to_viewport(int *width, int *height);
 
 // Makes the SDL cursor follow the display counter.
 void apply_cursor();
@@ -244,7 +256,7 @@ void set_box_up(bool up);
 // DISPLAY is unset, refused or does not answer (SDL_GetError says which).
 // Asked once; the answer is kept.
 int x_display_answers();
-// Installs the layer's X error handlers (once SDL's X11 video runs).
+// Installs the layer's X error handlers (again over any handler set since).
 void watch_x_errors();
 // A creation call (pixel format, context): X protocol errors met while one
 // is alive are kept instead of ending the program; refused() makes the

@@ -97,10 +97,17 @@ void window_event(const SDL_WindowEvent &e) {
             layer::send(w, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            // Sized beyond the largest viewport (another client may resize
+            // the window at will): back within it before a frame is drawn.
+            int kept_w = e.data1, kept_h = e.data2;
+            layer::clamp_to_viewport(&kept_w, &kept_h);
+            if (kept_w != e.data1 || kept_h != e.data2)
+                SDL_SetWindowSize(w->native, kept_w, kept_h);
             layer::report_size(w, w->sent_kind == SIZE_MINIMIZED ? SIZE_RESTORED : w->sent_kind,
-                               e.data1, e.data2);
+                               kept_w, kept_h);
             break;
+        }
         case SDL_WINDOWEVENT_MINIMIZED:
             layer::report_size(w, SIZE_MINIMIZED, 0, 0);
             break;

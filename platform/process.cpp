@@ -11,6 +11,7 @@
 //       (it is blocked on a display that does not answer)
 //   [x] the X display named by DISPLAY must answer within 5 s, or the calls
 //       that need it fail
+//   [x] SIGPIPE ignored: a write to a lost X server is the lost connection
 //   [x] X protocol errors during a creation call become that call's failure;
 //       a lost X connection ends the program with 1 at once, without running
 //       exit handlers while the GL driver's threads still run, also when the
@@ -87,13 +88,15 @@ void kill_boxes() {
     }
 }
 
-// True when the X server has closed the layer's own connection to it.
-bool display_lost() {
+// True when the X server has closed the layer's own connection to it, or
+// does so within `wait_ms` (a server being killed closes its connections
+// one after the other).
+bool display_lost(int wait_ms) {
     const int fd = watch_fd;
     if (fd < 0)
         return false;
     pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, 0) <= 0)
+    if (poll(&p, 1, wait_ms) <= 0)
         return false;
     char c;
     return (p.revents & (POLLHUP | POLLERR)) != 0 || recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
@@ -125,7 +128,7 @@ void on_grace_over(int) {
 void on_fault(int signal, siginfo_t *info, void *context) {
     (void)info;
     (void)context;
-    if (display_lost())
+    if (display_lost(250))
         end_on_lost_display();
     sigaction(signal, &previous_fault_action, nullptr);  // fault again, as before
 }
@@ -185,6 +188,9 @@ void start_process() {
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         install_handler(signal, on_termination);
     install_handler(SIGALRM, on_grace_over);
+    // A write to a server that went away must be the lost connection Xlib
+    // reports, not a death by SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
     struct sigaction fault {};
     fault.sa_sigaction = on_fault;
     sigemptyset(&fault.sa_mask);
@@ -203,6 +209,7 @@ int x_display_answers() {
     const char *name = std::getenv("DISPLAY");
     if (!name || !*name)
         return answer = 0;
+    watch_x_errors();  // the server may go away while it is being opened
     auto check = std::make_shared<display_check>();
     std::thread([check, display = std::string(name)] {
         Display *d = XOpenDisplay(display.c_str());
@@ -230,11 +237,9 @@ int x_display_answers() {
 }
 
 void watch_x_errors() {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    default_error_handler = XSetErrorHandler(on_x_error);
+    XErrorHandler previous = XSetErrorHandler(on_x_error);
+    if (previous != on_x_error)
+        default_error_handler = previous;
     XSetIOErrorHandler(on_io_error);
 }
 

@@ -223,6 +223,87 @@ TEST_F(events, keys_and_motion_are_posted_with_virtual_keys) {
     EXPECT_EQ(gl.close(), "");
 }
 
+SDL_Event motion_event(SDL_Window *w, int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(w);
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+// A flood of pointer moves queued one message each kept a key release (and
+// a close) waiting one frame per move: moves are one WM_MOUSEMOVE of the
+// latest position, made when nothing else is queued; keys keep their order.
+TEST_F(events, pointer_moves_are_one_message_of_the_latest_position) {
+    gl_window gl;
+    ASSERT_EQ(gl.open(), "") << SDL_GetError();
+    drain();
+    for (int i = 0; i < 1000; ++i) {
+        SDL_Event e = motion_event(gl.native(), i % 800, i % 600);
+        SDL_PushEvent(&e);
+        if (i == 500) {
+            SDL_Event down = key_event(gl.native(), SDL_KEYDOWN, SDLK_a);
+            SDL_PushEvent(&down);
+        }
+    }
+    SDL_Event up = key_event(gl.native(), SDL_KEYUP, SDLK_ESCAPE);
+    SDL_PushEvent(&up);
+    SDL_Event later = motion_event(gl.native(), 7, 8);
+    SDL_PushEvent(&later);
+
+    const std::vector<MSG> got = drain();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].message, static_cast<UINT>(WM_KEYDOWN));
+    EXPECT_EQ(got[0].wParam, static_cast<WPARAM>('A'));
+    EXPECT_EQ(got[1].message, static_cast<UINT>(WM_KEYUP));
+    EXPECT_EQ(got[1].wParam, 27u);
+    EXPECT_EQ(got[2].message, static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_EQ(got[2].lParam, MAKELPARAM(7, 8)) << "not the latest position";
+    EXPECT_EQ(got[2].hwnd, gl.hwnd);
+
+    // WM_QUIT is not held back by moves that keep coming.
+    PostQuitMessage(3);
+    SDL_Event more = motion_event(gl.native(), 1, 2);
+    SDL_PushEvent(&more);
+    MSG m{};
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+    // A filter that leaves the move out, then a destroyed window, drop nothing else.
+    ASSERT_FALSE(PeekMessageA(&m, nullptr, WM_KEYDOWN, WM_SYSKEYUP, PM_REMOVE));
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE));
+    EXPECT_EQ(m.lParam, MAKELPARAM(1, 2));
+    HWND gone = gl.hwnd;
+    EXPECT_EQ(gl.close(), "");
+    EXPECT_FALSE(PeekMessageA(&m, gone, 0, 0, PM_REMOVE)) << "a move of a destroyed window";
+}
+
+// SDL releases the held keys when the window loses the focus; Win32 sends no
+// key-up to a window that has lost it (Escape held while another window was
+// activated ended the program with 27). A real release is still posted.
+TEST_F(events, keys_held_when_the_focus_goes_are_not_released) {
+    gl_window gl;
+    ASSERT_EQ(gl.open(), "") << SDL_GetError();
+    drain();
+    SDL_Event pushed[] = {key_event(gl.native(), SDL_KEYDOWN, SDLK_a),
+                          key_event(gl.native(), SDL_KEYUP, SDLK_a),
+                          key_event(gl.native(), SDL_KEYDOWN, SDLK_ESCAPE),
+                          key_event(gl.native(), SDL_KEYDOWN, SDLK_b),
+                          key_event(gl.native(), SDL_KEYUP, SDLK_ESCAPE),
+                          key_event(gl.native(), SDL_KEYUP, SDLK_b),
+                          window_event(gl.native(), SDL_WINDOWEVENT_FOCUS_LOST)};
+    for (SDL_Event &e : pushed)
+        SDL_PushEvent(&e);
+    std::vector<std::pair<UINT, WPARAM>> keys;
+    for (const MSG &m : drain())
+        keys.emplace_back(m.message, m.wParam);
+    const std::vector<std::pair<UINT, WPARAM>> want = {
+        {WM_KEYDOWN, 'A'}, {WM_KEYUP, 'A'}, {WM_KEYDOWN, 27}, {WM_KEYDOWN, 'B'}};
+    EXPECT_EQ(keys, want);
+    EXPECT_EQ(messages(WM_KILLFOCUS).size(), 1u);
+    EXPECT_EQ(gl.close(), "");
+}
+
 // A close request from the window manager, and SDL's quit event (SIGINT,
 // SIGTERM), go SC_CLOSE -> WM_CLOSE; DefWindowProcA then destroys the window.
 TEST_F(events, close_request_takes_the_system_path) {
