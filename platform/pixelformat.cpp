@@ -217,6 +217,16 @@ BOOL WINAPI SwapBuffers(HDC hdc) {
         return SDL_SetError("gdi: SwapBuffers needs a window with a pixel format"), FALSE;
     if (SDL_GL_GetCurrentWindow() != w->native)
         return SDL_SetError("gdi: SwapBuffers needs the window's context current"), FALSE;
+    // Another client may have resized the window beyond what the renderer
+    // can take; the driver reads the size again around the swap, so the
+    // window goes back within bounds first.
+    SDL_PumpEvents();
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w->native, &width, &height);
+    int kept_w = width, kept_h = height;
+    layer::clamp_to_viewport(&kept_w, &kept_h);
+    if (kept_w != width || kept_h != height)
+        SDL_SetWindowSize(w->native, kept_w, kept_h);
     // Presenting an offscreen surface does nothing, and frames not flushed
     // pile up in the driver; Win32's SwapBuffers flushes too.
     glFlush();

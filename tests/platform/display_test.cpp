@@ -3,6 +3,9 @@
 // presented frame, event translation (pushed SDL events and real X input),
 // the close path, the screen saver, the cursor and real message boxes.
 
+#include <climits>
+#include <cstdlib>
+
 #include "box_answerer.h"
 #include "display_fixture.h"
 
@@ -81,6 +84,44 @@ TEST_F(windows, client_area_is_exactly_the_requested_size) {
     EXPECT_NE(info.find("\"platform client size\""), std::string::npos) << info;
     EXPECT_EQ(gl.close(), "");
     EXPECT_TRUE(nothing_alive());
+}
+
+// Sizes and places no window can have (CreateGLWindow(INT_MAX, INT_MAX)
+// overflowed the frame arithmetic): the client area is kept within the
+// desktop, as Win32 keeps a window within its largest tracking size, and the
+// place within the 16-bit coordinates of X11.
+TEST_F(windows, sizes_beyond_any_window_are_kept_within_the_desktop) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = logging_proc;
+    wc.lpszClassName = "PlatformTest";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    SDL_Rect desktop{};
+    ASSERT_TRUE(layer::video_ready()) << SDL_GetError();
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &desktop), 0);
+    struct row {
+        int x, y, w, h;
+        int want_w, want_h;
+    };
+    const row rows[] = {{0, 0, INT_MAX, INT_MAX, desktop.w, desktop.h},
+                        {INT_MAX, INT_MAX, INT_MAX, INT_MAX, desktop.w, desktop.h},
+                        {INT_MIN, INT_MIN, INT_MIN, INT_MIN, 0, 0},
+                        {-5, 7, 200, INT_MAX, 200 - 16, desktop.h}};
+    for (const row &r : rows) {
+        log().clear();
+        HWND w = CreateWindowExA(0, "PlatformTest", "t", WS_OVERLAPPEDWINDOW, r.x, r.y, r.w, r.h,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(w, nullptr) << SDL_GetError();
+        const w32_window *rec = layer::window_of(w);
+        EXPECT_EQ(rec->client_w, r.want_w) << r.w;
+        EXPECT_EQ(rec->client_h, r.want_h) << r.h;
+        EXPECT_LE(std::abs(rec->client_x), 32767);
+        EXPECT_LE(std::abs(rec->client_y), 32767);
+        EXPECT_EQ(messages(WM_SIZE).size(), 1u);
+        EXPECT_EQ(log().back().lparam, MAKELPARAM(r.want_w, r.want_h));
+        EXPECT_TRUE(ShowWindow(w, SW_SHOW) == FALSE);
+        EXPECT_TRUE(DestroyWindow(w));
+    }
+    EXPECT_TRUE(UnregisterClassA("PlatformTest", GetModuleHandleA(nullptr)));
 }
 
 using pixel_format = display_test;

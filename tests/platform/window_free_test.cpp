@@ -2,6 +2,7 @@
 // table, the cursor counter, display-mode matching, frame metrics, pixel
 // format scoring, class registration, the seam, and the no-display paths
 // (in child processes, where DISPLAY is removed).
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 
@@ -181,6 +182,22 @@ TEST(adjust_window_rect, grows_by_the_frame_of_the_style) {
         EXPECT_EQ(rc.bottom, r.expected.bottom) << std::hex << r.style;
     }
     EXPECT_FALSE(AdjustWindowRectEx(nullptr, WS_POPUP, FALSE, 0));
+}
+
+// A rectangle at the limits of an int: the frame saturates instead of
+// overflowing (signed overflow, undefined; it wrapped to the other end).
+TEST(adjust_window_rect, saturates_at_the_limits_of_an_int) {
+    RECT rc{INT_MIN, INT_MIN, INT_MAX, INT_MAX};
+    ASSERT_TRUE(AdjustWindowRectEx(&rc, WS_OVERLAPPEDWINDOW, TRUE, 0));
+    EXPECT_EQ(rc.left, INT_MIN);
+    EXPECT_EQ(rc.top, INT_MIN);
+    EXPECT_EQ(rc.right, INT_MAX);
+    EXPECT_EQ(rc.bottom, INT_MAX);
+    RECT near{INT_MIN + 5, 0, INT_MAX - 5, 10};
+    ASSERT_TRUE(AdjustWindowRectEx(&near, WS_OVERLAPPEDWINDOW, FALSE, 0));
+    EXPECT_EQ(near.left, INT_MIN);
+    EXPECT_EQ(near.right, INT_MAX);
+    EXPECT_EQ(near.bottom, 18);
 }
 
 TEST(pixel_formats, closest_format_is_the_one_asked_for) {
