@@ -8,6 +8,7 @@
 //       answer, the program asked to end): "caption: text" on standard error
 //       and the default answer
 //   [x] a box that is up when the program is asked to end closes at once
+//   [x] black and white on screens of 8 bits or less
 //   [x] the test seam's recording and queued answers
 // Not provided: other button sets (OK/Cancel, Retry...), MB_DEFBUTTONn, modal
 // flags, help. The owner window only places the box.
@@ -68,6 +69,26 @@ bool can_show() {
     return wayland && *wayland;
 }
 
+// SDL's X11 box takes the colours' red, green and blue bytes as the pixel
+// value itself, right only on a true-colour screen: on a screen of 8 bits or
+// less only the last byte is left, an index into the screen's colour map, and
+// its default colours drew the OK label black on black. There the box uses
+// entries 0 and 1, which the X server's default colour map holds as black and
+// white.
+const SDL_MessageBoxColorScheme *scheme_for_the_screen() {
+    static const SDL_MessageBoxColorScheme black_and_white = {{
+        {0, 0, 1},  // background: white
+        {0, 0, 0},  // text: black
+        {0, 0, 0},  // button border: black
+        {0, 0, 1},  // button background: white
+        {0, 0, 0},  // button selected: black
+    }};
+    SDL_DisplayMode mode{};
+    if (!layer::video_started() || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return nullptr;
+    return SDL_BITSPERPIXEL(mode.format) <= 8 ? &black_and_white : nullptr;
+}
+
 int box_on_stderr(const char *text, const char *caption, UINT flags) {
     std::fprintf(stderr, "%s: %s\n", caption, text);
     return default_answer(flags);
@@ -103,6 +124,7 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
     box.message = text;
     box.numbuttons = yes_no ? 2 : 1;
     box.buttons = yes_no ? yes_no_buttons : ok;
+    box.colorScheme = scheme_for_the_screen();
     if (!can_show())
         return box_on_stderr(text, caption, flags);
     int button = -1;
