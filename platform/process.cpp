@@ -34,6 +34,7 @@
 #include <mutex>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "layer.h"
@@ -51,6 +52,8 @@ volatile sig_atomic_t main_thread = 0;
 // The descriptor of the layer's own connection to the X display, kept open
 // to tell a lost display from other faults; -1 before it is made.
 volatile sig_atomic_t watch_fd = -1;
+// Kept where the leak checker sees it: the connection stays open on purpose.
+Display *volatile watch_display = nullptr;
 struct sigaction previous_fault_action;
 
 void write_error(const char *text) {
@@ -211,13 +214,18 @@ int x_display_answers() {
         return answer = 0;
     watch_x_errors();  // the server may go away while it is being opened
     auto check = std::make_shared<display_check>();
-    std::thread([check, display = std::string(name)] {
+    auto open = [check, display = std::string(name)] {
         Display *d = XOpenDisplay(display.c_str());
         std::lock_guard<std::mutex> hold(check->lock);
         check->display = d;
         check->done = true;
         check->done_signal.notify_all();
-    }).detach();
+    };
+    try {
+        std::thread(open).detach();
+    } catch (const std::system_error &) {
+        open();  // no thread to spare: the wait is then not bounded
+    }
     std::unique_lock<std::mutex> hold(check->lock);
     const auto deadline =
         std::chrono::steady_clock::now() + std::chrono::milliseconds(display_answer_ms);
@@ -232,7 +240,8 @@ int x_display_answers() {
         SDL_SetError("user: cannot open the display %s", name);
         return answer = 0;
     }
-    watch_fd = ConnectionNumber(check->display);
+    watch_display = check->display;
+    watch_fd = ConnectionNumber(watch_display);
     return answer = 1;
 }
 

@@ -39,10 +39,11 @@ layer::window_class *find_class(const char *name) {
 
 HINSTANCE program_or(HINSTANCE instance) { return instance ? instance : layer::program_module(); }
 
-// Window arithmetic in 64 bits, brought back into the range of `lo`..`hi`:
-// sizes near the limits of an int must not overflow.
+// Window arithmetic in 64 bits, brought back into the range of `lo`..`hi`
+// and of an int: sizes near the limits of an int must not overflow.
 LONG clamped(int64_t v, int64_t lo = INT32_MIN, int64_t hi = INT32_MAX) {
-    return static_cast<LONG>(std::clamp(v, lo, hi));
+    return static_cast<LONG>(
+        std::clamp(std::clamp(v, lo, hi), int64_t{INT32_MIN}, int64_t{INT32_MAX}));
 }
 
 // X11 places windows at 16-bit coordinates.
@@ -109,11 +110,15 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_sty
         return FALSE;
     if (!rect)
         return SDL_SetError("user: AdjustWindowRectEx needs a rectangle"), FALSE;
+    // The sides are kept so that the width and the height still fit in an
+    // int: callers subtract them.
     const RECT in = layer::frame_insets(style, menu, ex_style);
     rect->left = clamped(int64_t{rect->left} - in.left);
     rect->top = clamped(int64_t{rect->top} - in.top);
-    rect->right = clamped(int64_t{rect->right} + in.right);
-    rect->bottom = clamped(int64_t{rect->bottom} + in.bottom);
+    rect->right = clamped(int64_t{rect->right} + in.right, int64_t{rect->left} + INT32_MIN,
+                          int64_t{rect->left} + INT32_MAX);
+    rect->bottom = clamped(int64_t{rect->bottom} + in.bottom, int64_t{rect->top} + INT32_MIN,
+                           int64_t{rect->top} + INT32_MAX);
     return TRUE;
 }
 

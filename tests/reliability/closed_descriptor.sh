@@ -10,20 +10,25 @@ here=$(dirname "$0")
 . "$here/../support/program-window.sh"
 program=$1
 fd=$2
-log=/dev/null
+log=$(mktemp)
 . "$here/attack.sh"
 pid=
-cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; true; }
+cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -f "$log"; }
 trap cleanup EXIT
 
 case "$fd" in
-  0) MESA_GL_VERSION_OVERRIDE=zz "$program" <&- >/dev/null 2>&1 & ;;
-  1) MESA_GL_VERSION_OVERRIDE=zz "$program" >&- 2>/dev/null & ;;
-  2) MESA_GL_VERSION_OVERRIDE=zz "$program" 2>&- >/dev/null & ;;
+  0) MESA_GL_VERSION_OVERRIDE=zz "$program" <&- >"$log" 2>&1 & ;;
+  1) MESA_GL_VERSION_OVERRIDE=zz "$program" >&- 2>"$log" & ;;
+  2) MESA_GL_VERSION_OVERRIDE=zz "$program" 2>&- >"$log" & ;;
   *) echo "descriptor 0, 1 or 2" >&2; exit 2 ;;
 esac
 pid=$!
-window=$(wait_for_window "$pid" 10) || fail "descriptor $fd closed: the program ended or showed no window within 10 s"
+if ! window=$(wait_for_window "$pid" 10); then
+  exit_code=running
+  kill -0 "$pid" 2>/dev/null || { exit_code=0; wait "$pid" || exit_code=$?; }
+  pid=
+  fail "descriptor $fd closed: no window within 10 s (exit code: $exit_code)"
+fi
 press_escape "$window"
 ended_within "$pid" 5000 || fail "descriptor $fd closed: the Escape release did not end the program"
 pid=
