@@ -16,7 +16,9 @@
 //       a lost X connection ends the program with 1 at once, without running
 //       exit handlers while the GL driver's threads still run, also when the
 //       driver faults on the lost connection
-// Not provided: other signals keep their default action.
+// Not provided: other signals keep their default action (SIGALRM is the
+// layer's own once a termination signal came, SIGSEGV is passed on unless
+// the display is lost).
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
