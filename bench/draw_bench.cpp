@@ -97,8 +97,8 @@ void run_pair(benchmark::State &state, std::size_t records,
 
 std::size_t record_count(const ko3d::shape &s) {
     if (auto *k = dynamic_cast<const kogl::shape3dK *>(&s))
-        return records_of_shape3dK::of(*k).size();
-    return records_of_shape3d::of(dynamic_cast<const kogl::shape3d &>(s)).size();
+        return k->GetBodies().size();
+    return dynamic_cast<const kogl::shape3d &>(s).GetBodies().size();
 }
 
 void draw_ours(benchmark::State &state, const draw_case &c) {
@@ -166,13 +166,12 @@ void draw_arrays(benchmark::State &state, const draw_case &c) {
     vertex_arrays va;
     const auto *k = dynamic_cast<const kogl::shape3dK *>(s.get());
     if (k) {
-        for (const kogl::bodyK<float> &r : records_of_shape3dK::of(*k)) {
+        for (const kogl::bodyK<float> &r : k->GetBodies()) {
             va.add(r);
             va.colours.insert(va.colours.end(), r.diffuse.Get(), r.diffuse.Get() + 4);
         }
     } else {
-        for (const ko3d::body<float> &r :
-             records_of_shape3d::of(dynamic_cast<const kogl::shape3d &>(*s)))
+        for (const ko3d::body<float> &r : dynamic_cast<const kogl::shape3d &>(*s).GetBodies())
             va.add(r);
     }
     const ko3d::color<float> &diffuse = c.family >= 0 && c.index == 2 ? blue : red;

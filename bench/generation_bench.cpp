@@ -84,8 +84,8 @@ const generator_info generators[] = {
     {"cubeK", true, 36}, {"sphereK", true, 6}, {"cylinderK", true, 6},
 };
 
-std::size_t record_count(const kogl::shape3d &s) { return records_of_shape3d::of(s).size(); }
-std::size_t record_count(const kogl::shape3dK &s) { return records_of_shape3dK::of(s).size(); }
+std::size_t record_count(const kogl::shape3d &s) { return s.GetBodies().size(); }
+std::size_t record_count(const kogl::shape3dK &s) { return s.GetBodies().size(); }
 
 void generate(benchmark::State &state, const generator_info &g) {
     const int n = static_cast<int>(state.range(0));

@@ -39,4 +39,9 @@ runs as $r | aggregates as $a |
   row("memory"; "\($g) bytes per record (\($b.records) rec)"; $b.bytes_per_record; $b.payload_bytes;
       "B"; "(over the floats held)"; ""),
   row("memory"; "\($g) allocations per shape (with new: \($b.allocs_with_new))"; $b.allocs_per_shape; 1;
-      "allocs"; "= 1"; 1))
+      "allocs"; "= 1"; 1)),
+([$r | keys[] | select(startswith("export/")) | split("/") | "\(.[1])/\(.[2])/\(.[3])"][] as $c |
+  $r["export/\($c)/real_time"] as $b | ($c | split("/")) as $p |
+  row("export"; "\($p[0]) \($p[2])x\($p[2]) as \($p[1]), \($b.records) records";
+      nanos_per_record($b); nanos_per_record($r["format_only/\($c)/real_time"]);
+      "ns/rec"; "<= 1.50 x format-only"; 1.5))
