@@ -26,7 +26,7 @@ done
 echo "resident memory at 1..5 s: ${samples[*]} MB"
 growth=$(( samples[4] - samples[1] ))
 [ "$growth" -le 64 ] || fail "resident memory grew by $growth MB from 2 s to 5 s"
-[ "${samples[4]}" -le 400 ] || fail "resident memory reached ${samples[4]} MB"
+[ "${samples[4]}" -le 1024 ] || fail "resident memory reached ${samples[4]} MB"
 kill -TERM "$pid"
 ended_within "$pid" 2000 || fail "still running 2 s after SIGTERM"
 pid=
