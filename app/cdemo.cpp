@@ -22,6 +22,14 @@ const int kShininess = 40;
 
 int NextFrameCount(int frames) { return frames == INT_MAX ? INT_MIN : frames + 1; }
 
+float TurnAngle(int frames) {
+    const int exact = 1 << 24;  // the largest run of ints a float holds exactly
+    if (frames > exact || frames < -exact) {
+        frames %= 360;
+    }
+    return static_cast<float>(frames);
+}
+
 CDemo::CDemo(HINSTANCE hInstance) : COpenGL(hInstance), initialized(false) {}
 
 CDemo::~CDemo() {
@@ -34,7 +42,10 @@ CDemo::ShapeList CDemo::CreateFamily(int family) {
     ko3d::color<float> red(1, 0, 0, 1);
     ko3d::color<float> blue(0, 0, 1, 1);
 
+    // Room for the three first, so that appending never grows the list: a
+    // growth that threw would leak the shape just made.
     ShapeList made;
+    made.reserve(3);
     switch (family) {
         case kBoxes:
             made.emplace_back(new kogl::cube(10, 5, 10, red, kShininess, 1));
@@ -89,7 +100,7 @@ int CDemo::DrawGLScene() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     gluLookAt(0, 0, 40, 0, 0, 0, 0, 1, 0);
-    glRotatef(static_cast<float>(temps), 0, 1, 0);
+    glRotatef(TurnAngle(temps), 0, 1, 0);
     glRotatef(static_cast<float>(std::sin(temps / 100.0) * 30.0), 1, 0, 1);
 
     for (const auto &shape : shapes) {

@@ -16,6 +16,12 @@
 // smallest instead of overflowing.
 int NextFrameCount(int frames);
 
+// The turn of frame `frames` about the vertical axis, in degrees, as
+// glRotatef takes it: the count itself while a float holds it exactly (up to
+// 2^24 either way), and beyond that the count reduced modulo 360 before it
+// becomes a float, so that the turn goes on by one degree a frame.
+float TurnAngle(int frames);
+
 class CDemo : public COpenGL {
 public:
     explicit CDemo(HINSTANCE hInstance);

@@ -4,7 +4,9 @@
 // Provides:
 //   [x] one state struct for the whole layer
 //   [x] handle checks (live record of the right kind, magic number)
-//   [x] SDL video start-up, refusing a silent fallback to a display-less driver
+//   [x] SDL video start-up on the display the environment names (X11 when
+//       DISPLAY is set, Wayland when only WAYLAND_DISPLAY is), or on the
+//       driver the user chose
 //   [x] fail_next, message-box recording, live counts, reset
 // Not provided: thread safety (the layer serves the one thread of the program).
 #include "layer.h"
@@ -32,42 +34,65 @@ bool injected_failure(const char *function) {
 
 bool video_started() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
-// True when SDL's video runs on one of its drivers that shows nothing.
-static bool on_fallback_driver() {
-    const char *driver = SDL_GetCurrentVideoDriver();
-    return driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+// Which SDL video driver serves the display the environment names, "" when
+// the user chose one through SDL_VIDEODRIVER. Fails, with the reason set,
+// when none is named or the X display does not answer, so that SDL is not
+// started on it: its X11 start would wait for ever on a server that never
+// answers, and its other drivers only print their own complaints.
+static bool pick_driver(std::string *driver) {
+    const char *chosen = std::getenv("SDL_VIDEODRIVER");
+    const char *x_display = std::getenv("DISPLAY");
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    if (chosen && *chosen && std::strcmp(chosen, "x11") != 0)
+        return true;
+    if (x_display && *x_display) {
+        if (!x_display_answers())
+            return false;
+        *driver = "x11";
+        return true;
+    }
+    if (wayland && *wayland && !chosen) {
+        *driver = "wayland";
+        return true;
+    }
+    return SDL_SetError("DISPLAY and WAYLAND_DISPLAY are unset"), false;
 }
 
 bool video_ready() {
     if (video_started())
         return true;
+    start_process();
+    // The layer handles the termination signals itself (process.cpp).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Win32 lets the screen saver run unless a window refuses it; SDL's
     // default is the opposite.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Closing the last window is a request to that window, not a quit.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    const bool chosen = std::getenv("SDL_VIDEODRIVER") != nullptr;
-    const bool display_named = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    std::string driver;
+    if (!pick_driver(&driver)) {
+        std::string reason = SDL_GetError();
+        return SDL_SetError("user: no display: %s", reason.c_str()), false;
+    }
+    if (!driver.empty())
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
+    if (driver == "x11")
+        watch_x_errors();  // SDL's start may already meet a lost display
     // On a busy machine SDL's X11 start has been seen to fail once on a
-    // display that works a moment later; with a display named, try again
+    // display that works a moment later; the display answered, so try again
     // for about a second before calling it missing.
     for (int attempt = 0;; ++attempt) {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            std::string reason = SDL_GetError();
-            SDL_SetError("user: no display: %s", reason.c_str());
-            return false;
-        }
-        if (chosen || !on_fallback_driver())
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
             break;
-        const char *driver = SDL_GetCurrentVideoDriver();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        if (!display_named || attempt == 10) {
-            SDL_SetError("user: no display (SDL fell back to its %s driver)", driver);
-            return false;
+        if (driver != "x11" || attempt == 10 || termination_requested()) {
+            std::string reason = SDL_GetError();
+            return SDL_SetError("user: no display: %s", reason.c_str()), false;
         }
         SDL_Delay(100);
     }
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+        watch_x_errors();  // again, over any handler SDL set
     apply_cursor();
     return true;
 }
@@ -109,6 +134,8 @@ void reset_all() {
     s.windows.clear();
     s.classes.clear();
     s.queue.clear();
+    drop_motion(nullptr);
+    s.termination_handled = false;
     s.quit_posted = false;
     s.quit_code = 0;
     s.failures.clear();

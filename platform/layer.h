@@ -53,6 +53,7 @@ struct w32_window {
     int sent_h = -1;
     UINT sent_kind = SIZE_RESTORED;
     int pixel_format = 0;
+    int prepared_format = 0;  // the format the native window was made with
     bool visible = false;
     bool destroying = false;
     bool full_screen = false;  // a popup made after an accepted mode change
@@ -110,6 +111,8 @@ struct state {
     std::vector<std::unique_ptr<w32_dc>> dcs;
     std::vector<std::unique_ptr<w32_glrc>> glrcs;
     std::deque<MSG> queue;
+    bool motion_pending = false;  // the latest pointer position, not queued
+    MSG motion{};
     bool quit_posted = false;
     int quit_code = 0;
     WORD next_atom = 0xC000;
@@ -127,6 +130,10 @@ struct state {
     SDL_DisplayMode accepted_mode{};
     std::vector<int> format_offered;  // per format: -1 unknown, 0 no, 1 yes
     PIXELFORMATDESCRIPTOR last_request{};
+    int creating = 0;                  // creation calls under way (creation_call)
+    bool termination_handled = false;  // the signal's close request was made
+    int gl_max_width = 0;              // GL_MAX_VIEWPORT_DIMS, once a context was current
+    int gl_max_height = 0;
 };
 
 state &the();
@@ -135,9 +142,10 @@ state &the();
 // reason and returns true so the caller returns its Win32 failure value.
 bool injected_failure(const char *function);
 
-// Starts SDL video once. Fails when no display can be reached, and also when
-// SDL fell back to its offscreen or dummy driver without the user asking for
-// it through SDL_VIDEODRIVER.
+// Starts SDL video once, on the display the environment names, or on the
+// driver named by SDL_VIDEODRIVER. Fails when neither DISPLAY nor
+// WAYLAND_DISPLAY is set, and when the X display does not open within the
+// bound of x_display_answers.
 bool video_ready();
 bool video_started();
 
@@ -165,11 +173,19 @@ LRESULT send(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 // Appends a message to the thread's queue (a "posted" message).
 void post(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 // Takes the next message of the queue that passes the filter, or WM_QUIT
-// once the queue is empty after PostQuitMessage. Never waits.
+// once the queue is empty after PostQuitMessage, or else WM_MOUSEMOVE made
+// from the latest pointer position when it moved since the last one.
+// Never waits.
 bool take_message(MSG *msg, HWND filter, UINT min, UINT max, bool remove);
 
 // Translates one SDL event into sent and posted messages.
 void translate_event(const SDL_Event &event);
+// Translates SDL's pending events in order, leaving out the key releases SDL
+// makes up when a window loses the keyboard focus.
+void translate_events(const std::vector<SDL_Event> &events);
+// Forgets the pointer position of `hwnd` not yet taken (every window's for
+// null).
+void drop_motion(HWND hwnd);
 // Sends WM_SIZE when the client size or its kind differs from the last one.
 void report_size(w32_window *w, UINT kind, int width, int height);
 
@@ -206,7 +222,11 @@ const std::vector<pixel_format> &pixel_formats();
 long format_distance(const PIXELFORMATDESCRIPTOR &wanted, const pixel_format &format);
 void set_gl_attributes(const pixel_format &format);
 // Whether the display has a visual for format `index` (1-based), probed once.
-bool offered(int index);
+// The probe is the native window of `w` itself, made with that format and
+// kept for SetPixelFormat, when `w` has neither a native window nor a format
+// yet; otherwise a hidden window of its own. Fails, with the reason set, when
+// the X server refused a request of the probe.
+bool offered(int index, w32_window *w = nullptr, bool *refused = nullptr);
 
 // Destroys a window's native side (SDL window), releasing the GL current
 // state when it was drawn on it.
@@ -215,8 +235,40 @@ void destroy_native(w32_window *w);
 // OpenGL window of that format.
 bool create_native(w32_window *w, const pixel_format *format);
 
+// Reads the largest viewport of the current context (GL_MAX_VIEWPORT_DIMS)
+// and keeps `w`'s native window within it, as a real window's size is
+// bounded; a larger drawable is more than the renderer can take.
+void keep_within_viewport(w32_window *w);
+// The size within those bounds (unchanged before a context was current).
+void clamp_to_viewport(int *width, int *height);
+
 // Makes the SDL cursor follow the display counter.
 void apply_cursor();
+
+// The process as a whole (process.cpp). start_process opens /dev/null on
+// closed standard descriptors and installs the handlers of SIGTERM, SIGINT
+// and SIGHUP; termination_requested is the signal received, 0 for none.
+void start_process();
+int termination_requested();
+// While a real message box is up, a termination signal closes it.
+void set_box_up(bool up);
+// 1 when the X display named by DISPLAY opened within the bound, 0 when
+// DISPLAY is unset, refused or does not answer (SDL_GetError says which).
+// Asked once; the answer is kept.
+int x_display_answers();
+// Installs the layer's X error handlers (again over any handler set since).
+void watch_x_errors();
+// A creation call (pixel format, context): X protocol errors met while one
+// is alive are kept instead of ending the program; refused() makes the
+// call fail with them after waiting for every reply of `window`'s display.
+class creation_call {
+public:
+    creation_call();
+    ~creation_call();
+    creation_call(const creation_call &) = delete;
+    creation_call &operator=(const creation_call &) = delete;
+    bool refused(const char *area, SDL_Window *window) const;
+};
 
 // Gives up everything alive without sending any message (test reset).
 void reset_all();

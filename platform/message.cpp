@@ -8,9 +8,13 @@
 //   [x] PeekMessageA: at most one message, never waits (SDL_PollEvent)
 //   [x] TranslateMessage, DispatchMessageA, DefWindowProcA defaults:
 //       SC_CLOSE -> WM_CLOSE -> DestroyWindow, Alt+F4 -> SC_CLOSE
-//   [x] SDL events: keys -> WM_(SYS)KEYDOWN/UP, motion -> WM_MOUSEMOVE,
-//       window-manager close and SDL_QUIT (SIGINT, SIGTERM) -> WM_SYSCOMMAND
-//       SC_CLOSE, resize / minimise / restore -> WM_SIZE, focus -> WM_ACTIVATE
+//   [x] SDL events: keys -> WM_(SYS)KEYDOWN/UP, in order and each one;
+//       motion -> one WM_MOUSEMOVE of the latest position, made when the
+//       queue is otherwise empty (a flood of moves never delays the keys or
+//       the close); window-manager close, SDL_QUIT and the termination
+//       signals -> WM_SYSCOMMAND SC_CLOSE; resize / minimise / restore ->
+//       WM_SIZE, kept within the GL's largest viewport; focus -> WM_ACTIVATE
+//   [x] no key-up for the keys still held when the window lost the focus
 // Not provided: WM_CHAR (TranslateMessage makes none), mouse buttons and
 // wheel, GetMessage / PostMessage / SendMessage, WM_PAINT, message hooks.
 #include "layer.h"
@@ -55,7 +59,31 @@ void post_motion(const SDL_MouseMotionEvent &m) {
         keys |= 0x0002;  // MK_RBUTTON
     if (m.state & SDL_BUTTON_MMASK)
         keys |= 0x0010;  // MK_MBUTTON
-    layer::post(w, WM_MOUSEMOVE, keys, MAKELPARAM(m.x, m.y));
+    auto &s = layer::the();
+    s.motion = MSG{};
+    s.motion.hwnd = w;
+    s.motion.message = WM_MOUSEMOVE;
+    s.motion.wParam = keys;
+    s.motion.lParam = MAKELPARAM(m.x, m.y);
+    s.motion.time = GetTickCount();
+    s.motion_pending = true;
+}
+
+// SDL releases every held key when a window loses the keyboard focus, just
+// before it reports the loss; Win32 sends no key-up to a window that has
+// lost the focus. True for such a release: a key-up followed, with only
+// key-ups between, by the focus loss of its window.
+bool released_by_focus_loss(const std::vector<SDL_Event> &events, size_t i) {
+    if (events[i].type != SDL_KEYUP)
+        return false;
+    for (size_t j = i + 1; j < events.size(); ++j) {
+        const SDL_Event &e = events[j];
+        if (e.type == SDL_KEYUP && e.key.windowID == events[i].key.windowID)
+            continue;
+        return e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST &&
+               e.window.windowID == events[i].key.windowID;
+    }
+    return false;
 }
 
 void window_event(const SDL_WindowEvent &e) {
@@ -69,10 +97,17 @@ void window_event(const SDL_WindowEvent &e) {
             layer::send(w, WM_SYSCOMMAND, SC_CLOSE, 0);
             break;
         case SDL_WINDOWEVENT_RESIZED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            // Sized beyond the largest viewport (another client may resize
+            // the window at will): back within it before a frame is drawn.
+            int kept_w = e.data1, kept_h = e.data2;
+            layer::clamp_to_viewport(&kept_w, &kept_h);
+            if (kept_w != e.data1 || kept_h != e.data2)
+                SDL_SetWindowSize(w->native, kept_w, kept_h);
             layer::report_size(w, w->sent_kind == SIZE_MINIMIZED ? SIZE_RESTORED : w->sent_kind,
-                               e.data1, e.data2);
+                               kept_w, kept_h);
             break;
+        }
         case SDL_WINDOWEVENT_MINIMIZED:
             layer::report_size(w, SIZE_MINIMIZED, 0, 0);
             break;
@@ -93,7 +128,8 @@ void window_event(const SDL_WindowEvent &e) {
     }
 }
 
-// SDL_QUIT comes from SIGINT / SIGTERM: ask every window to close, the way a
+// SDL_QUIT, and SIGTERM, SIGINT or SIGHUP (process.cpp): ask every window to
+// close, the way a
 // close request from the window manager does.
 void quit_event() {
     std::vector<HWND> windows;
@@ -109,10 +145,16 @@ void quit_event() {
 void pump() {
     if (!layer::video_started())
         return;
+    auto &s = layer::the();
+    if (layer::termination_requested() && !s.termination_handled) {
+        s.termination_handled = true;
+        quit_event();
+    }
+    std::vector<SDL_Event> events;
     SDL_Event event;
     while (SDL_PollEvent(&event))
-        layer::translate_event(event);
-    auto &s = layer::the();
+        events.push_back(event);
+    layer::translate_events(events);
     if (s.active && GetTickCount() - s.last_screensaver_query >= 30000)
         layer::query_screensaver(s.active);
 }
@@ -160,7 +202,30 @@ bool take_message(MSG *msg, HWND filter, UINT min, UINT max, bool remove) {
             s.quit_posted = false;
         return true;
     }
+    if (s.motion_pending && passes(s.motion, filter, min, max)) {
+        *msg = s.motion;
+        if (video_started()) {
+            int x = 0, y = 0;
+            SDL_GetGlobalMouseState(&x, &y);
+            msg->pt = POINT{x, y};
+        }
+        if (remove)
+            s.motion_pending = false;
+        return true;
+    }
     return false;
+}
+
+void drop_motion(HWND hwnd) {
+    auto &s = the();
+    if (!hwnd || s.motion.hwnd == hwnd)
+        s.motion_pending = false;
+}
+
+void translate_events(const std::vector<SDL_Event> &events) {
+    for (size_t i = 0; i < events.size(); ++i)
+        if (!released_by_focus_loss(events, i))
+            translate_event(events[i]);
 }
 
 void translate_event(const SDL_Event &event) {

@@ -4,12 +4,16 @@
 //   [x] caption, text, the error / warning / information icon, OK or Yes/No
 //       buttons; Return picks the first button, Escape or closing the box
 //       answers No (Yes/No) or OK
-//   [x] where no box can be shown: "caption: text" on standard error and the
-//       default answer
+//   [x] where no box can be shown (no display, a display that does not
+//       answer, the program asked to end): "caption: text" on standard error
+//       and the default answer
+//   [x] a box that is up when the program is asked to end closes at once
+//   [x] black and white on screens of 8 bits or less
 //   [x] the test seam's recording and queued answers
 // Not provided: other button sets (OK/Cancel, Retry...), MB_DEFBUTTONn, modal
 // flags, help. The owner window only places the box.
 #include <cstdio>
+#include <cstdlib>
 
 #include "layer.h"
 
@@ -51,6 +55,45 @@ int recorded_box(HWND owner, const char *text, const char *caption, UINT flags) 
     return box.answer;
 }
 
+// Whether a real box can come up: not once the program was asked to end, and
+// only on a display that answers.
+bool can_show() {
+    if (layer::termination_requested())
+        return false;
+    if (layer::video_started())
+        return true;
+    const char *x_display = std::getenv("DISPLAY");
+    if (x_display && *x_display)
+        return layer::x_display_answers() == 1;
+    const char *wayland = std::getenv("WAYLAND_DISPLAY");
+    return wayland && *wayland;
+}
+
+// SDL's X11 box takes the colours' red, green and blue bytes as the pixel
+// value itself, right only on a true-colour screen: on a screen of 8 bits or
+// less only the last byte is left, an index into the screen's colour map, and
+// its default colours drew the OK label black on black. There the box uses
+// entries 0 and 1, which the X server's default colour map holds as black and
+// white.
+const SDL_MessageBoxColorScheme *scheme_for_the_screen() {
+    static const SDL_MessageBoxColorScheme black_and_white = {{
+        {0, 0, 1},  // background: white
+        {0, 0, 0},  // text: black
+        {0, 0, 0},  // button border: black
+        {0, 0, 1},  // button background: white
+        {0, 0, 0},  // button selected: black
+    }};
+    SDL_DisplayMode mode{};
+    if (!layer::video_started() || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return nullptr;
+    return SDL_BITSPERPIXEL(mode.format) <= 8 ? &black_and_white : nullptr;
+}
+
+int box_on_stderr(const char *text, const char *caption, UINT flags) {
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+    return default_answer(flags);
+}
+
 }  // namespace
 
 // Shows a modal box (SDL_ShowMessageBox, which blocks until answered) and
@@ -81,10 +124,18 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
     box.message = text;
     box.numbuttons = yes_no ? 2 : 1;
     box.buttons = yes_no ? yes_no_buttons : ok;
+    box.colorScheme = scheme_for_the_screen();
+    if (!can_show())
+        return box_on_stderr(text, caption, flags);
     int button = -1;
-    if (SDL_ShowMessageBox(&box, &button) != 0) {
-        std::fprintf(stderr, "%s: %s\n", caption, text);
-        return default_answer(flags);
+    layer::set_box_up(true);
+    if (layer::termination_requested()) {
+        layer::set_box_up(false);
+        return box_on_stderr(text, caption, flags);
     }
+    const int shown = SDL_ShowMessageBox(&box, &button);
+    layer::set_box_up(false);
+    if (shown != 0)
+        return box_on_stderr(text, caption, flags);
     return button < 0 ? default_answer(flags) : button;
 }

@@ -3,11 +3,13 @@
 // Provides:
 //   [x] a fixed list of formats (double or single buffer; 16, 24 or 32-bit
 //       colour; 0, 16, 24 or 32-bit depth; 0 or 8-bit stencil), each offered
-//       when SDL finds a visual for it on the display (probed once)
+//       when SDL finds a visual for it on the display (probed once, with the
+//       window's own native window where it has none yet)
+//   [x] an X protocol error while a format is probed or set fails the call
 //   [x] ChoosePixelFormat: the offered format closest to the descriptor
 //   [x] SetPixelFormat: once per window; makes the native SDL window, hidden,
 //       as an OpenGL window of that format (X11 fixes the visual then)
-//   [x] SwapBuffers (SDL_GL_SwapWindow)
+//   [x] SwapBuffers (glFlush, then SDL_GL_SwapWindow)
 // Not provided: DescribePixelFormat, colour-index, overlay, accumulation and
 // auxiliary buffers, formats for bitmaps or GDI drawing. Sizes are minimums:
 // the visual SDL picks may have more bits than the format names.
@@ -15,6 +17,8 @@
 #include <numeric>
 
 #include "layer.h"
+
+#include <SDL_opengl.h>
 
 namespace layer {
 
@@ -62,19 +66,38 @@ void set_gl_attributes(const pixel_format &f) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, f.double_buffer ? 1 : 0);
 }
 
-// Whether the display has a visual for format `index` (1-based): SDL refuses
-// to make an OpenGL window when it has none.
-bool offered(int index) {
+// SDL refuses to make an OpenGL window when the display has no visual for
+// the format's attributes: making the window is the probe.
+bool offered(int index, w32_window *w, bool *refused) {
     auto &known = the().format_offered;
     known.resize(pixel_formats().size(), -1);
     int &k = known[index - 1];
-    if (k < 0) {
-        set_gl_attributes(pixel_formats()[index - 1]);
-        SDL_Window *probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        k = probe != nullptr;
-        if (probe)
+    if (k >= 0)
+        return k == 1;
+    const pixel_format &format = pixel_formats()[index - 1];
+    creation_call call;
+    SDL_Window *probe = nullptr;
+    if (w && !w->native && !w->pixel_format) {
+        if (create_native(w, &format)) {
+            w->prepared_format = index;
+            probe = w->native;
+        }
+    } else {
+        set_gl_attributes(format);
+        probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    }
+    const bool bad = call.refused("gdi", probe);
+    if (probe && (bad || probe != (w ? w->native : nullptr))) {
+        if (w && probe == w->native)
+            destroy_native(w);
+        else
             SDL_DestroyWindow(probe);
     }
+    if (refused)
+        *refused = bad;
+    if (bad)
+        return false;
+    k = probe != nullptr;
     return k == 1;
 }
 
@@ -108,6 +131,7 @@ void destroy_native(w32_window *w) {
         SDL_GL_MakeCurrent(nullptr, nullptr);
     SDL_DestroyWindow(w->native);
     w->native = nullptr;
+    w->prepared_format = 0;
 }
 
 }  // namespace layer
@@ -138,9 +162,16 @@ int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR *pfd) {
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         return layer::format_distance(*pfd, formats[a]) < layer::format_distance(*pfd, formats[b]);
     });
-    for (int i : order)
-        if (layer::format_distance(*pfd, formats[i]) >= 0 && layer::offered(i + 1))
+    w32_window *w = window_of_dc(hdc);
+    for (int i : order) {
+        if (layer::format_distance(*pfd, formats[i]) < 0)
+            continue;
+        bool refused = false;
+        if (layer::offered(i + 1, w, &refused))
             return i + 1;
+        if (refused)
+            return 0;
+    }
     return SDL_SetError("gdi: the display offers no OpenGL format for windows"), 0;
 }
 
@@ -159,12 +190,19 @@ BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR *pfd
     const int count = static_cast<int>(layer::pixel_formats().size());
     if (format < 1 || format > count || !layer::video_ready() || !layer::offered(format))
         return SDL_SetError("gdi: pixel format %d is not offered", format), FALSE;
-    const bool was_visible = w->visible;
-    layer::destroy_native(w);  // a window shown without a format gets a new visual
-    if (!layer::create_native(w, &layer::pixel_formats()[format - 1]))
-        return FALSE;
-    if (was_visible)
-        SDL_ShowWindow(w->native);
+    if (!w->native || w->prepared_format != format) {
+        const bool was_visible = w->visible;
+        layer::destroy_native(w);  // a window shown without a format gets a new visual
+        layer::creation_call call;
+        if (!layer::create_native(w, &layer::pixel_formats()[format - 1]))
+            return FALSE;
+        if (call.refused("gdi", w->native)) {
+            layer::destroy_native(w);
+            return FALSE;
+        }
+        if (was_visible)
+            SDL_ShowWindow(w->native);
+    }
     w->pixel_format = format;
     return TRUE;
 }
@@ -179,6 +217,19 @@ BOOL WINAPI SwapBuffers(HDC hdc) {
         return SDL_SetError("gdi: SwapBuffers needs a window with a pixel format"), FALSE;
     if (SDL_GL_GetCurrentWindow() != w->native)
         return SDL_SetError("gdi: SwapBuffers needs the window's context current"), FALSE;
+    // Another client may have resized the window beyond what the renderer
+    // can take; the driver reads the size again around the swap, so the
+    // window goes back within bounds first.
+    SDL_PumpEvents();
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w->native, &width, &height);
+    int kept_w = width, kept_h = height;
+    layer::clamp_to_viewport(&kept_w, &kept_h);
+    if (kept_w != width || kept_h != height)
+        SDL_SetWindowSize(w->native, kept_w, kept_h);
+    // Presenting an offscreen surface does nothing, and frames not flushed
+    // pile up in the driver; Win32's SwapBuffers flushes too.
+    glFlush();
     SDL_GL_SwapWindow(w->native);
     return TRUE;
 }

@@ -3,7 +3,10 @@
 // Provides:
 //   [x] wglCreateContext on the window's own visual (no SDL_GL_CONTEXT_*
 //       attribute is set), leaving the current context as it was
-//   [x] wglMakeCurrent (make current; with a null context, release)
+//   [x] wglMakeCurrent (make current; with a null context, release); the
+//       window is then kept within the context's largest viewport
+//   [x] an X protocol error while a context is made or made current fails
+//       the call
 //   [x] wglDeleteContext
 // Not provided: shared display lists (wglShareLists), wglGetProcAddress,
 // wglGetCurrentContext / DC, layer planes, more than one thread.
@@ -21,12 +24,17 @@ HGLRC WINAPI wglCreateContext(HDC hdc) {
         return SDL_SetError("wgl: the device context has no pixel format"), nullptr;
     SDL_Window *old_window = SDL_GL_GetCurrentWindow();
     SDL_GLContext old_context = SDL_GL_GetCurrentContext();
+    layer::creation_call call;
     SDL_GLContext context = SDL_GL_CreateContext(w->native);
     if (!context) {
         std::string reason = SDL_GetError();
         return SDL_SetError("wgl: cannot create a context: %s", reason.c_str()), nullptr;
     }
     SDL_GL_MakeCurrent(old_context ? old_window : nullptr, old_context);
+    if (call.refused("wgl", w->native)) {
+        SDL_GL_DeleteContext(context);
+        return nullptr;
+    }
     auto rc = std::make_unique<w32_glrc>();
     rc->magic = layer::glrc_magic;
     rc->context = context;
@@ -54,10 +62,16 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc) {
         return SDL_SetError("wgl: wglMakeCurrent needs a live device and rendering context"), FALSE;
     if (w->pixel_format != rc->pixel_format)
         return SDL_SetError("wgl: the window's pixel format is not the context's"), FALSE;
+    layer::creation_call call;
     if (SDL_GL_MakeCurrent(w->native, rc->context) != 0) {
         std::string reason = SDL_GetError();
         return SDL_SetError("wgl: cannot make the context current: %s", reason.c_str()), FALSE;
     }
+    if (call.refused("wgl", w->native)) {
+        SDL_GL_MakeCurrent(nullptr, nullptr);
+        return FALSE;
+    }
+    layer::keep_within_viewport(w);
     return TRUE;
 }
 

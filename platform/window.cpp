@@ -3,7 +3,9 @@
 // Provides:
 //   [x] RegisterClassA / UnregisterClassA (names compared without case)
 //   [x] AdjustWindowRectEx with fixed frame metrics, and CreateWindowExA
-//       subtracting the same metrics, so the client area is what was asked
+//       subtracting the same metrics, so the client area is what was asked;
+//       sizes and places beyond what a window can have are clamped (client
+//       area at most the desktop's size, 16-bit coordinates)
 //   [x] CreateWindowExA: WM_CREATE then WM_SIZE with the client size
 //   [x] DestroyWindow, ShowWindow, SetForegroundWindow, SetFocus
 //   [x] GetDC / ReleaseDC: one device context per window (CS_OWNDC style)
@@ -13,7 +15,12 @@
 // ShowWindow for a window without one), not here.
 #include <strings.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "layer.h"
+
+#include <SDL_opengl.h>
 
 namespace {
 
@@ -31,6 +38,16 @@ layer::window_class *find_class(const char *name) {
 }
 
 HINSTANCE program_or(HINSTANCE instance) { return instance ? instance : layer::program_module(); }
+
+// Window arithmetic in 64 bits, brought back into the range of `lo`..`hi`
+// and of an int: sizes near the limits of an int must not overflow.
+LONG clamped(int64_t v, int64_t lo = INT32_MIN, int64_t hi = INT32_MAX) {
+    return static_cast<LONG>(
+        std::clamp(std::clamp(v, lo, hi), int64_t{INT32_MIN}, int64_t{INT32_MAX}));
+}
+
+// X11 places windows at 16-bit coordinates.
+constexpr int64_t coordinate_limit = 32767;
 
 }  // namespace
 
@@ -93,11 +110,15 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_sty
         return FALSE;
     if (!rect)
         return SDL_SetError("user: AdjustWindowRectEx needs a rectangle"), FALSE;
+    // The sides are kept so that the width and the height still fit in an
+    // int: callers subtract them.
     const RECT in = layer::frame_insets(style, menu, ex_style);
-    rect->left -= in.left;
-    rect->top -= in.top;
-    rect->right += in.right;
-    rect->bottom += in.bottom;
+    rect->left = clamped(int64_t{rect->left} - in.left);
+    rect->top = clamped(int64_t{rect->top} - in.top);
+    rect->right = clamped(int64_t{rect->right} + in.right, int64_t{rect->left} + INT32_MIN,
+                          int64_t{rect->left} + INT32_MAX);
+    rect->bottom = clamped(int64_t{rect->bottom} + in.bottom, int64_t{rect->top} + INT32_MIN,
+                           int64_t{rect->top} + INT32_MAX);
     return TRUE;
 }
 
@@ -129,11 +150,16 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
     w->style = style;
     w->ex_style = ex_style;
     w->title = window_name ? window_name : "";
+    // Win32 keeps a new window within the largest size a user could drag it
+    // to, about the screen's; here the client area is at most the desktop's.
     const RECT in = layer::frame_insets(style, FALSE, ex_style);
-    w->client_x = x + in.left;
-    w->client_y = y + in.top;
-    w->client_w = SDL_max(0, width - in.left - in.right);
-    w->client_h = SDL_max(0, height - in.top - in.bottom);
+    SDL_Rect desktop{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0)
+        desktop.w = desktop.h = static_cast<int>(coordinate_limit);
+    w->client_x = clamped(int64_t{x} + in.left, -coordinate_limit, coordinate_limit);
+    w->client_y = clamped(int64_t{y} + in.top, -coordinate_limit, coordinate_limit);
+    w->client_w = clamped(int64_t{width} - in.left - in.right, 0, desktop.w);
+    w->client_h = clamped(int64_t{height} - in.top - in.bottom, 0, desktop.h);
     if ((style & WS_POPUP) && s.mode_accepted) {
         w->full_screen = true;
         w->mode = s.accepted_mode;
@@ -177,6 +203,7 @@ BOOL layer::destroy_window(HWND hwnd) {
     auto &s = layer::the();
     for (auto it = s.queue.begin(); it != s.queue.end();)
         it = it->hwnd == hwnd ? s.queue.erase(it) : it + 1;
+    layer::drop_motion(hwnd);
     if (w->dc)
         layer::erase_record(s.dcs, w->dc);
     layer::destroy_native(w);
@@ -276,6 +303,29 @@ int WINAPI ReleaseDC(HWND hwnd, HDC hdc) {
 }
 
 namespace layer {
+
+void keep_within_viewport(w32_window *w) {
+    GLint dims[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
+    if (dims[0] <= 0 || dims[1] <= 0)
+        return;
+    auto &s = the();
+    s.gl_max_width = dims[0];
+    s.gl_max_height = dims[1];
+    SDL_SetWindowMaximumSize(w->native, dims[0], dims[1]);
+    int width = 0, height = 0;
+    SDL_GetWindowSize(w->native, &width, &height);
+    if (width > dims[0] || height > dims[1])
+        SDL_SetWindowSize(w->native, SDL_min(width, dims[0]), SDL_min(height, dims[1]));
+}
+
+void clamp_to_viewport(int *width, int *height) {
+    const auto &s = the();
+    if (s.gl_max_width > 0)
+        *width = SDL_min(*width, s.gl_max_width);
+    if (s.gl_max_height > 0)
+        *height = SDL_min(*height, s.gl_max_height);
+}
 
 HWND set_focus(HWND hwnd) {
     auto &s = the();

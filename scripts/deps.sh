@@ -14,6 +14,8 @@ else
     libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     python3 xvfb xdotool x11-utils imagemagick faketime
+    # a real window manager for the focus tests
+    openbox
     # SDL's X11 message boxes draw with the X core fonts; the X server only
     # recommends them, so a minimal system lacks them unless named here.
     xfonts-base

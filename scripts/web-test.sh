@@ -6,13 +6,13 @@
 #   scripts/web-test.sh [case...]        (cases: see tests/web/web_test.py)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-native=${SHAPESDEMO_WEB_NATIVE_DIR:-$root/build-web-native}
+. "$root/scripts/preset.sh"
+native=$(preset_dir default)
 
 # chromium-sandbox: the sandbox a user other than root runs Chromium in.
 "$root/scripts/deps.sh" emscripten chromium chromium-sandbox
 "$root/scripts/web-build.sh"
 "$root/scripts/web-build.sh" --debug
-cmake -S "$root/tests/web/native" -B "$native" >/dev/null
-cmake --build "$native" -j"$(nproc)"
+SHAPESDEMO_QUIET_CONFIGURE=1 preset_build default shapesdemo_frames gl_cases blur_cases
 export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 exec python3 "$root/tests/web/web_test.py" "$root/out/web" "$root/out/web-debug" "$native" "$@"

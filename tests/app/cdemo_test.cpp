@@ -103,6 +103,30 @@ TEST(frame_counter, wraps_from_the_largest_int_to_the_smallest) {
     EXPECT_EQ(NextFrameCount(INT_MIN), INT_MIN + 1);
 }
 
+// glRotatef took the count as a float: from frame 2^24 on the angle stalled
+// and jumped (16777216, 16777216, 16777218, ...; 128 degrees at 2^30). Up to
+// 2^24 the turn is the count itself, the same picture as before; beyond, it
+// is congruent to the count modulo 360 and moves one degree a frame.
+TEST(frame_counter, turn_is_the_count_then_the_count_modulo_360) {
+    const int exact = 1 << 24;
+    for (int frames : {0, 1, 359, 360, 100000, exact - 1, exact, -exact, -1})
+        EXPECT_EQ(TurnAngle(frames), static_cast<float>(frames)) << frames;
+    for (int start : {exact - 2, 1 << 30, INT_MAX - 720, INT_MIN, -exact - 720}) {
+        int frames = start;
+        for (int step = 0; step < 720; ++step) {
+            const float turn = TurnAngle(frames);
+            EXPECT_EQ(std::fmod(static_cast<double>(frames) - turn, 360.0), 0.0) << frames;
+            const int next = NextFrameCount(frames);
+            if (frames != INT_MAX) {
+                const double step = std::fmod(static_cast<double>(TurnAngle(next)) - turn, 360.0);
+                const double moved = std::fmod(step + 360.0, 360.0);
+                ASSERT_EQ(moved, 1.0) << "from frame " << frames;
+            }
+            frames = next;
+        }
+    }
+}
+
 // Run once per family, with the calendar time fixed so that the scene picks
 // the family named in SHAPESDEMO_EXPECT_FAMILY (see CMakeLists.txt).
 TEST_F(scene_test, init_demo_builds_the_family_of_the_calendar_time) {

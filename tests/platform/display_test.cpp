@@ -3,6 +3,9 @@
 // presented frame, event translation (pushed SDL events and real X input),
 // the close path, the screen saver, the cursor and real message boxes.
 
+#include <climits>
+#include <cstdlib>
+
 #include "box_answerer.h"
 #include "display_fixture.h"
 
@@ -81,6 +84,44 @@ TEST_F(windows, client_area_is_exactly_the_requested_size) {
     EXPECT_NE(info.find("\"platform client size\""), std::string::npos) << info;
     EXPECT_EQ(gl.close(), "");
     EXPECT_TRUE(nothing_alive());
+}
+
+// Sizes and places no window can have (CreateGLWindow(INT_MAX, INT_MAX)
+// overflowed the frame arithmetic): the client area is kept within the
+// desktop, as Win32 keeps a window within its largest tracking size, and the
+// place within the 16-bit coordinates of X11.
+TEST_F(windows, sizes_beyond_any_window_are_kept_within_the_desktop) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = logging_proc;
+    wc.lpszClassName = "PlatformTest";
+    ASSERT_NE(RegisterClassA(&wc), 0);
+    SDL_Rect desktop{};
+    ASSERT_TRUE(layer::video_ready()) << SDL_GetError();
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &desktop), 0);
+    struct row {
+        int x, y, w, h;
+        int want_w, want_h;
+    };
+    const row rows[] = {{0, 0, INT_MAX, INT_MAX, desktop.w, desktop.h},
+                        {INT_MAX, INT_MAX, INT_MAX, INT_MAX, desktop.w, desktop.h},
+                        {INT_MIN, INT_MIN, INT_MIN, INT_MIN, 0, 0},
+                        {-5, 7, 200, INT_MAX, 200 - 16, desktop.h}};
+    for (const row &r : rows) {
+        log().clear();
+        HWND w = CreateWindowExA(0, "PlatformTest", "t", WS_OVERLAPPEDWINDOW, r.x, r.y, r.w, r.h,
+                                 nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        ASSERT_NE(w, nullptr) << SDL_GetError();
+        const w32_window *rec = layer::window_of(w);
+        EXPECT_EQ(rec->client_w, r.want_w) << r.w;
+        EXPECT_EQ(rec->client_h, r.want_h) << r.h;
+        EXPECT_LE(std::abs(rec->client_x), 32767);
+        EXPECT_LE(std::abs(rec->client_y), 32767);
+        EXPECT_EQ(messages(WM_SIZE).size(), 1u);
+        EXPECT_EQ(log().back().lparam, MAKELPARAM(r.want_w, r.want_h));
+        EXPECT_TRUE(ShowWindow(w, SW_SHOW) == FALSE);
+        EXPECT_TRUE(DestroyWindow(w));
+    }
+    EXPECT_TRUE(UnregisterClassA("PlatformTest", GetModuleHandleA(nullptr)));
 }
 
 using pixel_format = display_test;
@@ -223,6 +264,87 @@ TEST_F(events, keys_and_motion_are_posted_with_virtual_keys) {
     EXPECT_EQ(gl.close(), "");
 }
 
+SDL_Event motion_event(SDL_Window *w, int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = SDL_GetWindowID(w);
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+// A flood of pointer moves queued one message each kept a key release (and
+// a close) waiting one frame per move: moves are one WM_MOUSEMOVE of the
+// latest position, made when nothing else is queued; keys keep their order.
+TEST_F(events, pointer_moves_are_one_message_of_the_latest_position) {
+    gl_window gl;
+    ASSERT_EQ(gl.open(), "") << SDL_GetError();
+    drain();
+    for (int i = 0; i < 1000; ++i) {
+        SDL_Event e = motion_event(gl.native(), i % 800, i % 600);
+        SDL_PushEvent(&e);
+        if (i == 500) {
+            SDL_Event down = key_event(gl.native(), SDL_KEYDOWN, SDLK_a);
+            SDL_PushEvent(&down);
+        }
+    }
+    SDL_Event up = key_event(gl.native(), SDL_KEYUP, SDLK_ESCAPE);
+    SDL_PushEvent(&up);
+    SDL_Event later = motion_event(gl.native(), 7, 8);
+    SDL_PushEvent(&later);
+
+    const std::vector<MSG> got = drain();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0].message, static_cast<UINT>(WM_KEYDOWN));
+    EXPECT_EQ(got[0].wParam, static_cast<WPARAM>('A'));
+    EXPECT_EQ(got[1].message, static_cast<UINT>(WM_KEYUP));
+    EXPECT_EQ(got[1].wParam, 27u);
+    EXPECT_EQ(got[2].message, static_cast<UINT>(WM_MOUSEMOVE));
+    EXPECT_EQ(got[2].lParam, MAKELPARAM(7, 8)) << "not the latest position";
+    EXPECT_EQ(got[2].hwnd, gl.hwnd);
+
+    // WM_QUIT is not held back by moves that keep coming.
+    PostQuitMessage(3);
+    SDL_Event more = motion_event(gl.native(), 1, 2);
+    SDL_PushEvent(&more);
+    MSG m{};
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
+    // A filter that leaves the move out, then a destroyed window, drop nothing else.
+    ASSERT_FALSE(PeekMessageA(&m, nullptr, WM_KEYDOWN, WM_SYSKEYUP, PM_REMOVE));
+    ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE));
+    EXPECT_EQ(m.lParam, MAKELPARAM(1, 2));
+    HWND gone = gl.hwnd;
+    EXPECT_EQ(gl.close(), "");
+    EXPECT_FALSE(PeekMessageA(&m, gone, 0, 0, PM_REMOVE)) << "a move of a destroyed window";
+}
+
+// SDL releases the held keys when the window loses the focus; Win32 sends no
+// key-up to a window that has lost it (Escape held while another window was
+// activated ended the program with 27). A real release is still posted.
+TEST_F(events, keys_held_when_the_focus_goes_are_not_released) {
+    gl_window gl;
+    ASSERT_EQ(gl.open(), "") << SDL_GetError();
+    drain();
+    SDL_Event pushed[] = {key_event(gl.native(), SDL_KEYDOWN, SDLK_a),
+                          key_event(gl.native(), SDL_KEYUP, SDLK_a),
+                          key_event(gl.native(), SDL_KEYDOWN, SDLK_ESCAPE),
+                          key_event(gl.native(), SDL_KEYDOWN, SDLK_b),
+                          key_event(gl.native(), SDL_KEYUP, SDLK_ESCAPE),
+                          key_event(gl.native(), SDL_KEYUP, SDLK_b),
+                          window_event(gl.native(), SDL_WINDOWEVENT_FOCUS_LOST)};
+    for (SDL_Event &e : pushed)
+        SDL_PushEvent(&e);
+    std::vector<std::pair<UINT, WPARAM>> keys;
+    for (const MSG &m : drain())
+        keys.emplace_back(m.message, m.wParam);
+    const std::vector<std::pair<UINT, WPARAM>> want = {
+        {WM_KEYDOWN, 'A'}, {WM_KEYUP, 'A'}, {WM_KEYDOWN, 27}, {WM_KEYDOWN, 'B'}};
+    EXPECT_EQ(keys, want);
+    EXPECT_EQ(messages(WM_KILLFOCUS).size(), 1u);
+    EXPECT_EQ(gl.close(), "");
+}
+
 // A close request from the window manager, and SDL's quit event (SIGINT,
 // SIGTERM), go SC_CLOSE -> WM_CLOSE; DefWindowProcA then destroys the window.
 TEST_F(events, close_request_takes_the_system_path) {
@@ -258,15 +380,17 @@ TEST_F(events, alt_f4_closes_through_the_window_procedure) {
     ASSERT_EQ(gl.open(), "") << SDL_GetError();
     SDL_Event e = key_event(gl.native(), SDL_KEYDOWN, SDLK_F4, KMOD_LALT);
     SDL_PushEvent(&e);
-    bool quit = false;
     MSG m{};
-    EXPECT_TRUE(pump_until([&] {
-        if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            quit = m.message == WM_QUIT;
-            DispatchMessageA(&m);
+    bool quit = false;
+    for (DWORD start = GetTickCount(); !quit && GetTickCount() - start < 3000;) {
+        if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            SDL_Delay(5);
+            continue;
         }
-        return quit;
-    }));
+        quit = m.message == WM_QUIT;
+        DispatchMessageA(&m);
+    }
+    EXPECT_TRUE(quit);
     EXPECT_EQ(m.wParam, 0u);
     EXPECT_EQ(messages(WM_CLOSE).size(), 1u);
     EXPECT_EQ(win32_testing::live().windows, 1);

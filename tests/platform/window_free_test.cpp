@@ -2,6 +2,8 @@
 // table, the cursor counter, display-mode matching, frame metrics, pixel
 // format scoring, class registration, the seam, and the no-display paths
 // (in child processes, where DISPLAY is removed).
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 
@@ -181,6 +183,27 @@ TEST(adjust_window_rect, grows_by_the_frame_of_the_style) {
         EXPECT_EQ(rc.bottom, r.expected.bottom) << std::hex << r.style;
     }
     EXPECT_FALSE(AdjustWindowRectEx(nullptr, WS_POPUP, FALSE, 0));
+}
+
+// A rectangle at the limits of an int: the frame saturates instead of
+// overflowing (signed overflow, undefined; it wrapped to the other end).
+TEST(adjust_window_rect, saturates_at_the_limits_of_an_int) {
+    // Each row: the rectangle, and the one it grows to; width and height
+    // must still fit in an int, since callers subtract the sides.
+    const RECT rows[][2] = {{{0, 0, INT_MAX, INT_MAX}, {-8, -51, INT_MAX - 8, INT_MAX - 51}},
+                            {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, {INT_MIN, INT_MIN, -1, -1}},
+                            {{INT_MIN + 5, 0, 10, 10}, {INT_MIN, -51, -1, 18}},
+                            {{5, 5, INT_MIN, INT_MIN}, {-3, -46, INT_MIN + 8, INT_MIN + 8}}};
+    for (const auto &row : rows) {
+        RECT rc = row[0];
+        ASSERT_TRUE(AdjustWindowRectEx(&rc, WS_OVERLAPPEDWINDOW, TRUE, 0));
+        EXPECT_EQ(rc.left, row[1].left) << row[0].left;
+        EXPECT_EQ(rc.top, row[1].top) << row[0].top;
+        EXPECT_EQ(rc.right, row[1].right) << row[0].right;
+        EXPECT_EQ(rc.bottom, row[1].bottom) << row[0].bottom;
+        EXPECT_GE(int64_t{rc.right} - rc.left, INT_MIN);
+        EXPECT_LE(int64_t{rc.right} - rc.left, INT_MAX);
+    }
 }
 
 TEST(pixel_formats, closest_format_is_the_one_asked_for) {

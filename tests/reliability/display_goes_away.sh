@@ -3,10 +3,9 @@
 # itself within a bounded time, with no hang, no crash and no sanitizer
 # report. Runs under tests/support/with-xvfb, whose server it ends.
 #   display_goes_away.sh PROGRAM SIGNAL      (SIGNAL: TERM or KILL)
-# The program ends through Xlib's fatal I/O error handler, which prints
-# "X connection to :N broken (explicit kill or server shutdown)." (or, by
-# the errno it met, "XIO:  fatal IO error 11 ...") and exits
-# with code 1.
+# The layer's X I/O error handler (or its fault handler, when the GL driver
+# faults on the lost connection first) prints "display: the X connection was
+# lost" and ends the program with code 1.
 set -euo pipefail
 . "$(dirname "$0")/../support/program-window.sh"
 program=$1
@@ -29,5 +28,5 @@ wait_for_exit "$pid" || fail "the program still runs 10 s after the X server end
 pid=
 grep -q 'Sanitizer\|runtime error' "$log" && fail "a sanitizer report"
 [ "$exit_code" -eq 1 ] || fail "exit code $exit_code after the X server ended (SIG$signal), expected 1"
-grep -Eq '^X connection to :[0-9]+ broken|^XIO: +fatal IO error' "$log" || fail "no word of the lost connection"
+grep -q '^display: the X connection was lost$' "$log" || fail "no word of the lost connection"
 echo "X server ended by SIG$signal: program exit code $exit_code, printed: $(cat "$log")"

@@ -8,6 +8,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,25 @@ TEST_F(platform_faults, frame_loop_survives_failed_peek_and_swap) {
         EXPECT_EQ(win32_testing::pending_failures(), 0) << call;
         EXPECT_TRUE(win32_testing::message_boxes().empty()) << call;
         EXPECT_TRUE(nothing_alive()) << call;
+    }
+}
+
+// Sizes no window can have, as CreateGLWindow's arguments: the frame
+// arithmetic overflowed (UBSan: signed integer overflow in window.cpp). The
+// window is kept within the desktop, and works.
+TEST_F(platform_faults, window_sizes_at_the_limits_of_an_int) {
+    const int sizes[][2] = {{INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {INT_MAX, 1}, {1, INT_MIN}};
+    for (const auto &size : sizes) {
+        COpenGL gl(GetModuleHandleA(NULL));
+        ASSERT_TRUE(gl.CreateGLWindow(title, size[0], size[1], 16, false))
+            << size[0] << "x" << size[1];
+        EXPECT_TRUE(win32_testing::message_boxes().empty());
+        GLint viewport_limit[2] = {0, 0};
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport_limit);
+        EXPECT_GT(viewport_limit[0], 0);
+        gl.KillGLWindow();
+        EXPECT_TRUE(nothing_alive());
+        EXPECT_TRUE(second_creation_works(gl));
     }
 }
 

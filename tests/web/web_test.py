@@ -4,8 +4,8 @@
    web_test.py SITE DEBUG-SITE NATIVE-BUILD [CASE...]
 
 SITE is the built page (out/web), DEBUG-SITE the debug build's
-(out/web-debug), NATIVE-BUILD the native reference's build directory
-(tests/web/native). Cases: family0 family1 family2 close debug gl_cases
+(out/web-debug), NATIVE-BUILD the native build directory (the default
+preset's, build/). Cases: family0 family1 family2 close debug gl_cases
 (default: all). Each display-needing native run gets a virtual display of
 its own. Prints one line per case and closes with "N passed, N failed"."""
 import calendar
@@ -66,7 +66,7 @@ def native_frame(native_build, family, frame, folder):
     env = native_env()
     env.update(SHAPESDEMO_CAPTURE_FRAMES=str(frame), SHAPESDEMO_CAPTURE_DIR=folder)
     program = subprocess.Popen([WITH_XVFB, "--", FROZEN_CLOCK, str(family),
-                                os.path.join(native_build, "support", "shapesdemo_frames")],
+                                os.path.join(native_build, "tests", "support", "shapesdemo_frames")],
                                env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                                start_new_session=True)
     said = b""
@@ -282,7 +282,7 @@ class Cases:
             raise AssertionError(f"the page reported an error: {r['error'].decode()}")
         if r["exit"] != b"0":
             raise AssertionError(f"{module} in the page ended with {r['exit'].decode()}")
-        native = subprocess.run([WITH_XVFB, "--", os.path.join(self.native_build, module)],
+        native = subprocess.run([WITH_XVFB, "--", os.path.join(self.native_build, "tests", "web", module)],
                                 env=native_env(), check=True, timeout=60, capture_output=True,
                                 text=True).stdout
         web_lines, native_lines = r["stdout"].decode().splitlines(), native.splitlines()

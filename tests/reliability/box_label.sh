@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# The creation box on an 8-bit screen ("Can't Find A Suitable PixelFormat."):
+# its OK label was drawn black on a black button. The middle of the button
+# must hold both dark and light pixels. Runs under tests/support/with-xvfb
+# --screen 640x480x8; the box is answered with Return afterwards.
+#   box_label.sh PROGRAM
+set -euo pipefail
+here=$(dirname "$0")
+program=$1
+log=$(mktemp)
+shot=$(mktemp --suffix=.png)
+. "$here/attack.sh"
+pid=
+cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -f "$log" "$shot"; }
+trap cleanup EXIT
+
+"$program" >"$log" 2>&1 &
+pid=$!
+box=
+for _ in $(seq 200); do
+  box=$(box_window ERROR)
+  [ -n "$box" ] && break
+  sleep 0.05
+done
+[ -n "$box" ] || fail "no creation box came up on the 8-bit screen"
+sleep 0.5
+import -window "$box" "$shot"
+read -r width height < <(identify -format '%w %h\n' "$shot")
+# The OK button sits at the bottom middle of the box; its label at its middle.
+read -r darkest lightest < <(convert "$shot" -crop "40x12+$(( width / 2 - 20 ))+$(( height - 34 ))" \
+  -colorspace gray -format '%[fx:int(100*minima)] %[fx:int(100*maxima)]\n' info:)
+xdotool key --window "$box" Return
+ended_within "$pid" 5000 || fail "answering the box did not end the program"
+pid=
+if [ "$darkest" -gt 30 ] || [ "$lightest" -lt 70 ]; then
+  cp "$shot" box_label_failure.png
+  fail "the OK label is unreadable: grey levels $darkest..$lightest % (saved box_label_failure.png)"
+fi
+echo "OK label: grey levels $darkest..$lightest %; exit code $exit_code"

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Under a real window manager (openbox): Escape held over the program while
+# another window is activated. SDL releases held keys on focus loss; Win32
+# sends no key-up to a window that lost the focus, so the program must go on
+# running. Back in front, a real Escape release still ends it with 27.
+#   focus_loss.sh PROGRAM
+set -euo pipefail
+here=$(dirname "$0")
+. "$here/../support/program-window.sh"
+program=$1
+log=$(mktemp)
+. "$here/attack.sh"
+pid= wm= other=
+cleanup() {
+  for p in "$pid" "$other" "$wm"; do [ -n "$p" ] && kill -9 "$p" 2>/dev/null; done
+  rm -f "$log"
+}
+trap cleanup EXIT
+
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+for _ in $(seq 100); do
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+  sleep 0.05
+done
+xmessage -name other -title other "another window" >/dev/null 2>&1 &
+other=$!
+"$program" >"$log" 2>&1 &
+pid=$!
+window=$(wait_for_window "$pid") || fail "the program ended or showed no window"
+other_window=
+for _ in $(seq 100); do
+  other_window=$(xdotool search --onlyvisible --name '^other$' 2>/dev/null | head -n1 || true)
+  [ -n "$other_window" ] && break
+  sleep 0.05
+done
+[ -n "$other_window" ] || fail "the other window did not show"
+
+xdotool windowactivate --sync "$window"
+sleep 0.3
+xdotool keydown Escape
+sleep 0.3
+xdotool windowactivate --sync "$other_window"
+sleep 1
+kill -0 "$pid" 2>/dev/null || { wait "$pid" || exit_code=$?; fail "activating another window with Escape held ended the program (exit code ${exit_code:-0})"; }
+xdotool keyup Escape
+sleep 0.3
+kill -0 "$pid" 2>/dev/null || fail "releasing Escape over the other window ended the program"
+xdotool windowactivate --sync "$window"
+sleep 0.3
+xdotool key Escape
+ended_within "$pid" 5000 || fail "a real Escape release did not end the program"
+pid=
+[ "$exit_code" -eq 27 ] || fail "exit code $exit_code after the real Escape release, expected 27"
+echo "focus lost with Escape held: the program ran on; a real release then ended it with 27"

@@ -1,0 +1,122 @@
+#!/usr/bin/env bash
+# A termination signal must end the program in bounded time, with its boxes
+# closed and nothing of it left running, whatever it is doing:
+#   termination.sh PROGRAM STATE SIGNAL
+# States:
+#   running         frames being drawn: the window's close path, exit 0
+#   box             the creation box up ("Can't Find A Suitable
+#                   PixelFormat." on an 8-bit screen): exit 0, box gone
+#   silent_display  DISPLAY names a server that accepts and never answers:
+#                   exit 0 after the creation error; with SIGNAL "none" the
+#                   wait for it is bounded (5 s) all the same
+#   stopped_server  the X server stopped (SIGSTOP) under the running
+#                   program: exit 1, the display being lost to it
+# Runs under tests/support/with-xvfb, except silent_display.
+set -euo pipefail
+here=$(dirname "$0")
+. "$here/../support/program-window.sh"
+program=$1
+state=$2
+signal=$3
+log=$(mktemp)
+. "$here/attack.sh"
+pid= listener= stopped=
+cleanup() {
+  [ -n "$stopped" ] && kill -CONT "$stopped" 2>/dev/null
+  for p in "$pid" "$listener"; do [ -n "$p" ] && kill -9 "$p" 2>/dev/null; done
+  rm -f "$log" "${ready:-}"
+}
+trap cleanup EXIT
+
+# The program with the termination signals at their default action: a
+# background job of a script starts with SIGINT ignored, and a program keeps
+# a signal it was started with ignored.
+launch() {
+  python3 -c 'import os, signal, sys
+for s in (signal.SIGINT, signal.SIGHUP, signal.SIGTERM):
+    signal.signal(s, signal.SIG_DFL)
+os.execv(sys.argv[1], sys.argv[1:])' "$program" >"$log" 2>&1 &
+  pid=$!
+}
+
+# Sends the signal, or none; the program must then end within $1 ms.
+signal_and_wait() {
+  local bound=$1
+  [ "$signal" = none ] || kill -"$signal" "$pid"
+  ended_within "$pid" "$bound" || fail "$state: still running $bound ms after SIG$signal"
+}
+
+case "$state" in
+  running)
+    launch
+    wait_for_window "$pid" >/dev/null || fail "the program ended or showed no window"
+    sleep 0.5
+    signal_and_wait 2000
+    pid=
+    expected=0
+    ;;
+  box)
+    launch
+    box=
+    for _ in $(seq 200); do
+      box=$(box_window ERROR)
+      [ -n "$box" ] && break
+      sleep 0.05
+    done
+    [ -n "$box" ] || fail "no creation box came up on the 8-bit screen"
+    sleep 0.3
+    children=$(children_of "$pid")
+    [ -n "$children" ] || fail "the box has no process of its own"
+    signal_and_wait 2000
+    pid=
+    [ -z "$(box_window ERROR)" ] || fail "the box is still on the screen"
+    for child in $children; do
+      kill -0 "$child" 2>/dev/null && fail "the box's process $child still runs"
+    done
+    expected=0
+    ;;
+  silent_display)
+    ready=$(mktemp)
+    python3 -c '
+import socket, sys, time
+s = socket.socket()
+for number in range(150, 900):
+    try:
+        s.bind(("127.0.0.1", 6000 + number))
+        break
+    except OSError:
+        continue
+s.listen(8)
+print(number, flush=True)
+time.sleep(120)
+' >"$ready" &
+    listener=$!
+    for _ in $(seq 100); do [ -s "$ready" ] && break; sleep 0.05; done
+    [ -s "$ready" ] || fail "the silent server did not start"
+    DISPLAY="127.0.0.1:$(head -n1 "$ready")" launch
+    sleep 1
+    kill -0 "$pid" 2>/dev/null || fail "the program did not wait for the display"
+    if [ "$signal" = none ]; then signal_and_wait 7000; else signal_and_wait 2000; fi
+    pid=
+    grep -q '^ERROR: Window Creation Error\.$' "$log" || fail "no creation error on standard error"
+    expected=0
+    ;;
+  stopped_server)
+    [ -n "${XVFB_PID:-}" ] || fail "run me under tests/support/with-xvfb"
+    launch
+    wait_for_window "$pid" >/dev/null || fail "the program ended or showed no window"
+    sleep 0.5
+    kill -STOP "$XVFB_PID"
+    stopped=$XVFB_PID
+    sleep 0.5
+    signal_and_wait 5000
+    pid=
+    kill -CONT "$XVFB_PID"
+    stopped=
+    expected=1
+    ;;
+  *) echo "unknown state $state" >&2; exit 2 ;;
+esac
+grep -q 'Sanitizer\|runtime error' "$log" && fail "a sanitizer report"
+[ "$exit_code" -eq "$expected" ] || fail "$state: exit code $exit_code after SIG$signal, expected $expected"
+echo "$state, SIG$signal: ended in $took_ms ms with $exit_code"
