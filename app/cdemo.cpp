@@ -10,6 +10,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "shapesdemo/shape3d.h"
 #include "shapesdemo/shape3dk.h"
 
 namespace {
