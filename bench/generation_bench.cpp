@@ -8,8 +8,6 @@
 //                               colour: the limit of a two-colour generator
 //   memory/<generator>/<n>      allocations and bytes of one construction,
 //                               counted by the replaced operator new
-// Each generate family is fitted against the record count, to show how the
-// cost grows with it.
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -77,7 +75,6 @@ void generate(benchmark::State &state, const generator_info &g) {
         });
     }
     state.SetItemsProcessed(state.iterations() * records);
-    state.SetComplexityN(records);
     state.counters["records"] = static_cast<double>(records);
 }
 
@@ -88,7 +85,6 @@ void write_only_loop(benchmark::State &state, std::int64_t per_cell) {
     for (auto _ : state)
         write_only<Record>(records, sink);
     state.SetItemsProcessed(state.iterations() * records);
-    state.SetComplexityN(records);
     state.counters["records"] = static_cast<double>(records);
 }
 
@@ -99,7 +95,6 @@ void write_rand_loop(benchmark::State &state, std::int64_t per_cell) {
     for (auto _ : state)
         write_rand(records, sink);
     state.SetItemsProcessed(state.iterations() * records);
-    state.SetComplexityN(records);
     state.counters["records"] = static_cast<double>(records);
 }
 
@@ -137,7 +132,7 @@ void register_generation_benchmarks(int max_n) {
         b->Arg(8)->Arg(12);
         for (int n = 16; n <= max_n; n *= 2)
             b->Arg(n);
-        b->Complexity(benchmark::oAuto)->UseRealTime()->Unit(benchmark::kMicrosecond);
+        b->UseRealTime()->Unit(benchmark::kMicrosecond);
         add_minimum(b);
     };
     for (const generator_info &g : generators) {

@@ -16,7 +16,7 @@ cmake --build "$build" -j"$(nproc)" --target shapesdemo_instructions >/dev/null
 
 out=$build/callgrind
 rm -rf "$out" && mkdir -p "$out"
-valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out/cg.out" \
+valgrind --tool=callgrind --collect-atstart=no --compress-strings=no --compress-pos=no --callgrind-out-file="$out/cg.out" \
   "$build/bench/shapesdemo_instructions" "$@" 2>"$out/valgrind.log" ||
   { cat "$out/valgrind.log" >&2; exit 1; }
 

@@ -2,19 +2,27 @@
 # Builds the benchmark program, runs it on a virtual display and prints one
 # table of ratios, each measured against its baseline in the same run; then
 # plots build time against record count for each generator.
-#   scripts/bench.sh           full run (a few minutes), plot in docs/bench-generation.png
-#   scripts/bench.sh --short   tiny run that proves every benchmark works (for CI);
-#                              its figures mean nothing, its plot goes to the build dir
+#   scripts/bench.sh                 full run (some ten minutes), plot in out/
+#   scripts/bench.sh --update-docs   the same, plot in docs/bench-generation.png
+#   scripts/bench.sh --short         tiny run that proves every benchmark works
+#                                    (for CI); its figures mean nothing, its
+#                                    plot goes to the build dir
+# Every benchmark runs several times, its repetitions interleaved at random
+# with those of all the others, so that a slow spell of the machine spreads
+# over every case instead of falling on a few; the table reads one statistic
+# over the repetitions (scripts/bench-table.jq says which).
 # Benchmarks are not tests: nothing here fails on a timing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${SHAPESDEMO_BENCH_BUILD_DIR:-$root/build-bench}
 
 short=0
+plot=$root/out/bench-generation.png
 case "${1:-}" in
   --short) short=1 ;;
+  --update-docs) plot=$root/docs/bench-generation.png ;;
   "") ;;
-  *) echo "usage: $0 [--short]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--short | --update-docs]" >&2; exit 2 ;;
 esac
 
 "$root/scripts/deps.sh" gnuplot-nox jq
@@ -22,18 +30,18 @@ cmake -S "$root" -B "$build" -DSHAPESDEMO_BENCH=ON -DSHAPESDEMO_TESTS=OFF \
       -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$build" -j"$(nproc)" --target shapesdemo_bench
 
+repeat=(--benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true)
 if [ "$short" -eq 1 ]; then
-  args=(--benchmark_min_time=0.001 --max-size=32)
+  args=(--benchmark_min_time=0.001 --benchmark_repetitions=2 --max-size=32)
   plot=$build/bench-generation.png
 else
-  args=(--benchmark_min_time=0.3 --max-size=1024)
-  plot=$root/docs/bench-generation.png
+  args=(--benchmark_min_time=0.1 --benchmark_repetitions=7 --max-size=1024)
 fi
 json=$build/bench.json
 log=$build/bench.log
 
 echo "bench: running (log in $log)" >&2
-"$root/tests/support/with-xvfb" -- "$build/bench/shapesdemo_bench" "${args[@]}" \
+"$root/tests/support/with-xvfb" -- "$build/bench/shapesdemo_bench" "${args[@]}" "${repeat[@]}" \
   --benchmark_out="$json" --benchmark_out_format=json >"$log" 2>&1 ||
   { cat "$log" >&2; echo "bench: the benchmark program failed" >&2; exit 1; }
 grep -E '^bench: renderer' "$log" >&2 || true
@@ -54,12 +62,13 @@ jq -r -f "$root/scripts/bench-table.jq" "$json" |
 # One block per generator, then the write-only loop for each record type.
 data=$build/bench-generation.dat
 jq -r '
-  [.benchmarks[] | select(.run_type == "iteration" and (.name | test("^(generate|write_only)/")))] as $b |
+  [.benchmarks[] | select(.aggregate_name == "min" and (.run_name | test("^(generate|write_only|write_rand)/")))] as $b |
   (["cube", "sphere", "cylinder", "disk", "cubeK", "sphereK", "cylinderK"] | map("generate/" + .))
-    + ["write_only/cube", "write_only/cubeK"] | .[] as $f |
+    + ["write_only/cube", "write_only/cubeK", "write_rand/cubeK"] | .[] as $f |
   (($f | sub("generate/"; "") | sub("write_only/cubeK"; "write-only, two-colour records")
-                | sub("write_only/cube"; "write-only, records") | "\"" + . + "\" seconds")),
-  ($b[] | select(.name | startswith($f + "/")) |
+                | sub("write_only/cube"; "write-only, records")
+                | sub("write_rand/cubeK"; "write+rand, two-colour records") | "\"" + . + "\" seconds")),
+  ($b[] | select(.run_name | startswith($f + "/")) |
     "\(.records) \(.real_time * ({"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1}[.time_unit]))"),
   "", ""' "$json" >"$data"
 mkdir -p "$(dirname "$plot")"
