@@ -25,7 +25,7 @@ micros($med["draw/finish_only/real_time"]) as $finish |
 def per_pair($b): (micros($b) - $finish) / $b.pairs_per_iteration;
 (["boxes", "spheres", "cones"] | to_entries[] |
   row("frame"; .value; micros($med["frame_demo/\(.key)/real_time"]);
-      micros($med["frame_clear_swap/real_time"]); "us"; "1.30 x clear+swap: out of reach here"; ""),
+      micros($med["frame_clear_swap/real_time"]); "us"; "(1.30 x clear+swap: set by the renderer)"; ""),
   row("frame"; .value + " from buffer objects"; micros($med["frame_buffer/\(.key)/real_time"]);
       micros($med["frame_clear_swap/real_time"]); "us"; "(renderer's limit, reference only)"; ""),
   row("frame"; .value + " vs from buffer objects"; micros($med["frame_demo/\(.key)/real_time"]);
@@ -59,14 +59,16 @@ row("draw"; "one glFinish alone vs one cube_d1 pair (\($med["draw/ours/cube_d1/r
            nanos_per_record($min["write_only/\($g)/\($s)/real_time"]); "ns/rec";
            "<= 2.00 x write-only"; (if $s <= 12 then 2 else "" end))
      end)),
-  # Our own work per record, over the write-only loop's, at the largest size
-  # against the smallest: about 1 when the time grows linearly with the
-  # records apart from what the memory itself costs.
-  "write_only" as $base |
-  (nanos_per_record($min["generate/\($g)/\($hi)/real_time"]) - nanos_per_record($min["\($base)/\($g)/\($hi)/real_time"])) as $extra_hi |
-  (nanos_per_record($min["generate/\($g)/\($lo)/real_time"]) - nanos_per_record($min["\($base)/\($g)/\($lo)/real_time"])) as $extra_lo |
-  row("growth"; "\($g): ns/rec over \($base | sub("_"; "-")), \($hi)x\($hi) against \($lo)x\($lo)";
-      $extra_hi; $extra_lo; "ns/rec"; "linear: ~1.00"; "")),
+  # Growth within one memory regime: the time per record at the largest size
+  # whose record array stays under 32 MiB (below that the allocator reuses
+  # memory it holds; above it every array comes fresh from the system, page
+  # by page) against the smallest size. About 1 when the time grows linearly
+  # with the records.
+  ((if $two then 56 else 40 end) as $bytes |
+    [$n[] | select(. as $s | $min["generate/\($g)/\($s)/real_time"].records * $bytes < 33554432)] | last) as $mid |
+  row("growth"; "\($g) ns/rec at \($mid)x\($mid) (array under 32 MiB) against \($lo)x\($lo)";
+      nanos_per_record($min["generate/\($g)/\($mid)/real_time"]);
+      nanos_per_record($min["generate/\($g)/\($lo)/real_time"]); "ns/rec"; "linear: ~1.00"; "")),
 (["cube", "sphere", "cylinder", "disk", "cubeK", "sphereK", "cylinderK"][] as $g |
   ([$med | keys[] | select(startswith("memory/" + $g + "/"))] | sort_by(split("/")[2] | tonumber) | last) as $m |
   $med[$m] as $b |
