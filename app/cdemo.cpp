@@ -10,7 +10,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "shape3dk.h"
+#include "shapesdemo/shape3dk.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ CDemo::ShapeList CDemo::CreateFamily(int family) {
 }
 
 int CDemo::InitDemo() {
-    srand(static_cast<unsigned>(time(NULL)));
+    srand(static_cast<unsigned>(time(nullptr)));
     shapes = CreateFamily(rand() % 3);
     initialized = true;
     return 1;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "copengl.h"
-#include "shape3d.h"
+#include "shapesdemo/shape3d.h"
 
 // The frame count after `frames`, wrapping from the largest int to the
 // smallest instead of overflowing.

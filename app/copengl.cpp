@@ -22,11 +22,11 @@ const int kWindowedHeight = 600;
 const int kWindowedBits = 16;
 
 void report_creation_error(const char *text) {
-    MessageBoxA(NULL, text, kErrorCaption, MB_OK | MB_ICONWARNING);
+    MessageBoxA(nullptr, text, kErrorCaption, MB_OK | MB_ICONWARNING);
 }
 
 void report_shutdown_error(const char *text) {
-    MessageBoxA(NULL, text, kShutdownCaption, MB_OK | MB_ICONINFORMATION);
+    MessageBoxA(nullptr, text, kShutdownCaption, MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace
@@ -36,9 +36,9 @@ COpenGL::COpenGL(HINSTANCE instance)
       width(1024),
       height(768),
       bits(16),
-      hDC(NULL),
-      hRC(NULL),
-      hWnd(NULL),
+      hDC(nullptr),
+      hRC(nullptr),
+      hWnd(nullptr),
       hInstance(instance) {}
 
 COpenGL::~COpenGL() = default;
@@ -48,6 +48,12 @@ bool COpenGL::CreateGLWindow(char *title, int requestedWidth, int requestedHeigh
     // Filled on the first call only: later windows ask for the same format.
     static PIXELFORMATDESCRIPTOR pfd;
     static bool pfdFilled = false;
+    // Every failure from the window on releases what was made, then says why.
+    const auto fail = [this](const char *reason) {
+        KillGLWindow();
+        report_creation_error(reason);
+        return false;
+    };
 
     width = requestedWidth;
     height = requestedHeight;
@@ -58,7 +64,7 @@ bool COpenGL::CreateGLWindow(char *title, int requestedWidth, int requestedHeigh
     windowRect.bottom = height;
 
     fullScreen = fullScreenFlag ? 1 : 0;
-    hInstance = GetModuleHandleA(NULL);
+    hInstance = GetModuleHandleA(nullptr);
 
     WNDCLASSA wc;
     wc.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
@@ -66,10 +72,10 @@ bool COpenGL::CreateGLWindow(char *title, int requestedWidth, int requestedHeigh
     wc.cbClsExtra = 0;
     wc.cbWndExtra = 0;
     wc.hInstance = hInstance;
-    wc.hIcon = LoadIconA(NULL, IDI_WINLOGO);
-    wc.hCursor = LoadCursorA(NULL, IDC_ARROW);
-    wc.hbrBackground = NULL;
-    wc.lpszMenuName = NULL;
+    wc.hIcon = LoadIconA(nullptr, IDI_WINLOGO);
+    wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    wc.hbrBackground = nullptr;
+    wc.lpszMenuName = nullptr;
     wc.lpszClassName = kClassName;
     if (!RegisterClassA(&wc)) {
         report_creation_error("Failed To Register The Window Class.");
@@ -84,7 +90,7 @@ bool COpenGL::CreateGLWindow(char *title, int requestedWidth, int requestedHeigh
         screenSettings.dmBitsPerPel = static_cast<DWORD>(requestedBits);
         screenSettings.dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT;
         if (ChangeDisplaySettingsA(&screenSettings, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL) {
-            if (MessageBoxA(NULL,
+            if (MessageBoxA(nullptr,
                             "The Requested Fullscreen Mode Is Not Supported By\n"
                             "Your Video Card. Use Windowed Mode Instead?",
                             kFullScreenCaption, MB_YESNO | MB_ICONWARNING) == IDYES) {
@@ -92,7 +98,8 @@ bool COpenGL::CreateGLWindow(char *title, int requestedWidth, int requestedHeigh
             } else {
                 // Give the class back, so that a later attempt can register it.
                 UnregisterClassA(kClassName, hInstance);
-                MessageBoxA(NULL, "Program Will Now Close.", kErrorCaption, MB_OK | MB_ICONERROR);
+                MessageBoxA(nullptr, "Program Will Now Close.", kErrorCaption,
+                            MB_OK | MB_ICONERROR);
                 return false;
             }
         }
@@ -111,13 +118,12 @@ bool COpenGL::CreateGLWindow(char *title, int requestedWidth, int requestedHeigh
 
     AdjustWindowRectEx(&windowRect, style, FALSE, exStyle);
 
-    hWnd = CreateWindowExA(exStyle, kClassName, title, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
-                           0, windowRect.right - windowRect.left,
-                           windowRect.bottom - windowRect.top, NULL, NULL, hInstance, NULL);
+    hWnd =
+        CreateWindowExA(exStyle, kClassName, title, style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0,
+                        windowRect.right - windowRect.left, windowRect.bottom - windowRect.top,
+                        nullptr, nullptr, hInstance, nullptr);
     if (!hWnd) {
-        KillGLWindow();
-        report_creation_error("Window Creation Error.");
-        return false;
+        return fail("Window Creation Error.");
     }
 
     if (!pfdFilled) {
@@ -134,33 +140,23 @@ bool COpenGL::CreateGLWindow(char *title, int requestedWidth, int requestedHeigh
 
     hDC = GetDC(hWnd);
     if (!hDC) {
-        KillGLWindow();
-        report_creation_error("Can't Create A GL Device Context.");
-        return false;
+        return fail("Can't Create A GL Device Context.");
     }
 
     const int pixelFormat = ChoosePixelFormat(hDC, &pfd);
     if (!pixelFormat) {
-        KillGLWindow();
-        report_creation_error("Can't Find A Suitable PixelFormat.");
-        return false;
+        return fail("Can't Find A Suitable PixelFormat.");
     }
     if (!SetPixelFormat(hDC, pixelFormat, &pfd)) {
-        KillGLWindow();
-        report_creation_error("Can't Set The PixelFormat.");
-        return false;
+        return fail("Can't Set The PixelFormat.");
     }
 
     hRC = wglCreateContext(hDC);
     if (!hRC) {
-        KillGLWindow();
-        report_creation_error("Can't Create A GL Rendering Context.");
-        return false;
+        return fail("Can't Create A GL Rendering Context.");
     }
     if (!wglMakeCurrent(hDC, hRC)) {
-        KillGLWindow();
-        report_creation_error("Can't Activate The GL Rendering Context.");
-        return false;
+        return fail("Can't Activate The GL Rendering Context.");
     }
 
     ShowWindow(hWnd, SW_SHOW);
@@ -169,41 +165,39 @@ bool COpenGL::CreateGLWindow(char *title, int requestedWidth, int requestedHeigh
     ReSizeGLScene(width, height);
 
     if (!InitGL()) {
-        KillGLWindow();
-        report_creation_error("Initialization Failed.");
-        return false;
+        return fail("Initialization Failed.");
     }
     return true;
 }
 
 void COpenGL::KillGLWindow() {
     if (fullScreen) {
-        ChangeDisplaySettingsA(NULL, 0);
+        ChangeDisplaySettingsA(nullptr, 0);
         ShowCursor(TRUE);
     }
 
     if (hRC) {
-        if (!wglMakeCurrent(NULL, NULL)) {
+        if (!wglMakeCurrent(nullptr, nullptr)) {
             report_shutdown_error("Release Of DC And RC Failed.");
         }
         if (!wglDeleteContext(hRC)) {
             report_shutdown_error("Release Rendering Context Failed.");
         }
-        hRC = NULL;
+        hRC = nullptr;
     }
 
     if (hDC) {
         if (!ReleaseDC(hWnd, hDC)) {
             report_shutdown_error("Release Device Context Failed.");
         }
-        hDC = NULL;
+        hDC = nullptr;
     }
 
     if (hWnd) {
         if (!DestroyWindow(hWnd)) {
             report_shutdown_error("Could Not Release hWnd.");
         }
-        hWnd = NULL;
+        hWnd = nullptr;
     }
 
     if (!UnregisterClassA(kClassName, hInstance)) {

@@ -131,8 +131,8 @@ void finish_only(benchmark::State &state) {
 
 std::size_t record_count(const ko3d::shape &s) {
     if (auto *k = dynamic_cast<const kogl::shape3dK *>(&s))
-        return records_of_shape3dK::of(*k).size();
-    return records_of_shape3d::of(dynamic_cast<const kogl::shape3d &>(s)).size();
+        return k->GetBodies().size();
+    return dynamic_cast<const kogl::shape3d &>(s).GetBodies().size();
 }
 
 void draw_ours(benchmark::State &state, const draw_case &c) {

@@ -46,8 +46,8 @@ std::unique_ptr<ko3d::shape> make(const std::string &generator, int n) {
     return std::make_unique<kogl::cylinderK>(10, 5, 5, n, n, red, blue, 40);
 }
 
-std::size_t record_count(const kogl::shape3d &s) { return records_of_shape3d::of(s).size(); }
-std::size_t record_count(const kogl::shape3dK &s) { return records_of_shape3dK::of(s).size(); }
+std::size_t record_count(const kogl::shape3d &s) { return s.GetBodies().size(); }
+std::size_t record_count(const kogl::shape3dK &s) { return s.GetBodies().size(); }
 
 // The fastest repetition, beside Google Benchmark's mean and median: the run
 // least disturbed by anything else on the machine. (Applied to a rate counter

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "shape3d.h"
-#include "shape3dk.h"
+#include "shapesdemo/shape3d.h"
+#include "shapesdemo/shape3dk.h"
 
 namespace bench {
 

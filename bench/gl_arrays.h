@@ -32,14 +32,13 @@ struct vertex_arrays {
 inline vertex_arrays arrays_of(const ko3d::shape &s) {
     vertex_arrays va;
     if (const auto *k = dynamic_cast<const kogl::shape3dK *>(&s)) {
-        for (const kogl::bodyK<float> &r : records_of_shape3dK::of(*k)) {
+        for (const kogl::bodyK<float> &r : k->GetBodies()) {
             va.add(r);
             va.colours.insert(va.colours.end(), r.diffuse.Get(), r.diffuse.Get() + 4);
         }
         va.coloured = true;
     } else {
-        for (const ko3d::body<float> &r :
-             records_of_shape3d::of(dynamic_cast<const kogl::shape3d &>(s)))
+        for (const ko3d::body<float> &r : dynamic_cast<const kogl::shape3d &>(s).GetBodies())
             va.add(r);
     }
     return va;

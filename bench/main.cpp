@@ -28,6 +28,7 @@ int main(int argc, char **argv) {
         return 1;
     bench::register_draw_benchmarks();
     bench::register_generation_benchmarks(max_n);
+    bench::register_export_benchmarks(max_n);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -1,8 +1,7 @@
 // What the GL benchmarks share: the program's own 800 x 600 window, opened
 // once through COpenGL::CreateGLWindow by a scene derived from CDemo that is
 // told its family instead of drawing it from the calendar time; the three
-// shapes of each family as InitDemo builds them; the demo's view; and read
-// access to a shape's records.
+// shapes of each family as InitDemo builds them; the demo's view.
 #ifndef SHAPESDEMO_BENCH_SCENE_H
 #define SHAPESDEMO_BENCH_SCENE_H
 
@@ -10,8 +9,8 @@
 #include <vector>
 
 #include "cdemo.h"
-#include "shape3d.h"
-#include "shape3dk.h"
+#include "shapesdemo/shape3d.h"
+#include "shapesdemo/shape3dk.h"
 
 namespace bench {
 
@@ -52,18 +51,6 @@ void warm_up(Step &&step) {
 
 // The demo's camera and view turn for frame number `frame`.
 void demo_view(int frame);
-
-// Read access to the records of the two triangle-list families.
-struct records_of_shape3d : kogl::shape3d {
-    static const std::vector<ko3d::body<float>> &of(const kogl::shape3d &s) {
-        return s.*(&records_of_shape3d::bodies);
-    }
-};
-struct records_of_shape3dK : kogl::shape3dK {
-    static const std::vector<kogl::bodyK<float>> &of(const kogl::shape3dK &s) {
-        return s.*(&records_of_shape3dK::bodies);
-    }
-};
 
 }  // namespace bench
 

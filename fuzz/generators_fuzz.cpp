@@ -18,24 +18,12 @@
 #include <initializer_list>
 #include <vector>
 
-#include "shape3d.h"
-#include "shape3dk.h"
+#include "shapesdemo/shape3d.h"
+#include "shapesdemo/shape3dk.h"
 
 namespace {
 
 using colour = ko3d::color<float>;
-
-// Read access to the records, through a pointer to the protected member.
-struct one_colour : kogl::shape3d {
-    static const std::vector<ko3d::body<float>> &of(const kogl::shape3d &s) {
-        return s.*(&one_colour::bodies);
-    }
-};
-struct two_colour : kogl::shape3dK {
-    static const std::vector<kogl::bodyK<float>> &of(const kogl::shape3dK &s) {
-        return s.*(&two_colour::bodies);
-    }
-};
 
 // The generator call of the current input, for the report of a finding.
 char call[256];
@@ -97,7 +85,7 @@ void check(const Records &r, long long expected, bool finite_expected) {
 }
 
 void check_colours(const kogl::shape3dK &s, const colour &a, const colour &b) {
-    for (const auto &v : two_colour::of(s)) {
+    for (const auto &v : s.GetBodies()) {
         const bool is_a = v.diffuse.r == a.r && v.diffuse.g == a.g && v.diffuse.b == a.b;
         const bool is_b = v.diffuse.r == b.r && v.diffuse.g == b.g && v.diffuse.b == b.b;
         if (!is_a && !is_b)
@@ -129,10 +117,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             std::snprintf(call, sizeof call, "box%s(%.9g, %.9g, %.9g, %d)", which ? "K" : "", w, h,
                           z, n);
             if (which == 0) {
-                check(one_colour::of(kogl::cube(w, h, z, a, shininess, n)), 36 * m * m, finite);
+                check(kogl::cube(w, h, z, a, shininess, n).GetBodies(), 36 * m * m, finite);
             } else {
                 const kogl::cubeK s(w, h, z, a, b, shininess, n);
-                check(two_colour::of(s), 36 * m * m, finite);
+                check(s.GetBodies(), 36 * m * m, finite);
                 check_colours(s, a, b);
             }
             break;
@@ -148,10 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             std::snprintf(call, sizeof call, "sphere%s(%.9g, %d, %d)", which == 3 ? "K" : "", r, st,
                           sl);
             if (which == 2) {
-                check(one_colour::of(kogl::sphere(r, st, sl, a, shininess)), expected, finite);
+                check(kogl::sphere(r, st, sl, a, shininess).GetBodies(), expected, finite);
             } else {
                 const kogl::sphereK s(r, st, sl, a, b, shininess);
-                check(two_colour::of(s), expected, finite);
+                check(s.GetBodies(), expected, finite);
                 check_colours(s, a, b);
             }
             break;
@@ -167,11 +155,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             std::snprintf(call, sizeof call, "cylinder%s(%.9g, %.9g, %.9g, %d, %d)",
                           which == 5 ? "K" : "", h, base, top, sl, st);
             if (which == 4) {
-                check(one_colour::of(kogl::cylinder(h, base, top, sl, st, a, shininess)), expected,
+                check(kogl::cylinder(h, base, top, sl, st, a, shininess).GetBodies(), expected,
                       finite);
             } else {
                 const kogl::cylinderK s(h, base, top, sl, st, a, b, shininess);
-                check(two_colour::of(s), expected, finite);
+                check(s.GetBodies(), expected, finite);
                 check_colours(s, a, b);
             }
             break;
@@ -185,7 +173,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             const long long expected = slices > 0 && rings > 0 ? 3LL * slices * per_slice : 0;
             const bool finite = d.in_range && all_finite({inner, outer});
             std::snprintf(call, sizeof call, "disk(%.9g, %.9g, %d, %d)", inner, outer, sl, rg);
-            check(one_colour::of(kogl::disk(inner, outer, sl, rg, a, shininess)), expected, finite);
+            check(kogl::disk(inner, outer, sl, rg, a, shininess).GetBodies(), expected, finite);
             break;
         }
     }

@@ -5,9 +5,9 @@
 # smaller ratio is better; limit is the goal's largest ratio, or "" when the
 # row only informs. scripts/bench.sh formats the rows.
 # Each figure is one statistic over the repetitions: the median for the
-# frames and the drawing (the renderer runs threads of its own, whose
-# scheduling varies from repetition to repetition), the minimum for the
-# generation (single-threaded code, whose fastest repetition is the one the
+# frames, the drawing (the renderer runs threads of its own, whose
+# scheduling varies from repetition to repetition) and the export, the
+# minimum for the generation (single-threaded code, whose fastest repetition is the one the
 # rest of the machine disturbed least).
 def stat($which):
   reduce (.benchmarks[] | select(.run_type == "aggregate" and .aggregate_name == $which)) as $b
@@ -75,4 +75,9 @@ row("draw"; "one glFinish alone vs one cube_d1 pair (\($med["draw/ours/cube_d1/r
   row("memory"; "\($g) bytes per record (\($b.records) rec)"; $b.bytes_per_record; $b.payload_bytes;
       "B"; "(over the floats held)"; ""),
   row("memory"; "\($g) allocations per shape (with new: \($b.allocs_with_new))"; $b.allocs_per_shape; 1;
-      "allocs"; "= 1"; 1))
+      "allocs"; "= 1"; 1)),
+([$med | keys[] | select(startswith("export/")) | split("/") | "\(.[1])/\(.[2])/\(.[3])"][] as $c |
+  $med["export/\($c)/real_time"] as $b | ($c | split("/")) as $p |
+  row("export"; "\($p[0]) \($p[2])x\($p[2]) as \($p[1]), \($b.records) records";
+      nanos_per_record($b); nanos_per_record($med["format_only/\($c)/real_time"]);
+      "ns/rec"; "<= 1.50 x format-only"; 1.5))

@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need, when
-# any is missing. Runs apt-get as root, or through sudo.
-#   deps.sh [extra-package...]
+# any is missing. Runs apt-get as root, or through sudo. With --library, only
+# what building the geometry library alone needs (no SDL2, no test tools).
+#   deps.sh [--library] [extra-package...]
 set -euo pipefail
 
-packages=(
-  cmake g++ make pkg-config
-  libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  python3 xvfb xdotool x11-utils imagemagick faketime
-  # SDL's X11 message boxes draw with the X core fonts; the X server only
-  # recommends them, so a minimal system lacks them unless named here.
-  xfonts-base
-  "$@"
-)
+if [ "${1:-}" = "--library" ]; then
+  shift
+  packages=(cmake g++ make pkg-config libgl1-mesa-dev libglu1-mesa-dev "$@")
+else
+  packages=(
+    cmake g++ make pkg-config
+    libsdl2-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    python3 xvfb xdotool x11-utils imagemagick faketime
+    # SDL's X11 message boxes draw with the X core fonts; the X server only
+    # recommends them, so a minimal system lacks them unless named here.
+    xfonts-base
+    # Real readers of the mesh files shapesdemo-mesh writes.
+    assimp-utils python3-meshio admesh
+    "$@"
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -36,7 +36,7 @@ for family in 0 1 2; do
   rm -f "$frames_file"
   SHAPESDEMO_FRAMES_OUT=$frames_file LD_PRELOAD=$counter \
     perf record -q -F "$rate" -o "$data" -- \
-    env PROGRAM="$program" WHEN="$(family_time "$family")" "$root/scripts/frozen-time.sh" \
+    "$root/tests/support/frozen-clock" "$family" "$program" \
     >"$out/perf-$family.log" 2>&1 &
   perf_pid=$!
   window=$(wait_for_window "$perf_pid" 20) || { cat "$out/perf-$family.log" >&2; exit 1; }

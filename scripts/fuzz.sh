@@ -15,7 +15,8 @@ mkdir -p "$build/corpus"
 "$cxx" -std=c++17 -g -O1 -Wall -Wextra -Wpedantic \
   -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer \
   -ffp-contract=off -fno-fast-math \
-  -I"$root/geometry" "$root/fuzz/generators_fuzz.cpp" \
+  -I"$root/geometry" -I"$root/geometry/include" -I"$root/geometry/include/shapesdemo" \
+  "$root/fuzz/generators_fuzz.cpp" \
   "$root/geometry/shape3d.cpp" "$root/geometry/shape3dk.cpp" "$root/geometry/gl_draw.cpp" \
   -lGL -o "$build/generators_fuzz"
 cd "$build"

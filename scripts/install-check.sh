@@ -11,7 +11,7 @@ build=${SHAPESDEMO_INSTALL_BUILD_DIR:-$root/build-install}
 
 "$root/scripts/deps.sh" desktop-file-utils imagemagick python3
 cmake -S "$root" -B "$build" -DSHAPESDEMO_TESTS=OFF
-cmake --build "$build" -j"$(nproc)" --target shapesdemo shapesdemo_icon
+cmake --build "$build" -j"$(nproc)" --target shapesdemo shapesdemo_icon shapesdemo-mesh
 
 . "$root/tests/windows/check.sh"
 prefix=$(mktemp -d)

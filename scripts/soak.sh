@@ -26,8 +26,7 @@ if [ "${SOAK_ONE:-}" = "" ]; then
   # The family follows the calendar time, frozen at a second that picks it.
   failed=0
   for family in 0 1 2; do
-    SOAK_ONE=1 "$root/tests/support/with-xvfb" -- "$0" "$frames" "$family" \
-      "$(family_time "$family")" || failed=1
+    SOAK_ONE=1 "$root/tests/support/with-xvfb" -- "$0" "$frames" "$family" || failed=1
   done
   [ "$failed" -eq 0 ] && echo "soak: all families passed" || echo "soak: FAILED"
   exit "$failed"
@@ -35,7 +34,7 @@ fi
 
 # One family on the display that with-xvfb started.
 family=$2
-when=$3
+when=$(family_time "$family")
 program=$build/tests/reliability/shapesdemo_soak
 log=$(mktemp)
 pid=
@@ -45,7 +44,7 @@ fail() { echo "soak family $family: FAIL: $*"; grep -v '^soak:' "$log" | head -4
 last_frames() { awk '/^soak: frames/{n=$3} END{print n+0}' "$log"; }
 
 start=$(date +%s)
-env TZ=UTC SHAPESDEMO_SOAK_EVERY=1000 faketime --exclude-monotonic -f "$when" "$program" 2>"$log" &
+SHAPESDEMO_SOAK_EVERY=1000 "$root/tests/support/frozen-clock" "$family" "$program" 2>"$log" &
 pid=$!
 window=$(wait_for_window "$pid" 20) || fail "ended or showed no window"
 # Bounded: 20 minutes for the frames, whatever the machine.

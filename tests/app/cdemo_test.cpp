@@ -17,8 +17,8 @@
 #include "cdemo.h"
 #include "feedback.h"
 #include "gl_probe.h"
-#include "shape3d.h"
-#include "shape3dk.h"
+#include "shapesdemo/shape3d.h"
+#include "shapesdemo/shape3dk.h"
 #include "title.h"
 #include "window_fixture.h"
 

@@ -39,11 +39,10 @@ case "$case" in
     geometry=$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}')
     [ "$geometry" = 800x600 ] || fail "client area $geometry, expected 800x600"
     echo "window $window, client area $geometry"
-    xdotool windowfocus --sync "$window"
-    xdotool keydown Escape
+    hold_escape "$window"
     sleep 0.5
     kill -0 "$pid" 2>/dev/null || fail "pressing Escape ended the program; only the release may"
-    xdotool keyup Escape
+    release_escape
     expect_exit 27
     ;;
   close)
@@ -57,7 +56,7 @@ case "$case" in
     expect_exit 0
     ;;
   family)
-    launcher=(env TZ=UTC faketime --exclude-monotonic -f "$(family_time "$4")")
+    launcher=("$(dirname "$0")/../support/frozen-clock" "$4")
     start
     sleep 1
     shot=$(mktemp --suffix=.png)

@@ -4,8 +4,8 @@
 // before glBegin and each record's diffuse inside it, before its normal,
 // texture coordinate and vertex. Translation comes before the rotations x, y, z.
 #include "gl_recorder.h"
-#include "shape3d.h"
-#include "shape3dk.h"
+#include "shapesdemo/shape3d.h"
+#include "shapesdemo/shape3dk.h"
 
 #include <gtest/gtest.h>
 

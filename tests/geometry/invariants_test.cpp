@@ -284,8 +284,8 @@ TEST(DiskConventions, TextureCoordinatesLieFlatOnTheUnitSquare) {
 TEST(DiskConventions, RingsDivideTheRadiusEvenly) {
     const kogl::disk d(1, 4, 3, 3, red, 40);
     EXPECT_EQ(d.GetSize(), 4.0f);
-    EXPECT_EQ(peek::of_disk::inner_of(d), 1.0f);
-    EXPECT_EQ(peek::of_disk::outer_of(d), 4.0f);
+    EXPECT_EQ(d.GetInnerRadius(), 1.0f);
+    EXPECT_EQ(d.GetOuterRadius(), 4.0f);
     const auto &r = peek::records(d);
     // Sector 0 of band l: first triangle D(0,l) D(1,l+1) D(0,l+1), on phi = 0.
     for (int l = 0; l < 3; ++l) {

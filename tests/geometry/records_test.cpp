@@ -212,7 +212,7 @@ TEST(GeneratorRecords, BoxClampsDivisionsAndPicksLargestExtent) {
     const auto one = peek::records(kogl::cube(10, 5, 10, red, 40, 1));
     for (int bad : {0, -3}) {
         const kogl::cube c(10, 5, 10, red, 40, bad);
-        EXPECT_EQ(peek::of_cube::divisions_of(c), 1);
+        EXPECT_EQ(c.GetDivisions(), 1);
         EXPECT_TRUE(peek::same_geometry(peek::records(c), one)) << "divisions " << bad;
     }
     EXPECT_EQ(kogl::cube(10, 5, 10, red, 40, 1).GetSize(), 10.0f);
@@ -225,16 +225,16 @@ TEST(GeneratorRecords, BoxClampsDivisionsAndPicksLargestExtent) {
 // Either count 0 makes both 2; a negative count is kept and builds nothing.
 TEST(GeneratorRecords, CountGuards) {
     const kogl::sphere s(4, 5, 0, red, 40);
-    EXPECT_EQ(peek::of_sphere::stacks_of(s), 2);
-    EXPECT_EQ(peek::of_sphere::slices_of(s), 2);
+    EXPECT_EQ(s.GetStacks(), 2);
+    EXPECT_EQ(s.GetSlices(), 2);
     const kogl::cylinder c(10, 5, 5, 0, 7, red, 40);
-    EXPECT_EQ(peek::of_cylinder::slices_of(c), 2);
-    EXPECT_EQ(peek::of_cylinder::stacks_of(c), 2);
+    EXPECT_EQ(c.GetSlices(), 2);
+    EXPECT_EQ(c.GetStacks(), 2);
     const kogl::disk d(1, 5, 9, 0, red, 40);
-    EXPECT_EQ(peek::of_disk::slices_of(d), 2);
-    EXPECT_EQ(peek::of_disk::rings_of(d), 2);
+    EXPECT_EQ(d.GetSlices(), 2);
+    EXPECT_EQ(d.GetRings(), 2);
     const kogl::sphere neg(4, -2, 6, red, 40);
-    EXPECT_EQ(peek::of_sphere::stacks_of(neg), -2);
+    EXPECT_EQ(neg.GetStacks(), -2);
     EXPECT_TRUE(peek::records(neg).empty());
     EXPECT_TRUE(peek::records(kogl::cylinder(10, 5, 5, 4, -1, red, 40)).empty());
     EXPECT_TRUE(peek::records(kogl::disk(0, 5, -4, 3, red, 40)).empty());

@@ -1,5 +1,5 @@
 // The value types: arithmetic, index fallbacks, Range_err and the record.
-#include "ko3d.h"
+#include "shapesdemo/ko3d.h"
 
 #include <gtest/gtest.h>
 

@@ -5,10 +5,15 @@
 shapesdemo_title='^https://shapesdemo\.example\.org/$'
 
 # family_time N: a calendar second (UTC) at which srand(t); rand() % 3 picks
-# family N (0 boxes, 1 spheres, 2 two cones and a cylinder).
+# family N (0 boxes, 1 spheres, 2 two cones and a cylinder), from
+# family-times beside this file.
 family_time() {
-  local times=("2026-01-01 12:00:04" "2026-01-01 12:00:01" "2026-01-01 12:00:00")
-  echo "${times[$1]}"
+  local times
+  mapfile -t times < <(grep -v '^#' "${BASH_SOURCE[0]%/*}/family-times")
+  case "$1" in
+    0 | 1 | 2) echo "${times[$1]}" ;;
+    *) echo "family_time: no family $1" >&2; return 1 ;;
+  esac
 }
 
 # wait_for_window PID [SECONDS]: prints the id of the program's visible
@@ -29,10 +34,18 @@ wait_for_window() {
 }
 
 # press_escape WINDOW: a real Escape press and release (XTEST), which go to
-# the focused window.
+# the focused window. hold_escape WINDOW and release_escape split the two,
+# for checks made while the key is down.
 press_escape() {
   xdotool windowfocus --sync "$1"
   xdotool key Escape
+}
+hold_escape() {
+  xdotool windowfocus --sync "$1"
+  xdotool keydown Escape
+}
+release_escape() {
+  xdotool keyup Escape
 }
 
 # wait_for_exit PID [SECONDS]: waits for the program, a child of this shell,

@@ -15,29 +15,24 @@ if [ "${1:-}" != "--on-display" ]; then
   exe=${1:-${SHAPESDEMO_WINDOWS_BUILD_DIR:-$root/build-windows}/app/shapesdemo.exe}
   [ -f "$exe" ] || { echo "wine-smoke: no executable at $exe (run scripts/windows-build.sh)" >&2; exit 1; }
   exe=$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")
-  # Wine runs 32-bit programs through its i386 half.
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
-    "${sudo[@]}" dpkg --add-architecture i386
-  fi
-  "$root/scripts/deps.sh" wine wine32:i386 xvfb xdotool x11-utils imagemagick
+  . "$root/tests/windows/wine-env.sh"
+  wine_install "$root"
+  "$root/scripts/deps.sh" xvfb xdotool x11-utils imagemagick
   exec "$root/tests/support/with-xvfb" -- "$0" --on-display "$exe"
 fi
 # From here on, on the virtual display.
 exe=$2
 
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-WINEPREFIX=$(mktemp -d)
+. "$root/tests/windows/wine-env.sh"
+wine_prefix
 out=$(mktemp -d)
 shot=$out/wine-shapesdemo.png
 pid=
 . "$root/tests/windows/check.sh"
+. "$root/tests/support/program-window.sh"
 cleanup() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-  rm -rf "$WINEPREFIX"
+  wine_clean
   if [ "$check_failed" -eq 0 ]; then rm -rf "$out"; fi
 }
 trap cleanup EXIT
@@ -53,13 +48,8 @@ wineboot --init >/dev/null 2>&1
 wine "$exe" >"$out/wine.log" 2>&1 &
 pid=$!
 
-window=
-for _ in $(seq 600); do
-  window=$(xdotool search --onlyvisible --name '^https://shapesdemo\.example\.org/$' 2>/dev/null | head -n1 || true)
-  [ -n "$window" ] && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
+# The first start in a new prefix sets it up: allow a minute.
+window=$(wait_for_window "$pid" 60) || window=
 check "window appeared" "yes" "$([ -n "$window" ] && echo yes || echo no)"
 [ -n "$window" ] || { cat "$out/wine.log"; finish; }
 
@@ -78,25 +68,15 @@ check "red pixels drawn" "yes" "$([ "$red" -ge 200 ] && echo yes || echo "no ($r
 check "blue pixels drawn" "yes" "$([ "$blue" -ge 200 ] && echo yes || echo "no ($blue)")"
 
 # Real key events (XTEST) go to the focused window; only the release ends it.
-xdotool windowfocus --sync "$window"
-xdotool keydown Escape
+hold_escape "$window"
 sleep 1
 check "running while Escape is held" "yes" "$(kill -0 "$pid" 2>/dev/null && echo yes || echo no)"
-xdotool keyup Escape
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-set +e
-if kill -0 "$pid" 2>/dev/null; then
-  kill -9 "$pid"
-  wait "$pid"
-  rc="still running 10 s after the release"
+release_escape
+if wait_for_exit "$pid" 10; then
+  rc=$exit_code
 else
-  wait "$pid"
-  rc=$?
+  rc="still running 10 s after the release"
 fi
-set -e
 pid=
 check "exit code after Escape release" "27" "$rc"
 echo "wine-smoke: $exe ran for $((SECONDS - started)) s"

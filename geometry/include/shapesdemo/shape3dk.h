@@ -9,6 +9,8 @@
 //   [x] Animate: red-blue swing for the whole family, cubeK mixes its two colours
 //   [x] the generators build exactly the triangles of cube, sphere and cylinder,
 //       in the same order, from the same emitters
+//   [x] read-only access: GetBodies (the records), the material and each
+//       generator's parameters
 //   [ ] no display lists, vertex arrays or buffers; Optimize does nothing
 #ifndef KOGL_SHAPE3DK_H
 #define KOGL_SHAPE3DK_H
@@ -62,6 +64,15 @@ public:
     void Optimize() override;
     ~shape3dK() override;
 
+    // Read-only access, as for shape3d: the records in order, each with its
+    // public vertex, normal, map and diffuse colour; and the material.
+    const std::vector<bodyK<float>> &GetBodies() const { return bodies; }
+    int GetShininess() const { return shininess; }
+    const ko3d::color<float> &GetAmbient() const { return ambient; }
+    const ko3d::color<float> &GetColorA() const { return colorA; }
+    const ko3d::color<float> &GetColorB() const { return colorB; }
+    const ko3d::color<float> &GetSpecular() const { return specular; }
+
 protected:
     std::vector<bodyK<float>> bodies;
     int shininess = 40;
@@ -87,6 +98,11 @@ public:
     ko3d::shape *Clone() const override;
     ~cubeK() override;
 
+    float GetWidth() const { return width; }
+    float GetHeight() const { return height; }
+    float GetDepth() const { return depth; }
+    int GetDivisions() const { return divisions; }  // 1 or more
+
 protected:
     float width;
     float height;
@@ -104,6 +120,9 @@ public:
     ko3d::shape *Clone() const override;
     ~sphereK() override;
 
+    int GetStacks() const { return stacks; }
+    int GetSlices() const { return slices; }
+
 protected:
     int stacks;
     int slices;
@@ -119,6 +138,11 @@ public:
     cylinderK(const cylinderK &) = default;
     ko3d::shape *Clone() const override;
     ~cylinderK() override;
+
+    float GetBaseRadius() const { return baseRadius; }
+    float GetTopRadius() const { return topRadius; }
+    int GetSlices() const { return slices; }
+    int GetStacks() const { return stacks; }
 
 protected:
     float baseRadius;

@@ -5,6 +5,8 @@
 //   [x] Draw / DrawWire: GL_TRIANGLES / GL_LINES, front material set before glBegin
 //   [x] every generator builds its triangles once, in its constructor, and
 //       allocates its record array once (the exact count is reserved first)
+//   [x] read-only access: GetBodies (the records), the material and each
+//       generator's parameters
 //   [ ] no display lists, vertex arrays or buffers; Optimize does nothing
 //   [ ] Animate does nothing for this family
 //
@@ -38,6 +40,15 @@ public:
     void Optimize() override;
     ~shape3d() override;
 
+    // Read-only access, for callers that upload a shape to their own buffers
+    // or save it: the records in order, three per triangle, each with its
+    // public vertex, normal and map; and the material.
+    const std::vector<ko3d::body<float>> &GetBodies() const { return bodies; }
+    int GetShininess() const { return shininess; }
+    const ko3d::color<float> &GetAmbient() const { return ambient; }
+    const ko3d::color<float> &GetDiffuse() const { return diffuse; }
+    const ko3d::color<float> &GetSpecular() const { return specular; }
+
 protected:
     std::vector<ko3d::body<float>> bodies;
     int shininess = 40;
@@ -70,6 +81,11 @@ public:
     ko3d::shape *Clone() const override;
     ~cube() override;
 
+    float GetWidth() const { return width; }
+    float GetHeight() const { return height; }
+    float GetDepth() const { return depth; }
+    int GetDivisions() const { return divisions; }  // 1 or more
+
 protected:
     float width;
     float height;
@@ -97,6 +113,9 @@ public:
     ko3d::shape *Clone() const override;
     ~sphere() override;
 
+    int GetStacks() const { return stacks; }
+    int GetSlices() const { return slices; }
+
 protected:
     int stacks;
     int slices;
@@ -122,6 +141,11 @@ public:
     cylinder(const cylinder &) = default;
     ko3d::shape *Clone() const override;
     ~cylinder() override;
+
+    float GetBaseRadius() const { return baseRadius; }
+    float GetTopRadius() const { return topRadius; }
+    int GetSlices() const { return slices; }
+    int GetStacks() const { return stacks; }
 
 protected:
     float baseRadius;
@@ -163,6 +187,11 @@ public:
     disk(const disk &) = default;
     ko3d::shape *Clone() const override;
     ~disk() override;
+
+    float GetInnerRadius() const { return innerRadius; }
+    float GetOuterRadius() const { return outerRadius; }
+    int GetSlices() const { return slices; }
+    int GetRings() const { return rings; }
 
 protected:
     float innerRadius;

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# The browser build's tests, as CI runs them: builds the page (release and
+# debug) and the native reference, then runs each family, the close button,
+# the debug build and the OpenGL cases in real headless Chromium served from
+# 127.0.0.1, comparing with the native program on virtual displays.
+#   scripts/web-test.sh [case...]        (cases: see tests/web/web_test.py)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+native=${SHAPESDEMO_WEB_NATIVE_DIR:-$root/build-web-native}
+
+# chromium-sandbox: the sandbox a user other than root runs Chromium in.
+"$root/scripts/deps.sh" emscripten chromium chromium-sandbox
+"$root/scripts/web-build.sh"
+"$root/scripts/web-build.sh" --debug
+cmake -S "$root/tests/web/native" -B "$native" >/dev/null
+cmake --build "$native" -j"$(nproc)"
+export LP_NUM_THREADS=${LP_NUM_THREADS:-2}
+exec python3 "$root/tests/web/web_test.py" "$root/out/web" "$root/out/web-debug" "$native" "$@"

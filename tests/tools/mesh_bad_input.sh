@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The bad-input table of shapesdemo-mesh: every row must end with exit code 2,
+# exactly one line on stderr that names the problem, nothing on stdout and no
+# file left behind. Then a write that fails half-way (the file size limit, as
+# a full disk would) must end with exit code 1 and keep the old file.
+#   mesh_bad_input.sh PATH-TO-shapesdemo-mesh
+set -euo pipefail
+tool=$(realpath "$1")
+. "$(dirname "$0")/../windows/check.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+mkdir folder.obj
+
+# expected text in the message | arguments
+table=$(cat <<'ROWS'
+no shape given|
+unknown shape 'torus'|torus -o x.obj
+cannot tell the format of 'x.off'|sphere -o x.off
+cannot tell the format of 'x'|sphere -o x
+unknown format 'off'|sphere --format off -o x.obj
+unknown format 'PLY'|sphere --format PLY -o x.ply
+missing value for --radius|sphere -o x.obj --radius
+missing value for -o|sphere -o
+no output file given|sphere --radius 4
+unexpected argument 'extra'|sphere extra -o x.obj
+unknown option '--depth' for sphere|sphere --depth 3 -o x.obj
+unknown option '--colour' for cube|cube --colour 1,0,0 -o x.obj
+--radius: 'four' is not a number|sphere --radius four -o x.obj
+--radius: '4x' is not a number|sphere --radius 4x -o x.obj
+--radius: '' is not a number|sphere --radius= -o x.obj
+--radius: 'nan' is not a finite number|sphere --radius nan -o x.obj
+--radius: 'inf' is not a finite number|sphere --radius inf -o x.obj
+--width: '-inf' is not a finite number|cube --width -inf -o x.obj
+--height: '1e39' is not a finite number|cylinder --height 1e39 -o x.obj
+--outer-radius: 'NaN' is not a finite number|disk --outer-radius NaN -o x.obj
+--stacks: '1.5' is not an integer|sphere --stacks 1.5 -o x.obj
+--slices: 99999999999 is out of range|sphereK --slices 99999999999 -o x.ply
+--divisions: -3 is negative|cube --divisions -3 -o x.stl
+--seed: 'x' is not an integer|sphereK --seed x -o x.ply
+--color-a: '1,0' is not r,g,b or r,g,b,a|sphereK --color-a 1,0 -o x.ply
+--color-b: 'nan' is not a finite number|cubeK --color-b 1,0,nan -o x.ply
+sphere: these counts make 60000000000 records, more than the 2147483647|sphere --stacks 100000 --slices 100000 -o x.obj
+cube: these counts make 3600000000 records|cube --divisions 10000 -o x.obj
+cylinderK: these counts make 2147627304 records|cylinderK --slices 46341 --stacks 7724 -o x.ply
+disk: these counts make 2147604132 records|disk --slices 7724 --rings 46341 -o x.obj
+cannot write 'missing/x.obj'|sphere -o missing/x.obj
+cannot write 'folder.obj'|sphere -o folder.obj
+ROWS
+)
+
+while IFS='|' read -r expected args; do
+  # shellcheck disable=SC2086  # the arguments are words
+  set +e
+  "$tool" $args >out 2>err
+  code=$?
+  set -e
+  lines=$(wc -l <err)
+  message=$(head -n 1 err)
+  left=$(find . -mindepth 1 -not -name out -not -name err -not -name folder.obj | wc -l)
+  ok=yes
+  [ "$code" -eq 2 ] && [ "$lines" -eq 1 ] && [ ! -s out ] && [ "$left" -eq 0 ] &&
+    [[ "$message" == "shapesdemo-mesh: "*"$expected"* ]] || ok=no
+  check "[${args:-no arguments}] exit 2, one line, no file" "yes" \
+    "$ok$( [ $ok = yes ] || echo " (exit $code, $lines lines, $left files: $message)")"
+done <<<"$table"
+
+# A good row of each kind of value, so that the table's rows fail for their
+# own reason and not because nothing is ever accepted.
+check "good command" "sphereK: 864 records, 288 triangles -> ok.ply (ply-binary)" \
+  "$("$tool" sphereK --radius=4 --stacks 12 --slices 12 --seed 1 --color-a 1,0,0 -o ok.ply)"
+check "count 0 takes the generator's guard" "disk: 18 records, 6 triangles -> d.stl (stl)" \
+  "$("$tool" disk --slices 0 --rings 5 -o d.stl)"
+
+# The file size limit makes the write fail after its first blocks.
+printf old >big.obj
+set +e
+(ulimit -f 16; exec "$tool" sphere --stacks 64 --slices 64 -o big.obj) >out 2>err
+code=$?
+set -e
+check "failed write: exit 1" "1" "$code"
+check "failed write: one line" "1" "$(wc -l <err)"
+check "failed write: message" "shapesdemo-mesh: mesh: write failed: File too large" "$(cat err)"
+check "failed write: old file kept, no temporary left" "old|big.obj d.stl err folder.obj ok.ply out" \
+  "$(cat big.obj)|$(ls -A | tr '\n' ' ' | sed 's/ $//')"
+
+# SIGTERM while a large file is written: the program ends by the signal once
+# the file is complete; never with a temporary file or a partial file left.
+rm -f big.obj
+"$tool" sphere --stacks 400 --slices 400 -o big.obj >/dev/null &
+pid=$!
+# As soon as the temporary file shows, the write is under way (it takes some
+# 0.4 s for these 100 MB).
+for _ in $(seq 1000); do
+  compgen -G '.big.obj.*.tmp' >/dev/null && break
+  sleep 0.005
+done
+kill -TERM "$pid"
+set +e
+wait "$pid"
+code=$?
+set -e
+check "SIGTERM during the write ends the program by the signal" "143" "$code"
+check "SIGTERM: no temporary left" "" "$(ls -A | grep '\.tmp$' || true)"
+check "SIGTERM: the file is complete" "f 959998/959998/959998 959999/959999/959999 960000/960000/960000" \
+  "$(tail -n 1 big.obj 2>&1)"
+
+check_summary mesh_bad_input

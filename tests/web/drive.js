@@ -1,0 +1,102 @@
+// Drives one program on the test page and reports to the test server by
+// POST /report/NAME. The address says what to do:
+//   module=NAME    the program (shapesdemo, or gl_cases, clear_only of tests/)
+//   capture=N      report frame N's pixels (RGBA, rows bottom-up) as "frame"
+//   escape=N       at frame N press Escape, HOLD frames later release it;
+//                  "pressed" reports the frames that ran while it was held
+//   hold=HOLD      (default 10)
+//   Escape pressed and released from outside (real input) is reported the
+//   same way: "pressed" the frames that ran between the two.
+//   close=N        at frame N press the page's close button
+//   lose=N         at frame N the browser takes the WebGL context away
+//   measure=A,B    report frames A to B's times as "times": for each, the
+//                  milliseconds the program ran, and those until its drawing
+//                  was finished
+//   dialogs=1      the page's dialogs answer at once (OK, and No to a
+//                  question) and are reported with the exit as "dialogs",
+//                  one "KIND CAPTION-TEXT" each, separated by lines "--"
+// Always reported: "exit" (the exit code), "stdout" (everything printed),
+// "status" (the page's status line once the program has ended),
+// "error" (an abort or uncaught error, after the lines on standard error).
+(function() {
+  var q = new URLSearchParams(location.search);
+  var number = function(name) { return q.has(name) ? Number(q.get(name)) : null; };
+  var capture = number('capture'), escape = number('escape'), close = number('close');
+  var lose = number('lose');
+  var hold = number('hold') || 10;
+  var measure = q.has('measure') ? q.get('measure').split(',').map(Number) : null;
+  var module = q.get('module') || 'shapesdemo';
+  var printed = [], errors = [], times = [], dialogs = [], pressedAt = null, frames = 0, downAt = null;
+  window.addEventListener('keydown', function(e) {
+    if (e.isTrusted && e.key === 'Escape' && downAt === null) downAt = frames;
+  });
+  window.addEventListener('keyup', function(e) {
+    if (e.isTrusted && e.key === 'Escape' && downAt !== null)
+      report('pressed', String(frames - downAt));
+  });
+
+  var report = function(name, body) {
+    return fetch('/report/' + name, {method: 'POST', body: body});
+  };
+  var key = function(type) {
+    var e = new KeyboardEvent(type, {key: 'Escape', code: 'Escape', bubbles: true});
+    document.getElementById('canvas').dispatchEvent(e);
+  };
+
+  window.Module = {
+    print: function(text) { printed.push(text); },
+    printErr: function(text) {
+      errors.push(text);
+      console.error(text);
+    },
+    onFrame: function(frame, ranMs) {
+      var gl = Module.glContext;
+      frames = frame;
+      if (measure && frame >= measure[0] && frame <= measure[1]) {
+        // A one-pixel read waits for the frame's drawing to finish.
+        var started = performance.now(), px = new Uint8Array(4);
+        gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, px);
+        times.push([ranMs, ranMs + (performance.now() - started)]);
+        if (frame === measure[1]) report('times', JSON.stringify(times));
+      }
+      if (frame === capture) {
+        var w = gl.drawingBufferWidth, h = gl.drawingBufferHeight;
+        var pixels = new Uint8Array(w * h * 4);
+        gl.readPixels(0, 0, w, h, gl.RGBA, gl.UNSIGNED_BYTE, pixels);
+        report('frame', pixels);
+        report('frame-size', w + 'x' + h);
+      }
+      if (frame === escape) {
+        key('keydown');
+        pressedAt = frame;
+      }
+      if (pressedAt !== null && frame === pressedAt + hold) {
+        report('pressed', String(frame - pressedAt));
+        key('keyup');
+      }
+      if (frame === close) document.getElementById('close').click();
+      if (frame === lose) gl.getExtension('WEBGL_lose_context').loseContext();
+    },
+    onExit: function(code) {
+      // The page's own status line has been set by now (page.js).
+      Promise.all([report('stdout', printed.join('\n')), report('dialogs', dialogs.join('\n--\n')),
+                   report('status', document.getElementById('status').textContent)])
+        .then(function() { report('exit', String(code)); });
+    },
+    onAbort: function(what) { report('error', errors.concat([String(what)]).join('\n')); },
+  };
+  if (q.has('dialogs')) {
+    window.alert = function(text) { dialogs.push('alert ' + text); };
+    window.confirm = function(text) { dialogs.push('confirm ' + text); return false; };
+  }
+  window.addEventListener('error', function(e) { report('error', String(e.message)); });
+
+  var load = function(src, then) {
+    var s = document.createElement('script');
+    s.src = src;
+    s.onload = then;
+    document.body.appendChild(s);
+  };
+  var path = module === 'shapesdemo' ? '/shapesdemo.js' : '/tests/' + module + '.js';
+  load('/page.js', function() { load(path); });
+})();

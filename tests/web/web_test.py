@@ -1,0 +1,356 @@
+#!/usr/bin/env python3
+"""The browser build in real headless Chromium, against the native program.
+
+   web_test.py SITE DEBUG-SITE NATIVE-BUILD [CASE...]
+
+SITE is the built page (out/web), DEBUG-SITE the debug build's
+(out/web-debug), NATIVE-BUILD the native reference's build directory
+(tests/web/native). Cases: family0 family1 family2 close debug gl_cases
+(default: all). Each display-needing native run gets a virtual display of
+its own. Prints one line per case and closes with "N passed, N failed"."""
+import calendar
+import json
+import os
+import select
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(__file__))
+import browser  # noqa: E402
+
+ROOT = browser.ROOT
+WITH_XVFB = os.path.join(ROOT, "tests", "support", "with-xvfb")
+FROZEN_CLOCK = os.path.join(ROOT, "tests", "support", "frozen-clock")
+SCENE_PICTURE = os.path.join(ROOT, "tests", "app", "scene_picture.py")
+# The frame both builds are compared at: early in the turn, so both
+# drawings of each shape are in view.
+FRAME = 20
+WIDTH, HEIGHT = 800, 600
+# A pixel matches when no channel is more than LEVELS apart, and a picture
+# matches when at least SHARE of its pixels do. The two renderers
+# (SwiftShader behind WebGL, llvmpipe natively) light every vertex alike
+# but may place the odd edge pixel of a triangle or a one-pixel line
+# differently, and round interpolated colours differently by a level or
+# two; a wrong transform, lighting term or material moves whole shapes or
+# faces, thousands of pixels.
+LEVELS = 8
+SHARE = 0.995
+# The same bound for each 64 x 64 picture of the OpenGL cases.
+CASE_SHARE = 0.99
+
+
+def family_time(family):
+    """The calendar second (Unix time) at which the program picks `family`,
+    the same second the native tests freeze its clock at."""
+    text = subprocess.run(
+        ["bash", "-c", f'. "{ROOT}/tests/support/program-window.sh"; family_time {family}'],
+        check=True, capture_output=True, text=True).stdout.strip()
+    return calendar.timegm(time.strptime(text, "%Y-%m-%d %H:%M:%S"))
+
+
+def native_env():
+    env = dict(os.environ)
+    env.setdefault("LP_NUM_THREADS", "2")
+    return env
+
+
+def native_frame(native_build, family, frame, folder):
+    """Frame `frame` of the native program's frame capture build under the
+    clock frozen for `family`: RGB, rows top-down. The program is ended once
+    the frame is written."""
+    env = native_env()
+    env.update(SHAPESDEMO_CAPTURE_FRAMES=str(frame), SHAPESDEMO_CAPTURE_DIR=folder)
+    program = subprocess.Popen([WITH_XVFB, "--", FROZEN_CLOCK, str(family),
+                                os.path.join(native_build, "support", "shapesdemo_frames")],
+                               env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                               start_new_session=True)
+    said = b""
+    try:
+        deadline = time.monotonic() + 60
+        while b"frame capture: " not in said:
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([program.stderr], [], [], left)[0]:
+                raise AssertionError("the native program wrote no frame in time")
+            chunk = os.read(program.stderr.fileno(), 4096)
+            if not chunk:
+                raise AssertionError(f"the native program ended: {said.decode(errors='replace')}")
+            said += chunk
+    finally:
+        os.killpg(program.pid, signal.SIGTERM)
+        program.wait()
+    data = open(os.path.join(folder, f"frame-{frame:05d}.ppm"), "rb").read()
+    header = f"P6\n{WIDTH} {HEIGHT}\n255\n".encode()
+    if not data.startswith(header) or len(data) != len(header) + WIDTH * HEIGHT * 3:
+        raise AssertionError(f"native frame: {len(data)} bytes, not an {WIDTH}x{HEIGHT} PPM")
+    return data[len(header):]
+
+
+def rgba_to_rgb(data):
+    rgb = bytearray(len(data) // 4 * 3)
+    for k in range(3):
+        rgb[k::3] = data[k::4]
+    return bytes(rgb)
+
+
+def flip(rgb, width, height):
+    row = width * 3
+    return b"".join(rgb[(height - 1 - y) * row:(height - y) * row] for y in range(height))
+
+
+def matching_share(a, b):
+    """The share of pixels of two RGB pictures within LEVELS in every channel."""
+    close = 0
+    for i in range(0, len(a), 3):
+        if (abs(a[i] - b[i]) <= LEVELS and abs(a[i + 1] - b[i + 1]) <= LEVELS
+                and abs(a[i + 2] - b[i + 2]) <= LEVELS):
+            close += 1
+    return close / (len(a) // 3)
+
+
+def scene_checks(rgb_top_down, label):
+    """The native end-to-end test's region and hue checks on a picture."""
+    with tempfile.NamedTemporaryFile(suffix=".rgb") as f:
+        f.write(rgb_top_down)
+        f.flush()
+        run = subprocess.run([sys.executable, SCENE_PICTURE, f.name, str(WIDTH), str(HEIGHT)],
+                             capture_output=True, text=True)
+    out = (run.stdout + run.stderr).strip().replace("\n", "; ")
+    if run.returncode != 0:
+        raise AssertionError(f"{label}: {out}")
+    return out
+
+
+def save_png(rgb_top_down, path):
+    subprocess.run(["convert", "-size", f"{WIDTH}x{HEIGHT}", "-depth", "8", "rgb:-", path],
+                   input=rgb_top_down, check=True)
+
+
+class Cases:
+    def __init__(self, site, debug_site, native_build):
+        self.site = browser.Server(site)
+        self.debug_site = browser.Server(debug_site)
+        self.native_build = native_build
+        self.work = tempfile.mkdtemp(prefix="shapesdemo-web-test-")
+
+    def family(self, family):
+        """Frame FRAME of the family in the page, its clock fixed at the
+        family's second, against the native frame; then a real Escape press
+        through Chromium, which must not end it, and the release, which
+        ends it with 27."""
+        seconds = family_time(family)
+        with browser.Page(self.site, f"tests/program.html?time={seconds}&capture={FRAME}") as p:
+            r = p.wait(["frame", "frame-size"])
+            if "error" not in r:
+                session = p.devtools.page_session()
+                p.devtools.key(session, "keyDown", "Escape", "Escape", 27)
+                time.sleep(0.5)
+                p.devtools.key(session, "keyUp", "Escape", "Escape", 27)
+                r = p.wait(["pressed", "exit"], timeout=20)
+        if "error" in r:
+            raise AssertionError(f"the page reported an error: {r['error'].decode()}")
+        if r["frame-size"] != f"{WIDTH}x{HEIGHT}".encode():
+            raise AssertionError(f"canvas {r['frame-size'].decode()}, expected {WIDTH}x{HEIGHT}")
+        web = flip(rgba_to_rgb(r["frame"]), WIDTH, HEIGHT)
+        native = native_frame(self.native_build, family, FRAME, self.work)
+        pictures = {}
+        for label, rgb in (("page", web), ("native", native)):
+            path = os.path.join(self.work, f"family{family}-{label}.png")
+            save_png(rgb, path)
+            pictures[label] = path
+        try:
+            checks = scene_checks(web, "page")
+            scene_checks(native, "native")
+            share = matching_share(web, native)
+            if share < SHARE:
+                raise AssertionError(f"{share:.4f} of pixels within {LEVELS} levels of the native"
+                                     f" frame, expected at least {SHARE}")
+        except AssertionError as e:
+            raise AssertionError(f"{e} (pictures: {pictures['page']}, {pictures['native']})")
+        # Half a second held: the program ran on for frames, not one.
+        if int(r["pressed"]) < 5:
+            raise AssertionError(f"the program ran {r['pressed'].decode()} frames with Escape held")
+        if r["exit"] != b"27":
+            raise AssertionError(f"exit code {r['exit'].decode()} after the Escape release")
+        if r["status"] != b"The program ended with exit code 27.":
+            raise AssertionError(f"the page shows {r['status'].decode()!r}")
+        return (f"{checks}; {share:.4f} of pixels within {LEVELS} levels of native;"
+                f" ran {r['pressed'].decode()} frames with Escape held; exit code 27 after"
+                f" its release")
+
+    def close(self):
+        """The page's close button: WM_CLOSE, PostQuitMessage(0), exit 0."""
+        r = browser.run_page(self.site, "tests/program.html?close=10", ["exit"])
+        if "error" in r:
+            raise AssertionError(f"the page reported an error: {r['error'].decode()}")
+        if r["exit"] != b"0":
+            raise AssertionError(f"exit code {r['exit'].decode()} after close, expected 0")
+        return "exit code 0 after the close button"
+
+    def debug(self):
+        """The debug build aborts on any call the OpenGL subset does not
+        implement: every family runs through its frames and ends with 27."""
+        out = []
+        for family in range(3):
+            seconds = family_time(family)
+            r = browser.run_page(self.debug_site, f"tests/program.html?time={seconds}"
+                                 f"&escape={FRAME}&hold=2", ["exit"])
+            if "error" in r:
+                raise AssertionError(f"family {family}: {r['error'].decode()}")
+            if r["exit"] != b"27":
+                raise AssertionError(f"family {family}: exit code {r['exit'].decode()}")
+            out.append(str(family))
+        return f"families {', '.join(out)} ran without an unsupported call and ended with 27"
+
+    def context_lost(self):
+        """The browser takes the WebGL context away mid-run (as on a GPU
+        reset): drawing does nothing from then on, the program runs on and
+        still ends with 27 on the Escape release."""
+        r = browser.run_page(self.site, "tests/program.html?lose=10&escape=20&hold=5",
+                             ["pressed", "exit"])
+        if "error" in r:
+            raise AssertionError(f"the page reported an error: {r['error'].decode()}")
+        if r["pressed"] != b"5" or r["exit"] != b"27":
+            raise AssertionError(f"ran {r['pressed'].decode()} frames with Escape held,"
+                                 f" exit code {r['exit'].decode()}")
+        return "ran on without its context; exit code 27 after the Escape release"
+
+    def unsupported_call(self):
+        """An argument the subset does not implement: the debug build aborts
+        naming the call, the release build records GL_INVALID_ENUM."""
+        page = "tests/program.html?module=unsupported_call"
+        r = browser.run_page(self.debug_site, page, ["error"])
+        expected = "gl subset: glEnable(0x0B60) is not supported"
+        if expected not in r.get("error", b"").decode():
+            raise AssertionError(f"the debug build did not abort with {expected!r}: {r}")
+        r = browser.run_page(self.site, page, ["exit"])
+        if "error" in r or r["exit"] != b"0" or r["stdout"] != b"glGetError 0x0500":
+            raise AssertionError(f"release build: {r}")
+        return f"debug build: {expected!r} and abort; release build: GL_INVALID_ENUM"
+
+    def no_webgl(self):
+        """A browser without WebGL: the program reports that it cannot make
+        its rendering context in the page's dialog and ends with 0."""
+        r = browser.run_page(self.site, "tests/program.html?dialogs=1", ["exit"],
+                             extra=["--disable-webgl"])
+        if "error" in r:
+            raise AssertionError(f"the page reported an error: {r['error'].decode()}")
+        dialog = r["dialogs"].decode()
+        if dialog != "alert ERROR\n\nCan't Create A GL Rendering Context.":
+            raise AssertionError(f"dialog {dialog!r}")
+        if r["exit"] != b"0":
+            raise AssertionError(f"exit code {r['exit'].decode()}, expected 0")
+        return f"dialog {dialog!r}, exit code 0"
+
+    def measure(self):
+        """Frames 30 to 329 of each family and of the clear-only program in
+        the same browser: the time each frame's program ran (from resuming
+        in the animation frame to SwapBuffers: the scene, the OpenGL
+        subset's vertex work and the WebGL calls), and that until its
+        drawing had finished (a one-pixel read waits for it)."""
+        rows = []
+        pages = [(f"family {f}", f"tests/program.html?time={family_time(f)}") for f in range(3)]
+        pages.append(("clear only", "tests/program.html?module=clear_only"))
+        for label, page in pages:
+            r = browser.run_page(self.site, page + "&measure=30,329&escape=330&hold=1",
+                                 ["times", "exit"])
+            times = json.loads(r["times"])
+            ran = [t[0] for t in times]
+            done = [t[1] for t in times]
+            rows.append((label, statistics.median(ran), statistics.median(done),
+                         statistics.mean(done)))
+        base_ran, base_done = rows[-1][1], rows[-1][2]
+        lines = ["| page | program ran, median ms | drawing finished, median ms | mean ms |"
+                 " ran / clear-only | finished / clear-only |",
+                 "|---|---:|---:|---:|---:|---:|"]
+        for label, ran, done, mean in rows:
+            lines.append(f"| {label} | {ran:.2f} | {done:.2f} | {mean:.2f} |"
+                         f" {ran / base_ran:.2f} | {done / base_done:.2f} |")
+        print("\n".join(lines))
+        return f"{len(rows)} pages timed over 300 frames each"
+
+    def picture_lines(self, module, what):
+        """Runs `module` in the page and natively (its build in NATIVE-BUILD,
+        on a virtual display) and compares what they printed: lines
+        NAME HEX as pictures, any other line exactly."""
+        r = browser.run_page(self.site, f"tests/program.html?module={module}", ["exit"])
+        if "error" in r:
+            raise AssertionError(f"the page reported an error: {r['error'].decode()}")
+        if r["exit"] != b"0":
+            raise AssertionError(f"{module} in the page ended with {r['exit'].decode()}")
+        native = subprocess.run([WITH_XVFB, "--", os.path.join(self.native_build, module)],
+                                env=native_env(), check=True, timeout=60, capture_output=True,
+                                text=True).stdout
+        web_lines, native_lines = r["stdout"].decode().splitlines(), native.splitlines()
+        if len(web_lines) != len(native_lines) or not web_lines:
+            raise AssertionError(f"{len(web_lines)} lines in the page, {len(native_lines)} natively")
+        failed, shares = [], []
+        for web_line, native_line in zip(web_lines, native_lines):
+            name, _, web_hex = web_line.partition(" ")
+            native_name, _, native_hex = native_line.partition(" ")
+            if name != native_name:
+                failed.append(f"{name!r} in the page where natively {native_name!r}")
+                continue
+            try:
+                web, nat = bytes.fromhex(web_hex), bytes.fromhex(native_hex)
+            except ValueError:
+                if web_line != native_line:
+                    failed.append(f"{web_line!r} in the page, natively {native_line!r}")
+                continue
+            if not any(nat):
+                failed.append(f"{name}: the native picture is black")
+                continue
+            share = matching_share(web, nat)
+            shares.append(share)
+            if share < CASE_SHARE:
+                failed.append(f"{name}: {share:.3f} within {LEVELS} levels")
+        if failed:
+            raise AssertionError("; ".join(failed))
+        return (f"{len(shares)} {what}, worst {min(shares):.3f} of pixels within {LEVELS} levels"
+                f" of native")
+
+    def gl_cases(self):
+        """The OpenGL cases: the subset in the page against Mesa natively."""
+        return self.picture_lines("gl_cases", "cases")
+
+    def blur_passes(self):
+        """The program's blur passes over a texture, and the state they
+        leave, in the page against Mesa natively."""
+        return self.picture_lines("blur_cases", "blur pictures") + ", the same state after"
+
+
+def main():
+    site, debug_site, native_build = sys.argv[1:4]
+    cases = Cases(site, debug_site, native_build)
+    table = {"family0": lambda: cases.family(0), "family1": lambda: cases.family(1),
+             "family2": lambda: cases.family(2), "close": cases.close, "debug": cases.debug,
+             "gl_cases": cases.gl_cases, "no_webgl": cases.no_webgl,
+             "context_lost": cases.context_lost, "unsupported_call": cases.unsupported_call,
+             "blur_passes": cases.blur_passes}
+    everything = list(table)
+    table["measure"] = cases.measure
+    chosen = sys.argv[4:] or everything
+    passed = failed = 0
+    for name in chosen:
+        started = time.monotonic()
+        try:
+            detail = table[name]()
+            passed += 1
+            print(f"PASS {name} ({time.monotonic() - started:.1f} s): {detail}", flush=True)
+        except Exception as e:  # a failed case is reported and the rest still run
+            failed += 1
+            print(f"FAIL {name}: {type(e).__name__}: {e}", flush=True)
+    if failed:
+        print(f"pictures of the failed cases kept in {cases.work}")
+    else:
+        shutil.rmtree(cases.work, ignore_errors=True)
+    print(f"web: {passed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
