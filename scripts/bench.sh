@@ -2,7 +2,7 @@
 # Builds the benchmark program, runs it on a virtual display and prints one
 # table of ratios, each measured against its baseline in the same run; then
 # plots build time against record count for each generator.
-#   scripts/bench.sh                 full run (about six minutes), plot in out/
+#   scripts/bench.sh                 full run (about eight minutes), plot in out/
 #   scripts/bench.sh --update-docs   the same, plot in docs/bench-generation.png
 #   scripts/bench.sh --short         tiny run that proves every benchmark works
 #                                    (for CI); its figures mean nothing, its
