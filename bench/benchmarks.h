@@ -4,11 +4,13 @@
 
 namespace bench {
 
-// draw/ours/<shape>, draw/glu/<shape>, draw/arrays/<shape>.
+// draw/ours/<shape>, draw/glu/<shape>, draw/client_arrays/<shape>,
+// draw/buffer/<shape> and draw/finish_only.
 void register_draw_benchmarks();
 
-// generate/<generator>/<n>, write_only/<generator>/<n> for n = 8, 16, ...
-// up to max_n, and memory/<generator>/<n>.
+// generate/<generator>/<n>, write_only/<generator>/<n> and, for the
+// two-colour generators, write_rand/<generator>/<n> for n = 8, 12, 16, 32,
+// ... up to max_n, and memory/<generator>/<n>.
 void register_generation_benchmarks(int max_n);
 
 // export/<shape>/<format>/<max_n> and format_only/<shape>/<format>/<max_n>:

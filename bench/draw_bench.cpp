@@ -1,16 +1,25 @@
 // Draw plus DrawWire of each shape of the scene (and of a disk, which the
-// scene does not use), in the program's window under the demo's view, three
+// scene does not use), in the program's window under the demo's view, four
 // ways:
-//   ours    the shape's own Draw and DrawWire (immediate mode)
-//   glu     GLU's quadric of the same tessellation, GLU_FILL then GLU_LINE,
-//           flat normals and texture coordinates, as the records carry both;
-//           the box has none, and a two-colour shape's GLU twin is drawn in
-//           its first colour, GLU having no colour per vertex
-//   arrays  the same records, copied into client vertex arrays in setup and
-//           drawn with glDrawArrays as GL_TRIANGLES then GL_LINES (a
-//           two-colour shape's colours through glColorMaterial)
-// Every iteration ends with glFinish, so the time is the renderer's whole
-// work for the drawing, not only the calls that queue it.
+//   ours           the shape's own Draw and DrawWire (immediate mode, as the
+//                  program is defined to draw)
+//   glu            GLU's quadric of the same tessellation, GLU_FILL then
+//                  GLU_LINE, flat normals and texture coordinates, as the
+//                  records carry both; the box has none, and a two-colour
+//                  shape's GLU twin is drawn in its first colour, GLU having
+//                  no colour per vertex
+//   client_arrays  the same records from client vertex arrays with
+//                  glDrawArrays as GL_TRIANGLES then GL_LINES (a two-colour
+//                  shape's colours through glColorMaterial): another way to
+//                  send them each time, not the renderer's limit
+//   buffer         the same records from one buffer object uploaded once:
+//                  the limit line of this renderer, for reference only (the
+//                  program never keeps its records on the OpenGL side)
+// An iteration draws the pair pairs_per_finish times and then waits with
+// glFinish, so the time is the renderer's whole work for the drawing, not
+// only the calls that queue it. The wait has a fixed cost of its own (the
+// renderer's flush of the whole window), measured alone by draw/finish_only;
+// spread over the pairs of one iteration it is small beside them.
 #include "benchmarks.h"
 
 #include <functional>
@@ -23,6 +32,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "gl_arrays.h"
 #include "scene.h"
 
 namespace bench {
@@ -73,26 +83,50 @@ void set_material(const ko3d::color<float> &diffuse) {
     glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
 }
 
-// Runs `draw_one` (filled at x = -10, lines at x = +10) once per iteration
-// under the demo's view, with the renderer finished at the end of each.
+// Pairs drawn per glFinish.
+constexpr int pairs_per_finish = 64;
+
+// Runs `draw_one` (filled at x = -10, lines at x = +10) pairs_per_finish
+// times per iteration under the demo's view, then finishes the renderer.
 void run_pair(benchmark::State &state, std::size_t records,
               const std::function<void(bool wire)> &draw_one) {
     window();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     demo_view(view_frame);
-    const auto pair = [&] {
-        glPushMatrix();
-        glTranslatef(-10, 0, 0);
-        draw_one(false);
-        glTranslatef(20, 0, 0);
-        draw_one(true);
-        glPopMatrix();
+    const auto pairs = [&] {
+        for (int k = 0; k < pairs_per_finish; ++k) {
+            glPushMatrix();
+            glTranslatef(-10, 0, 0);
+            draw_one(false);
+            glTranslatef(20, 0, 0);
+            draw_one(true);
+            glPopMatrix();
+        }
         glFinish();
     };
-    warm_up(pair);
+    warm_up(pairs);
     for (auto _ : state)
-        pair();
+        pairs();
     state.counters["records"] = static_cast<double>(records);
+    state.counters["pairs_per_iteration"] = pairs_per_finish;
+}
+
+// The fixed cost of one wait: one triangle of one pixel, then glFinish.
+void finish_only(benchmark::State &state) {
+    window();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    demo_view(view_frame);
+    const auto step = [] {
+        glBegin(GL_TRIANGLES);
+        glVertex3f(0, 0, 0);
+        glVertex3f(0.01f, 0, 0);
+        glVertex3f(0, 0.01f, 0);
+        glEnd();
+        glFinish();
+    };
+    warm_up(step);
+    for (auto _ : state)
+        step();
 }
 
 std::size_t record_count(const ko3d::shape &s) {
@@ -145,48 +179,11 @@ void draw_glu(benchmark::State &state, const draw_case &c) {
     gluDeleteQuadric(q);
 }
 
-// The records of a shape as separate client arrays.
-struct vertex_arrays {
-    std::vector<float> normals, texcoords, vertices, colours;
-    GLsizei count = 0;
-
-    template <typename Record>
-    void add(const Record &r) {
-        normals.insert(normals.end(), r.normal.Get(), r.normal.Get() + 3);
-        texcoords.insert(texcoords.end(), r.map.Get(), r.map.Get() + 2);
-        vertices.insert(vertices.end(), r.vertex.Get(), r.vertex.Get() + 3);
-        ++count;
-    }
-};
-
-void draw_arrays(benchmark::State &state, const draw_case &c) {
-    window();
-    const std::unique_ptr<ko3d::shape> s = make_shape(c);
-    const ko3d::vector3d<float> p = s->GetPosition();
-    vertex_arrays va;
-    const auto *k = dynamic_cast<const kogl::shape3dK *>(s.get());
-    if (k) {
-        for (const kogl::bodyK<float> &r : k->GetBodies()) {
-            va.add(r);
-            va.colours.insert(va.colours.end(), r.diffuse.Get(), r.diffuse.Get() + 4);
-        }
-    } else {
-        for (const ko3d::body<float> &r : dynamic_cast<const kogl::shape3d &>(*s).GetBodies())
-            va.add(r);
-    }
+// Draws `va` with glDrawArrays from the arrays as enabled.
+void run_arrays(benchmark::State &state, const draw_case &c, const ko3d::shape &s,
+                const vertex_arrays &va) {
+    const ko3d::vector3d<float> p = s.GetPosition();
     const ko3d::color<float> &diffuse = c.family >= 0 && c.index == 2 ? blue : red;
-    glEnableClientState(GL_NORMAL_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glNormalPointer(GL_FLOAT, 0, va.normals.data());
-    glTexCoordPointer(2, GL_FLOAT, 0, va.texcoords.data());
-    glVertexPointer(3, GL_FLOAT, 0, va.vertices.data());
-    if (k) {
-        glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_FLOAT, 0, va.colours.data());
-        glColorMaterial(GL_FRONT, GL_DIFFUSE);
-        glEnable(GL_COLOR_MATERIAL);
-    }
     run_pair(state, static_cast<std::size_t>(va.count), [&](bool wire) {
         glPushMatrix();
         glTranslatef(p.x, p.y, p.z);
@@ -194,19 +191,37 @@ void draw_arrays(benchmark::State &state, const draw_case &c) {
         glDrawArrays(wire ? GL_LINES : GL_TRIANGLES, 0, va.count);
         glPopMatrix();
     });
-    glDisable(GL_COLOR_MATERIAL);
-    glDisableClientState(GL_COLOR_ARRAY);
-    glDisableClientState(GL_NORMAL_ARRAY);
-    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+void draw_client_arrays(benchmark::State &state, const draw_case &c) {
+    window();
+    const std::unique_ptr<ko3d::shape> s = make_shape(c);
+    const vertex_arrays va = arrays_of(*s);
+    enable_arrays({va.normals.data(), va.texcoords.data(), va.vertices.data(), va.colours.data()},
+                  va.coloured);
+    run_arrays(state, c, *s, va);
+    disable_arrays();
+}
+
+void draw_buffer(benchmark::State &state, const draw_case &c) {
+    window();
+    const std::unique_ptr<ko3d::shape> s = make_shape(c);
+    const vertex_arrays va = arrays_of(*s);
+    const record_buffer buffer(va);
+    buffer.enable();
+    run_arrays(state, c, *s, va);
+    disable_arrays();
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 }  // namespace
 
 void register_draw_benchmarks() {
     using runner = void (*)(benchmark::State &, const draw_case &);
-    const std::pair<const char *, runner> ways[] = {
-        {"ours", draw_ours}, {"glu", draw_glu}, {"arrays", draw_arrays}};
+    const std::pair<const char *, runner> ways[] = {{"ours", draw_ours},
+                                                    {"glu", draw_glu},
+                                                    {"client_arrays", draw_client_arrays},
+                                                    {"buffer", draw_buffer}};
     for (const draw_case &c : cases) {
         for (const auto &[way, run] : ways) {
             if (c.kind == quadric::none && run == draw_glu)
@@ -217,6 +232,9 @@ void register_draw_benchmarks() {
                 ->Unit(benchmark::kMicrosecond);
         }
     }
+    benchmark::RegisterBenchmark("draw/finish_only", finish_only)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace bench

@@ -4,10 +4,11 @@
 //   write_only/<generator>/<n>  appends the same number of records of the same
 //                               type to a vector reserved once, and destroys
 //                               it: the memory limit of generation
+//   write_rand/<generator>/<n>  the same with one rand() per record picking its
+//                               colour: the limit of a two-colour generator
 //   memory/<generator>/<n>      allocations and bytes of one construction,
 //                               counted by the replaced operator new
-// Each generate family is fitted against the record count, to show how the
-// cost grows with it.
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "alloc_counter.h"
 #include "benchmarks.h"
+#include "generation_cases.h"
 #include "scene.h"
 
 namespace bench {
@@ -26,8 +28,6 @@ namespace {
 using colour = ko3d::color<float>;
 const colour red(1, 0, 0, 1);
 const colour blue(0, 0, 1, 1);
-
-std::int64_t square(std::int64_t n) { return n * n; }
 
 // Makes a shape with counts n x n on the heap, as the scene makes its shapes.
 std::unique_ptr<ko3d::shape> make(const std::string &generator, int n) {
@@ -46,50 +46,26 @@ std::unique_ptr<ko3d::shape> make(const std::string &generator, int n) {
     return std::make_unique<kogl::cylinderK>(10, 5, 5, n, n, red, blue, 40);
 }
 
-// Builds the same shape on the stack, hands it to `use`, and destroys it.
-template <typename Use>
-void build(const std::string &generator, int n, Use &&use) {
-    if (generator == "cube") {
-        kogl::cube s(10, 5, 10, red, 40, n);
-        use(s);
-    } else if (generator == "sphere") {
-        kogl::sphere s(4, n, n, red, 40);
-        use(s);
-    } else if (generator == "cylinder") {
-        kogl::cylinder s(10, 5, 0, n, n, red, 40);
-        use(s);
-    } else if (generator == "disk") {
-        kogl::disk s(1, 5, n, n, red, 40);
-        use(s);
-    } else if (generator == "cubeK") {
-        kogl::cubeK s(10, 5, 10, red, blue, 40, n);
-        use(s);
-    } else if (generator == "sphereK") {
-        kogl::sphereK s(4, n, n, red, blue, 40);
-        use(s);
-    } else {
-        kogl::cylinderK s(10, 5, 5, n, n, red, blue, 40);
-        use(s);
-    }
-}
-
-struct generator_info {
-    const char *name;
-    bool two_colour;
-    std::int64_t per_cell;  // records per n x n cell
-};
-
-const generator_info generators[] = {
-    {"cube", false, 36}, {"sphere", false, 6}, {"cylinder", false, 6}, {"disk", false, 6},
-    {"cubeK", true, 36}, {"sphereK", true, 6}, {"cylinderK", true, 6},
-};
-
 std::size_t record_count(const kogl::shape3d &s) { return s.GetBodies().size(); }
 std::size_t record_count(const kogl::shape3dK &s) { return s.GetBodies().size(); }
 
+// The fastest repetition, beside Google Benchmark's mean and median: the run
+// least disturbed by anything else on the machine. (Applied to a rate counter
+// it gives the slowest rate, so read the times.)
+void add_minimum(benchmark::internal::Benchmark *b) {
+    b->ComputeStatistics("min", [](const std::vector<double> &v) {
+        return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+    });
+}
+
+void sink(const void *p) {
+    benchmark::DoNotOptimize(p);
+    benchmark::ClobberMemory();
+}
+
 void generate(benchmark::State &state, const generator_info &g) {
     const int n = static_cast<int>(state.range(0));
-    const std::int64_t records = g.per_cell * square(n);
+    const std::int64_t records = records_at(g, n);
     std::srand(1);
     for (auto _ : state) {
         build(g.name, n, [&](auto &s) {
@@ -99,27 +75,26 @@ void generate(benchmark::State &state, const generator_info &g) {
         });
     }
     state.SetItemsProcessed(state.iterations() * records);
-    state.SetComplexityN(records);
     state.counters["records"] = static_cast<double>(records);
 }
 
 template <typename Record>
-void write_only(benchmark::State &state, std::int64_t per_cell) {
+void write_only_loop(benchmark::State &state, std::int64_t per_cell) {
     const int n = static_cast<int>(state.range(0));
-    const std::int64_t records = per_cell * square(n);
-    Record r;
-    r.vertex = ko3d::vector3d<float>(1, 2, 3);
-    r.normal = ko3d::vector3d<float>(0, 0, 1);
-    for (auto _ : state) {
-        std::vector<Record> v;
-        v.reserve(static_cast<std::size_t>(records));
-        for (std::int64_t i = 0; i < records; ++i)
-            v.push_back(r);
-        benchmark::DoNotOptimize(v.data());
-        benchmark::ClobberMemory();
-    }
+    const std::int64_t records = per_cell * n * n;
+    for (auto _ : state)
+        write_only<Record>(records, sink);
     state.SetItemsProcessed(state.iterations() * records);
-    state.SetComplexityN(records);
+    state.counters["records"] = static_cast<double>(records);
+}
+
+void write_rand_loop(benchmark::State &state, std::int64_t per_cell) {
+    const int n = static_cast<int>(state.range(0));
+    const std::int64_t records = per_cell * n * n;
+    std::srand(1);
+    for (auto _ : state)
+        write_rand(records, sink);
+    state.SetItemsProcessed(state.iterations() * records);
     state.counters["records"] = static_cast<double>(records);
 }
 
@@ -152,22 +127,23 @@ void memory(benchmark::State &state, const generator_info &g) {
 }  // namespace
 
 void register_generation_benchmarks(int max_n) {
+    // Counts 8 and 12 (the goals' sizes), then 16, 32, ... up to max_n.
+    const auto sizes = [max_n](benchmark::internal::Benchmark *b) {
+        b->Arg(8)->Arg(12);
+        for (int n = 16; n <= max_n; n *= 2)
+            b->Arg(n);
+        b->UseRealTime()->Unit(benchmark::kMicrosecond);
+        add_minimum(b);
+    };
     for (const generator_info &g : generators) {
         const std::string name = g.name;
-        benchmark::RegisterBenchmark(("generate/" + name).c_str(), generate, g)
-            ->RangeMultiplier(2)
-            ->Range(8, max_n)
-            ->Complexity(benchmark::oAuto)
-            ->UseRealTime()
-            ->Unit(benchmark::kMicrosecond);
+        sizes(benchmark::RegisterBenchmark(("generate/" + name).c_str(), generate, g));
         auto *baseline =
-            g.two_colour ? write_only<kogl::bodyK<float>> : write_only<ko3d::body<float>>;
-        benchmark::RegisterBenchmark(("write_only/" + name).c_str(), baseline, g.per_cell)
-            ->RangeMultiplier(2)
-            ->Range(8, max_n)
-            ->Complexity(benchmark::oAuto)
-            ->UseRealTime()
-            ->Unit(benchmark::kMicrosecond);
+            g.two_colour ? write_only_loop<kogl::bodyK<float>> : write_only_loop<ko3d::body<float>>;
+        sizes(benchmark::RegisterBenchmark(("write_only/" + name).c_str(), baseline, g.per_cell));
+        if (g.two_colour)
+            sizes(benchmark::RegisterBenchmark(("write_rand/" + name).c_str(), write_rand_loop,
+                                               g.per_cell));
         benchmark::RegisterBenchmark(("memory/" + name).c_str(), memory, g)
             ->Arg(8)
             ->Arg(64)

@@ -56,6 +56,15 @@ inline float largest_extent(float w, float h, float d) {
     return h > d ? h : d;
 }
 
+// The emitters' loops inline every call in them, the target's CreateFace
+// included, so that a corner goes from the registers it was computed in
+// straight into its records.
+#if defined(__GNUC__)
+#define KOGL_EMITTER __attribute__((flatten))
+#else
+#define KOGL_EMITTER
+#endif
+
 struct corner {
     vec p;
     tex m;
@@ -75,6 +84,10 @@ void emit_cell(Target &target, const corner (&c)[2][2], bool first = true, bool 
     if (second)
         emit_triangle(target, c[0][0], c[1][0], c[1][1]);
 }
+
+// Every corner below is computed once per grid index and carried to the next
+// cell that shares it, with the same arithmetic, so each stored float is the
+// one the formula of its corner gives.
 
 // ---- box -------------------------------------------------------------------
 
@@ -112,84 +125,189 @@ inline box_grid make_box_grid(float width, float height, float depth, int n) {
     return g;
 }
 
-inline corner box_corner(const box_grid &g, const box_face &f, int a, int b) {
-    corner c;
-    c.p[f.fixed_axis] = f.side * g.half[f.fixed_axis];
-    c.p[f.axis_a] = float(a * double(g.step[f.axis_a]) - g.half[f.axis_a]);
-    c.p[f.axis_b] = float(b * double(g.step[f.axis_b]) - g.half[f.axis_b]);
-    const double vb = double(b) / g.n;
-    c.m = tex(float(double(a) / g.n), float(f.flip_v ? 1.0 - vb : vb));
+// What grid index k gives on every face: the coordinate k * step - half along
+// each axis, and the texture coordinates k/n and 1 - k/n.
+struct box_index {
+    float at[3];
+    float t, t_flip;
+};
+
+inline box_index box_at(const box_grid &g, int k) {
+    box_index c;
+    for (int axis = 0; axis < 3; ++axis)
+        c.at[axis] = float(k * double(g.step[axis]) - g.half[axis]);
+    const double t = double(k) / g.n;
+    c.t = float(t);
+    c.t_flip = float(1.0 - t);
     return c;
+}
+
+// Corner (a, b) of face f, from the values of its two indices. The face is a
+// template argument so that its axes are constants in the loop.
+template <int F>
+corner box_corner(float fixed, const box_index &a, const box_index &b) {
+    constexpr box_face f = box_faces[F];
+    corner c;
+    c.p[f.fixed_axis] = fixed;
+    c.p[f.axis_a] = a.at[f.axis_a];
+    c.p[f.axis_b] = b.at[f.axis_b];
+    c.m = tex(a.t, f.flip_v ? b.t_flip : b.t);
+    return c;
+}
+
+// The two triangles of cell (i, j) of face F, from the values of i, i+1, j, j+1.
+template <int F, typename Target>
+void emit_box_cell(Target &target, const float (&fixed)[6], const box_index &a0,
+                   const box_index &a1, const box_index &b0, const box_index &b1) {
+    constexpr box_face f = box_faces[F];
+    const corner c[4] = {box_corner<F>(fixed[F], a0, b0), box_corner<F>(fixed[F], a1, b0),
+                         box_corner<F>(fixed[F], a0, b1), box_corner<F>(fixed[F], a1, b1)};
+    for (const auto &t : f.tri)
+        emit_triangle(target, c[t[0]], c[t[1]], c[t[2]]);
 }
 
 // Builds the box; n must already be 1 or more.
 template <typename Target>
-void emit_box(Target &target, float width, float height, float depth, int n) {
+KOGL_EMITTER void emit_box(Target &target, float width, float height, float depth, int n) {
     const box_grid g = make_box_grid(width, height, depth, n);
+    float fixed[6];
+    for (int f = 0; f < 6; ++f)
+        fixed[f] = box_faces[f].side * g.half[box_faces[f].fixed_axis];
     for (int i = 0; i < n; ++i) {
+        const box_index a0 = box_at(g, i), a1 = box_at(g, i + 1);
+        box_index b1 = box_at(g, 0);
         for (int j = 0; j < n; ++j) {
-            for (const box_face &f : box_faces) {
-                const corner c[4] = {box_corner(g, f, i, j), box_corner(g, f, i + 1, j),
-                                     box_corner(g, f, i, j + 1), box_corner(g, f, i + 1, j + 1)};
-                for (const auto &t : f.tri)
-                    emit_triangle(target, c[t[0]], c[t[1]], c[t[2]]);
-            }
+            const box_index b0 = b1;
+            b1 = box_at(g, j + 1);
+            emit_box_cell<0>(target, fixed, a0, a1, b0, b1);
+            emit_box_cell<1>(target, fixed, a0, a1, b0, b1);
+            emit_box_cell<2>(target, fixed, a0, a1, b0, b1);
+            emit_box_cell<3>(target, fixed, a0, a1, b0, b1);
+            emit_box_cell<4>(target, fixed, a0, a1, b0, b1);
+            emit_box_cell<5>(target, fixed, a0, a1, b0, b1);
         }
     }
 }
 
 // ---- sphere ----------------------------------------------------------------
 
+// The sines and cosines of the slice angles are kept in a table on the stack
+// for up to this many slices, so that each is computed once per shape rather
+// than once per band. Beyond it (about 24 KB) each band computes them again,
+// once per slice.
+constexpr int sphere_table_slices = 1024;
+
+// Slice l of the sphere: sin and cos of its angle l * dphi, and its u.
+struct sphere_slice {
+    double sin_phi, cos_phi;
+    float u;
+};
+
+inline sphere_slice sphere_slice_at(int l, float dphi, float texRepeat, int slices) {
+    const double phi = l * double(dphi);
+    return {std::sin(phi), std::cos(phi), float(l * double(texRepeat) / slices)};
+}
+
+// Ring k of the sphere: its radius, height and v.
+struct sphere_ring {
+    float radius, height, v;
+};
+
+inline sphere_ring sphere_ring_at(int k, float dtheta, float radius, int stacks) {
+    const double theta = k * double(dtheta);
+    return {float(std::sin(theta) * radius), float(std::cos(theta) * radius),
+            float(1.0 - double(k) / stacks)};
+}
+
+inline corner sphere_corner(const sphere_ring &r, const sphere_slice &s) {
+    return {vec(float(s.sin_phi * r.radius), r.height, float(s.cos_phi * r.radius)), tex(s.u, r.v)};
+}
+
+// One band between rings r0 and r1; slice(l) gives slice l.
+template <typename Target, typename Slice>
+KOGL_EMITTER void emit_sphere_band(Target &target, const sphere_ring &r0, const sphere_ring &r1,
+                                   int slices, Slice &&slice) {
+    corner c[2][2];  // c[ring offset][slice offset]
+    sphere_slice s = slice(0);
+    c[0][1] = sphere_corner(r0, s);
+    c[1][1] = sphere_corner(r1, s);
+    for (int j = 0; j < slices; ++j) {
+        c[0][0] = c[0][1];
+        c[1][0] = c[1][1];
+        s = slice(j + 1);
+        c[0][1] = sphere_corner(r0, s);
+        c[1][1] = sphere_corner(r1, s);
+        emit_cell(target, c);
+    }
+}
+
 template <typename Target>
 void emit_sphere(Target &target, float radius, int stacks, int slices, float texRepeat) {
+    if (stacks <= 0 || slices <= 0)
+        return;
     const float dtheta = float(double(pi_f) / stacks);
     const float dphi = float(2.0 * double(pi_f) / slices);
+    const auto direct = [&](int l) { return sphere_slice_at(l, dphi, texRepeat, slices); };
+    sphere_slice table[sphere_table_slices + 1];
+    const bool tabled = slices <= sphere_table_slices;
+    if (tabled)
+        for (int l = 0; l <= slices; ++l)
+            table[l] = direct(l);
+    sphere_ring r1 = sphere_ring_at(0, dtheta, radius, stacks);
     for (int i = 0; i < stacks; ++i) {
-        float ring[2], height[2];
-        for (int k = 0; k < 2; ++k) {
-            const double theta = (i + k) * double(dtheta);
-            ring[k] = float(std::sin(theta) * radius);
-            height[k] = float(std::cos(theta) * radius);
-        }
-        for (int j = 0; j < slices; ++j) {
-            corner c[2][2];
-            for (int k = 0; k < 2; ++k) {
-                for (int l = 0; l < 2; ++l) {
-                    const double phi = (j + l) * double(dphi);
-                    c[k][l].p = vec(float(std::sin(phi) * ring[k]), height[k],
-                                    float(std::cos(phi) * ring[k]));
-                    c[k][l].m = tex(float((j + l) * double(texRepeat) / slices),
-                                    float(1.0 - double(i + k) / stacks));
-                }
-            }
-            emit_cell(target, c);
-        }
+        const sphere_ring r0 = r1;
+        r1 = sphere_ring_at(i + 1, dtheta, radius, stacks);
+        if (tabled)
+            emit_sphere_band(target, r0, r1, slices, [&](int l) { return table[l]; });
+        else
+            emit_sphere_band(target, r0, r1, slices, direct);
     }
 }
 
 // ---- cylinder --------------------------------------------------------------
 
 template <typename Target>
-void emit_cylinder(Target &target, float height, float baseRadius, float topRadius, int slices,
-                   int stacks, float texRepeat) {
+KOGL_EMITTER void emit_cylinder(Target &target, float height, float baseRadius, float topRadius,
+                                int slices, int stacks, float texRepeat) {
     const float dphi = float(2.0 * double(pi_f) / slices);
     const float dh = float(double(height) / stacks);
     const float dr = float(std::fabs(double(baseRadius) - double(topRadius)) / stacks);
     const bool widening = double(baseRadius) - double(topRadius) < 0;
+    // Segment edge k: cos and sin of its angle and its u.
+    struct edge {
+        double cos_phi, sin_phi;
+        float u;
+    };
+    const auto edge_at = [&](int k) {
+        const double phi = k * double(dphi);
+        return edge{std::cos(phi), std::sin(phi), float(1.0 - k * double(texRepeat) / slices)};
+    };
+    // Ring l: radius, height and v.
+    struct ring {
+        float r, y, v;
+    };
+    const auto ring_at = [&](int l) {
+        const double moved = l * double(dr);
+        return ring{float(widening ? baseRadius + moved : baseRadius - moved),
+                    float(l * double(dh)), float(double(l) / stacks)};
+    };
+    const auto at = [](const edge &e, const ring &q) {
+        return corner{vec(float(e.cos_phi * q.r), q.y, float(e.sin_phi * q.r)), tex(e.u, q.v)};
+    };
+    edge e1 = slices > 0 ? edge_at(0) : edge{};
     for (int i = 0; i < slices; ++i) {
+        const edge e0 = e1;
+        e1 = edge_at(i + 1);
+        corner c[2][2];  // c[band offset][segment offset]
+        ring q = ring_at(0);
+        c[1][0] = at(e0, q);
+        c[1][1] = at(e1, q);
         for (int j = 0; j < stacks; ++j) {
-            corner c[2][2];  // c[band offset][segment offset]
-            for (int l = 0; l < 2; ++l) {
-                const double moved = (j + l) * double(dr);
-                const float r = float(widening ? baseRadius + moved : baseRadius - moved);
-                const float y = float((j + l) * double(dh));
-                for (int k = 0; k < 2; ++k) {
-                    const double phi = (i + k) * double(dphi);
-                    c[l][k].p = vec(float(std::cos(phi) * r), y, float(std::sin(phi) * r));
-                    c[l][k].m = tex(float(1.0 - (i + k) * double(texRepeat) / slices),
-                                    float(double(j + l) / stacks));
-                }
-            }
+            c[0][0] = c[1][0];
+            c[0][1] = c[1][1];
+            q = ring_at(j + 1);
+            c[1][0] = at(e0, q);
+            c[1][1] = at(e1, q);
             emit_cell(target, c);
         }
     }
@@ -219,26 +337,42 @@ inline std::int64_t disk_triangles_per_slice(float innerRadius, float outerRadiu
 }
 
 template <typename Target>
-void emit_disk(Target &target, float innerRadius, float outerRadius, int slices, int rings) {
+KOGL_EMITTER void emit_disk(Target &target, float innerRadius, float outerRadius, int slices,
+                            int rings) {
     const float dphi = float(2.0 * double(pi_f) / slices);
     // The rim, the larger radius, touches the unit square's edges.
     const double across =
         2 * std::fmax(std::fabs(double(innerRadius)), std::fabs(double(outerRadius)));
+    struct edge {
+        double cos_phi, sin_phi;
+    };
+    const auto edge_at = [&](int k) {
+        const double phi = k * double(dphi);
+        return edge{std::cos(phi), std::sin(phi)};
+    };
+    const auto at = [&](const edge &e, float r) {
+        const double x = e.cos_phi * r;
+        const double z = e.sin_phi * r;
+        return corner{
+            vec(float(x), 0.0f, float(z)),
+            across > 0 ? tex(float(0.5 + x / across), float(0.5 - z / across)) : tex(0.5f, 0.5f)};
+    };
+    edge e1 = slices > 0 ? edge_at(0) : edge{};
     for (int k = 0; k < slices; ++k) {
+        const edge e0 = e1;
+        e1 = edge_at(k + 1);
+        corner c[2][2];  // c[sector offset][ring offset]
+        float r[2];
+        r[1] = disk_ring_radius(innerRadius, outerRadius, 0, rings);
+        c[0][1] = at(e0, r[1]);
+        c[1][1] = at(e1, r[1]);
         for (int l = 0; l < rings; ++l) {
-            corner c[2][2];  // c[sector offset][ring offset]
-            float r[2];
-            for (int b = 0; b < 2; ++b) {
-                r[b] = disk_ring_radius(innerRadius, outerRadius, l + b, rings);
-                for (int a = 0; a < 2; ++a) {
-                    const double phi = (k + a) * double(dphi);
-                    const double x = std::cos(phi) * r[b];
-                    const double z = std::sin(phi) * r[b];
-                    c[a][b].p = vec(float(x), 0.0f, float(z));
-                    c[a][b].m = across > 0 ? tex(float(0.5 + x / across), float(0.5 - z / across))
-                                           : tex(0.5f, 0.5f);
-                }
-            }
+            r[0] = r[1];
+            c[0][0] = c[0][1];
+            c[1][0] = c[1][1];
+            r[1] = disk_ring_radius(innerRadius, outerRadius, l + 1, rings);
+            c[0][1] = at(e0, r[1]);
+            c[1][1] = at(e1, r[1]);
             // The first triangle has two corners on ring l+1, the second two on
             // ring l: on an end ring of radius 0 they would have no area. A ring
             // of radius 0 between the ends (radii of opposite signs) keeps its

@@ -20,10 +20,11 @@ void shape3d::CreateFace(const vector3d<float> &p1, const vector3d<float> &p2,
     e1.Vector(p1, p2);
     e2.Vector(p1, p3);
     const vector3d<float> n = e1.Normal(e2);
-    ko3d::body<float> scratch;
-    bodies.push_back(scratch.Set(p1, n, m1));
-    bodies.push_back(scratch.Set(p2, n, m2));
-    bodies.push_back(scratch.Set(p3, n, m3));
+    // Each record is built in place, with exactly the fields a scratch record
+    // filled by Set and copied in would carry.
+    bodies.emplace_back(p1, n, m1);
+    bodies.emplace_back(p2, n, m2);
+    bodies.emplace_back(p3, n, m3);
 }
 
 void shape3d::draw_as(unsigned int mode) const {

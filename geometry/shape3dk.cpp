@@ -23,13 +23,15 @@ void shape3dK::CreateFace(const vector3d<float> &p1, const vector3d<float> &p2,
     e1.Vector(p1, p2);
     e2.Vector(p1, p3);
     const vector3d<float> n = e1.Normal(e2);
-    const vector3d<float> *p[3] = {&p1, &p2, &p3};
-    const mapping<float> *m[3] = {&m1, &m2, &m3};
-    bodyK<float> scratch;
-    for (int k = 0; k < 3; ++k) {
-        const color<float> &c = std::rand() % 2 != 0 ? colorA : colorB;
-        bodies.push_back(scratch.Set(*p[k], n, *m[k], c));
-    }
+    // One rand() per record, drawn just before the record is appended: odd
+    // gives colorA, even colorB. Each record is built in place, with exactly
+    // the fields a scratch record filled by Set and copied in would carry.
+    const auto pick_colour = [this]() -> const color<float> & {
+        return std::rand() % 2 != 0 ? colorA : colorB;
+    };
+    bodies.emplace_back(p1, n, m1, pick_colour());
+    bodies.emplace_back(p2, n, m2, pick_colour());
+    bodies.emplace_back(p3, n, m3, pick_colour());
 }
 
 void shape3dK::draw_as(unsigned int mode) const {

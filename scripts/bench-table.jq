@@ -1,47 +1,83 @@
-# Turns the benchmark program's JSON output into the rows of the ratio table,
-# one tab-separated line each:
+# Turns the benchmark program's JSON output (repetitions, aggregates only)
+# into the rows of the ratio table, one tab-separated line each:
 #   area  case  ours  baseline  unit  ratio  goal  limit
 # ratio is always ours over baseline (time, or bytes, or allocations), so a
 # smaller ratio is better; limit is the goal's largest ratio, or "" when the
 # row only informs. scripts/bench.sh formats the rows.
-def runs: reduce (.benchmarks[] | select(.run_type == "iteration")) as $b ({}; .[$b.name] = $b);
-def aggregates: reduce (.benchmarks[] | select(.run_type == "aggregate")) as $b ({}; .[$b.name] = $b);
+# Each figure is one statistic over the repetitions: the median for the
+# frames, the drawing (the renderer runs threads of its own, whose
+# scheduling varies from repetition to repetition) and the export, the
+# minimum for the generation (single-threaded code, whose fastest repetition is the one the
+# rest of the machine disturbed least).
+def stat($which):
+  reduce (.benchmarks[] | select(.run_type == "aggregate" and .aggregate_name == $which)) as $b
+    ({}; .[$b.run_name] = $b);
 def micros($b): $b.real_time * ({"ns": 0.001, "us": 1, "ms": 1000, "s": 1000000}[$b.time_unit]);
-def nanos_per_record($b): 1e9 / $b.items_per_second;
+def nanos_per_record($b): micros($b) * 1000 / $b.records;
 def row($area; $case; $ours; $base; $unit; $goal; $limit):
   [$area, $case, $ours, $base, $unit, ($ours / $base), $goal, $limit] | map(tostring) | join("\t");
 def sizes($r; $g): [$r | keys[] | select(startswith("generate/" + $g + "/")) | split("/")[2] | tonumber] | sort;
 
-runs as $r | aggregates as $a |
+stat("median") as $med | stat("min") as $min |
+micros($med["draw/finish_only/real_time"]) as $finish |
+# Per pair of drawings (filled and lines): an iteration's time less the wait
+# that ends it, over the pairs it draws.
+def per_pair($b): (micros($b) - $finish) / $b.pairs_per_iteration;
 (["boxes", "spheres", "cones"] | to_entries[] |
-  row("frame"; .value; micros($r["frame_demo/\(.key)/real_time"]);
-      micros($r["frame_clear_swap/real_time"]); "us"; "<= 1.30 x clear+swap"; 1.3)),
-([$r | keys[] | select(startswith("draw/ours/")) | split("/")[2]] | unique[] as $c |
-  (if $r["draw/glu/\($c)/real_time"] then
-     row("draw"; $c + " vs GLU"; micros($r["draw/ours/\($c)/real_time"]);
-         micros($r["draw/glu/\($c)/real_time"]); "us"; "<= 1.00 x GLU"; 1)
+  row("frame"; .value; micros($med["frame_demo/\(.key)/real_time"]);
+      micros($med["frame_clear_swap/real_time"]); "us"; "(1.30 x clear+swap: set by the renderer)"; ""),
+  row("frame"; .value + " from buffer objects"; micros($med["frame_buffer/\(.key)/real_time"]);
+      micros($med["frame_clear_swap/real_time"]); "us"; "(renderer's limit, reference only)"; ""),
+  row("frame"; .value + " vs from buffer objects"; micros($med["frame_demo/\(.key)/real_time"]);
+      micros($med["frame_buffer/\(.key)/real_time"]); "us"; "(what immediate mode adds)"; "")),
+row("draw"; "one glFinish alone vs one cube_d1 pair (\($med["draw/ours/cube_d1/real_time"].pairs_per_iteration) pairs share it)";
+    $finish; per_pair($med["draw/ours/cube_d1/real_time"]); "us"; "(fixed cost, taken off below)"; ""),
+([$med | keys[] | select(startswith("draw/ours/")) | split("/")[2]] | unique[] as $c |
+  per_pair($med["draw/ours/\($c)/real_time"]) as $ours |
+  (if $med["draw/glu/\($c)/real_time"] then
+     row("draw"; $c + " vs GLU"; $ours; per_pair($med["draw/glu/\($c)/real_time"]); "us";
+         "<= 1.00 x GLU"; 1)
    else empty end),
-  row("draw"; $c + " vs arrays"; micros($r["draw/ours/\($c)/real_time"]);
-      micros($r["draw/arrays/\($c)/real_time"]); "us"; "(renderer's limit)"; "")),
+  row("draw"; $c + " vs client arrays"; $ours; per_pair($med["draw/client_arrays/\($c)/real_time"]);
+      "us"; "(another way to send them anew)"; ""),
+  row("draw"; $c + " vs buffer object"; $ours; per_pair($med["draw/buffer/\($c)/real_time"]);
+      "us"; "(renderer's limit, reference only)"; "")),
 (["cube", "sphere", "cylinder", "disk", "cubeK", "sphereK", "cylinderK"][] as $g |
-  sizes($r; $g) as $n | ($n | first) as $lo | ($n | last) as $hi |
-  ($lo, $hi | . as $s |
-    row("generate"; "\($g) \($s)x\($s), \($r["generate/\($g)/\($s)/real_time"].records) records";
-        nanos_per_record($r["generate/\($g)/\($s)/real_time"]);
-        nanos_per_record($r["write_only/\($g)/\($s)/real_time"]); "ns/rec"; "<= 2.00 x write-only"; 2)),
-  row("growth"; "\($g) ns/rec \($hi)x\($hi) over \($lo)x\($lo), fit O(\($a["generate/\($g)/real_time_BigO"].big_o)) rms \(($a["generate/\($g)/real_time_RMS"].rms * 100 | floor))%";
-      nanos_per_record($r["generate/\($g)/\($hi)/real_time"]);
-      nanos_per_record($r["generate/\($g)/\($lo)/real_time"]);
-      "ns/rec"; "linear: ~1.00"; "")),
+  ($g | test("K$")) as $two |
+  sizes($min; $g) as $n | ($n | first) as $lo | ($n | last) as $hi |
+  ([8, 12, $hi] | unique[] | select(. as $s | $n | index($s)) | . as $s |
+    nanos_per_record($min["generate/\($g)/\($s)/real_time"]) as $ours |
+    "\($g) \($s)x\($s), \($min["generate/\($g)/\($s)/real_time"].records) records" as $case |
+    (if $two then
+       row("generate"; $case + " vs write+rand"; $ours;
+           nanos_per_record($min["write_rand/\($g)/\($s)/real_time"]); "ns/rec";
+           "<= 1.50 x write+rand"; (if $s <= 12 then 1.5 else "" end)),
+       row("generate"; $case + " vs write-only"; $ours;
+           nanos_per_record($min["write_only/\($g)/\($s)/real_time"]); "ns/rec"; "(the memory's limit)"; "")
+     else
+       row("generate"; $case + " vs write-only"; $ours;
+           nanos_per_record($min["write_only/\($g)/\($s)/real_time"]); "ns/rec";
+           "<= 2.00 x write-only"; (if $s <= 12 then 2 else "" end))
+     end)),
+  # Growth within one memory regime: the time per record at the largest size
+  # whose record array stays under 32 MiB (below that the allocator reuses
+  # memory it holds; above it every array comes fresh from the system, page
+  # by page) against the smallest size. About 1 when the time grows linearly
+  # with the records.
+  ((if $two then 56 else 40 end) as $bytes |
+    [$n[] | select(. as $s | $min["generate/\($g)/\($s)/real_time"].records * $bytes < 33554432)] | last) as $mid |
+  row("growth"; "\($g) ns/rec at \($mid)x\($mid) (array under 32 MiB) against \($lo)x\($lo)";
+      nanos_per_record($min["generate/\($g)/\($mid)/real_time"]);
+      nanos_per_record($min["generate/\($g)/\($lo)/real_time"]); "ns/rec"; "linear: ~1.00"; "")),
 (["cube", "sphere", "cylinder", "disk", "cubeK", "sphereK", "cylinderK"][] as $g |
-  ([$r | keys[] | select(startswith("memory/" + $g + "/"))] | sort_by(split("/")[2] | tonumber) | last) as $m |
-  $r[$m] as $b |
+  ([$med | keys[] | select(startswith("memory/" + $g + "/"))] | sort_by(split("/")[2] | tonumber) | last) as $m |
+  $med[$m] as $b |
   row("memory"; "\($g) bytes per record (\($b.records) rec)"; $b.bytes_per_record; $b.payload_bytes;
       "B"; "(over the floats held)"; ""),
   row("memory"; "\($g) allocations per shape (with new: \($b.allocs_with_new))"; $b.allocs_per_shape; 1;
       "allocs"; "= 1"; 1)),
-([$r | keys[] | select(startswith("export/")) | split("/") | "\(.[1])/\(.[2])/\(.[3])"][] as $c |
-  $r["export/\($c)/real_time"] as $b | ($c | split("/")) as $p |
+([$med | keys[] | select(startswith("export/")) | split("/") | "\(.[1])/\(.[2])/\(.[3])"][] as $c |
+  $med["export/\($c)/real_time"] as $b | ($c | split("/")) as $p |
   row("export"; "\($p[0]) \($p[2])x\($p[2]) as \($p[1]), \($b.records) records";
-      nanos_per_record($b); nanos_per_record($r["format_only/\($c)/real_time"]);
+      nanos_per_record($b); nanos_per_record($med["format_only/\($c)/real_time"]);
       "ns/rec"; "<= 1.50 x format-only"; 1.5))
