@@ -396,18 +396,28 @@ void build_box(Target &target, Records &records, float width, float height, floa
 }
 
 template <typename Target, typename Records>
-void build_sphere(Target &target, Records &records, int &stacks, int &slices, float texRepeat) {
+void build_sphere(Target &target, Records &records, float radius, int &stacks, int &slices,
+                  float texRepeat) {
     guard_counts(stacks, slices);
     reserve_records(records, {6, stacks, slices});
-    emit_sphere(target, target.GetSize(), stacks, slices, texRepeat);
+    emit_sphere(target, radius, stacks, slices, texRepeat);
 }
 
 template <typename Target, typename Records>
-void build_cylinder(Target &target, Records &records, float baseRadius, float topRadius,
-                    int &slices, int &stacks, float texRepeat) {
+void build_cylinder(Target &target, Records &records, float height, float baseRadius,
+                    float topRadius, int &slices, int &stacks, float texRepeat) {
     guard_counts(slices, stacks);
     reserve_records(records, {6, slices, stacks});
-    emit_cylinder(target, target.GetSize(), baseRadius, topRadius, slices, stacks, texRepeat);
+    emit_cylinder(target, height, baseRadius, topRadius, slices, stacks, texRepeat);
+}
+
+template <typename Target, typename Records>
+void build_disk(Target &target, Records &records, float innerRadius, float outerRadius, int &slices,
+                int &rings) {
+    guard_counts(slices, rings);
+    reserve_records(records,
+                    {3, slices, disk_triangles_per_slice(innerRadius, outerRadius, rings)});
+    emit_disk(target, innerRadius, outerRadius, slices, rings);
 }
 
 }  // namespace kogl::detail

@@ -77,7 +77,7 @@ sphere::sphere(float radius, int stacks_, int slices_, color<float> diffuse_, in
     ambient = detail::generator_ambient();
     diffuse = diffuse_;
     specular = detail::generator_specular();
-    detail::build_sphere(*this, bodies, stacks, slices, texRepeat);
+    detail::build_sphere(*this, bodies, radius, stacks, slices, texRepeat);
 }
 
 ko3d::shape *sphere::Clone() const { return new sphere(*this); }
@@ -97,7 +97,7 @@ cylinder::cylinder(float height, float baseRadius_, float topRadius_, int slices
     ambient = detail::generator_ambient();
     diffuse = diffuse_;
     specular = detail::generator_specular();
-    detail::build_cylinder(*this, bodies, baseRadius, topRadius, slices, stacks, texRepeat);
+    detail::build_cylinder(*this, bodies, height, baseRadius, topRadius, slices, stacks, texRepeat);
 }
 
 ko3d::shape *cylinder::Clone() const { return new cylinder(*this); }
@@ -116,10 +116,7 @@ disk::disk(float innerRadius_, float outerRadius_, int slices_, int rings_, colo
     ambient = detail::generator_ambient();
     diffuse = diffuse_;
     specular = detail::generator_specular();
-    detail::guard_counts(slices, rings);
-    detail::reserve_records(
-        bodies, {3, slices, detail::disk_triangles_per_slice(innerRadius, outerRadius, rings)});
-    detail::emit_disk(*this, innerRadius, outerRadius, slices, rings);
+    detail::build_disk(*this, bodies, innerRadius, outerRadius, slices, rings);
 }
 
 ko3d::shape *disk::Clone() const { return new disk(*this); }

@@ -119,7 +119,7 @@ sphereK::sphereK(float radius, int stacks_, int slices_, color<float> colorA_, c
     colorA = colorA_;
     colorB = colorB_;
     specular = detail::generator_specular();
-    detail::build_sphere(*this, bodies, stacks, slices, texRepeat);
+    detail::build_sphere(*this, bodies, radius, stacks, slices, texRepeat);
 }
 
 ko3d::shape *sphereK::Clone() const { return new sphereK(*this); }
@@ -140,7 +140,7 @@ cylinderK::cylinderK(float height, float baseRadius_, float topRadius_, int slic
     colorA = colorA_;
     colorB = colorB_;
     specular = detail::generator_specular();
-    detail::build_cylinder(*this, bodies, baseRadius, topRadius, slices, stacks, texRepeat);
+    detail::build_cylinder(*this, bodies, height, baseRadius, topRadius, slices, stacks, texRepeat);
 }
 
 ko3d::shape *cylinderK::Clone() const { return new cylinderK(*this); }
