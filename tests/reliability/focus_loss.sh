@@ -23,18 +23,20 @@ for _ in $(seq 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.05
 done
+# The other window first: once openbox has mapped it, it manages windows
+# (on a new system its first window waits for the font cache to be built).
 xmessage -name other -title other "another window" >/dev/null 2>&1 &
 other=$!
-"$program" >"$log" 2>&1 &
-pid=$!
-window=$(wait_for_window "$pid") || fail "the program ended or showed no window"
 other_window=
-for _ in $(seq 100); do
+for _ in $(seq 600); do
   other_window=$(xdotool search --onlyvisible --name '^other$' 2>/dev/null | head -n1 || true)
   [ -n "$other_window" ] && break
   sleep 0.05
 done
-[ -n "$other_window" ] || fail "the other window did not show"
+[ -n "$other_window" ] || fail "the other window did not show within 30 s"
+"$program" >"$log" 2>&1 &
+pid=$!
+window=$(wait_for_window "$pid" 20) || fail "the program ended or showed no window"
 
 xdotool windowactivate --sync "$window"
 sleep 0.3
