@@ -24,4 +24,4 @@ inline alloc_totals operator-(const alloc_totals &after, const alloc_totals &bef
 
 }  // namespace bench
 
-#endif
+#endif  // SHAPESDEMO_BENCH_ALLOC_COUNTER_H

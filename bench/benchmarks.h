@@ -19,4 +19,4 @@ void register_export_benchmarks(int max_n);
 
 }  // namespace bench
 
-#endif
+#endif  // SHAPESDEMO_BENCH_BENCHMARKS_H

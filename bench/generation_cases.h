@@ -101,4 +101,4 @@ void write_rand(std::int64_t records, Sink &&sink) {
 
 }  // namespace bench
 
-#endif
+#endif  // SHAPESDEMO_BENCH_GENERATION_CASES_H

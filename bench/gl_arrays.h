@@ -110,4 +110,4 @@ private:
 
 }  // namespace bench
 
-#endif
+#endif  // SHAPESDEMO_BENCH_GL_ARRAYS_H

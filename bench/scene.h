@@ -54,4 +54,4 @@ void demo_view(int frame);
 
 }  // namespace bench
 
-#endif
+#endif  // SHAPESDEMO_BENCH_SCENE_H

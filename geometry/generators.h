@@ -3,8 +3,8 @@
 // the target's CreateFace. shape3d and shape3dK use the same emitters, so a
 // two-colour shape has the geometry of its one-colour twin by construction.
 // Internal to the library: not part of its interface.
-#ifndef KOGL_GENERATORS_H
-#define KOGL_GENERATORS_H
+#ifndef SHAPESDEMO_GEOMETRY_GENERATORS_H
+#define SHAPESDEMO_GEOMETRY_GENERATORS_H
 
 #include "ko3d.h"
 
@@ -422,4 +422,4 @@ void build_disk(Target &target, Records &records, float innerRadius, float outer
 
 }  // namespace kogl::detail
 
-#endif
+#endif  // SHAPESDEMO_GEOMETRY_GENERATORS_H

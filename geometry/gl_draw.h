@@ -1,7 +1,7 @@
 // Immediate-mode pieces shared by both shape families' Draw and DrawWire.
 // Internal to the library.
-#ifndef KOGL_GL_DRAW_H
-#define KOGL_GL_DRAW_H
+#ifndef SHAPESDEMO_GEOMETRY_GL_DRAW_H
+#define SHAPESDEMO_GEOMETRY_GL_DRAW_H
 
 #include "ko3d.h"
 
@@ -15,4 +15,4 @@ void send_record(const ko3d::body<float> &record);
 
 }  // namespace kogl::detail
 
-#endif
+#endif  // SHAPESDEMO_GEOMETRY_GL_DRAW_H

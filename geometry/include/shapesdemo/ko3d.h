@@ -11,8 +11,8 @@
 // Arithmetic: every value that is stored is formed in the scalar's wide type
 // (double for float) and rounded once, so results do not depend on how the
 // compiler schedules float operations. Build with -ffp-contract=off.
-#ifndef KO3D_H
-#define KO3D_H
+#ifndef SHAPESDEMO_KO3D_H
+#define SHAPESDEMO_KO3D_H
 
 #include <cmath>
 
@@ -211,4 +211,4 @@ protected:
 
 }  // namespace ko3d
 
-#endif
+#endif  // SHAPESDEMO_KO3D_H

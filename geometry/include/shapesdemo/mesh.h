@@ -66,4 +66,4 @@ void write_mesh(const shape3dK &shape, mesh_format format, std::FILE *file);
 
 }  // namespace kogl
 
-#endif
+#endif  // SHAPESDEMO_MESH_H

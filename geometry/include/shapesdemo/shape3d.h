@@ -13,8 +13,8 @@
 // Triangles wind counter-clockwise seen from the side they face. Materials of
 // every generator: ambient (0.3, 0.3, 0.3, 0.3), the colour argument as
 // diffuse, specular (1, 1, 1, 1) and the shininess argument.
-#ifndef KOGL_SHAPE3D_H
-#define KOGL_SHAPE3D_H
+#ifndef SHAPESDEMO_SHAPE3D_H
+#define SHAPESDEMO_SHAPE3D_H
 
 #include "ko3d.h"
 
@@ -202,4 +202,4 @@ protected:
 
 }  // namespace kogl
 
-#endif
+#endif  // SHAPESDEMO_SHAPE3D_H

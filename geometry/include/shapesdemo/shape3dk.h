@@ -12,8 +12,8 @@
 //   [x] read-only access: GetBodies (the records), the material and each
 //       generator's parameters
 //   [ ] no display lists, vertex arrays or buffers; Optimize does nothing
-#ifndef KOGL_SHAPE3DK_H
-#define KOGL_SHAPE3DK_H
+#ifndef SHAPESDEMO_SHAPE3DK_H
+#define SHAPESDEMO_SHAPE3DK_H
 
 #include "ko3d.h"
 
@@ -154,4 +154,4 @@ protected:
 
 }  // namespace kogl
 
-#endif
+#endif  // SHAPESDEMO_SHAPE3DK_H
