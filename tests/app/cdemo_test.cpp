@@ -17,10 +17,10 @@
 #include "cdemo.h"
 #include "feedback.h"
 #include "gl_probe.h"
+#include "layer_fixture.h"
 #include "shapesdemo/shape3d.h"
 #include "shapesdemo/shape3dk.h"
 #include "title.h"
-#include "window_fixture.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ time_t build_within_one_second(demo_probe &demo) {
     return 0;
 }
 
-using scene_test = window_test;
+using scene_test = layer_test;
 
 }  // namespace
 
@@ -175,12 +175,12 @@ TEST_F(scene_test, init_demo_builds_the_family_of_the_calendar_time) {
     const auto reference = reference_shapes(t);
     fixed_view();
     for (size_t i = 0; i < 3; ++i) {
-        const auto want_fill = capture_feedback([&] { reference[i]->Draw(); });
-        const auto got_fill = capture_feedback([&] { demo.at(i)->Draw(); });
+        const auto want_fill = gl_feedback::capture(GL_3D_COLOR, [&] { reference[i]->Draw(); });
+        const auto got_fill = gl_feedback::capture(GL_3D_COLOR, [&] { demo.at(i)->Draw(); });
         EXPECT_GT(want_fill.size(), 0u);
         EXPECT_EQ(got_fill, want_fill) << "filled drawing of shape " << i;
-        const auto want_wire = capture_feedback([&] { reference[i]->DrawWire(); });
-        const auto got_wire = capture_feedback([&] { demo.at(i)->DrawWire(); });
+        const auto want_wire = gl_feedback::capture(GL_3D_COLOR, [&] { reference[i]->DrawWire(); });
+        const auto got_wire = gl_feedback::capture(GL_3D_COLOR, [&] { demo.at(i)->DrawWire(); });
         EXPECT_EQ(got_wire, want_wire) << "line drawing of shape " << i;
     }
     demo.KillGLWindow();
@@ -345,11 +345,11 @@ TEST_F(scene_test, middle_pattern_is_the_same_from_frame_to_frame) {
     ASSERT_TRUE(demo.open());
     ASSERT_EQ(demo.DrawGLScene(), 1);
     fixed_view();
-    const auto before = capture_feedback([&] { demo.at(1)->Draw(); });
+    const auto before = gl_feedback::capture(GL_3D_COLOR, [&] { demo.at(1)->Draw(); });
     for (int i = 0; i < 20; ++i)
         ASSERT_EQ(demo.DrawGLScene(), 1);
     fixed_view();
-    const auto after = capture_feedback([&] { demo.at(1)->Draw(); });
+    const auto after = gl_feedback::capture(GL_3D_COLOR, [&] { demo.at(1)->Draw(); });
     EXPECT_GT(before.size(), 0u);
     EXPECT_EQ(before, after);
     demo.KillGLWindow();
@@ -388,10 +388,10 @@ enable_flags read_enable_flags() {
             glIsEnabled(GL_BLEND), glIsEnabled(GL_CULL_FACE)};
 }
 
-class blur_test : public window_test {
+class blur_test : public layer_test {
 protected:
     void SetUp() override {
-        window_test::SetUp();
+        layer_test::SetUp();
         if (IsSkipped())
             return;
         ASSERT_TRUE(demo.open());
@@ -409,7 +409,7 @@ protected:
         if (texture)
             glDeleteTextures(1, &texture);
         demo.KillGLWindow();
-        window_test::TearDown();
+        layer_test::TearDown();
     }
     void expect_restored_state() {
         EXPECT_TRUE(read_enable_flags() == caller_flags) << "enable flags not restored";

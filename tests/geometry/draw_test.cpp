@@ -1,6 +1,7 @@
 // Draw and DrawWire on a real Mesa context: feedback mode returns the exact
 // transformed primitives that survive culling with each vertex's lit colour
 // and texture coordinate; the material is read back with glGetMaterialfv.
+#include "feedback.h"
 #include "gl_context.h"
 #include "shape_access.h"
 
@@ -12,8 +13,8 @@
 
 namespace {
 
-using gl_test::fb_primitive;
-using gl_test::fb_vertex;
+using fb_primitive = gl_feedback::primitive;
+using fb_vertex = gl_feedback::vertex;
 using colour = ko3d::color<float>;
 using vec = ko3d::vector3d<float>;
 const double degrees = 3.14159265358979323846 / 180;
@@ -123,7 +124,7 @@ TEST_F(DrawTest, TrianglesAreTransformedLitAndCulled) {
     box.GetAngle()[1] = 40;
     box.GetAngle()[2] = 50;
     spoil_current_vertex_state();
-    const auto got = feedback([&] { box.Draw(); });
+    const auto got = gl_feedback::primitives([&] { box.Draw(); });
     const auto want = expected(
         peek::records(box), [&](size_t) { return tan; }, box, false);
     EXPECT_EQ(want.size(), 24u) << "three faces of the box should face the viewer";
@@ -138,7 +139,7 @@ TEST_F(DrawTest, TwoColourVerticesCarryTheirOwnDiffuse) {
     ball.SetPosition(vec(-1, 2, 0));
     spoil_current_vertex_state();
     const auto &r = peek::records(ball);
-    const auto got = feedback([&] { ball.Draw(); });
+    const auto got = gl_feedback::primitives([&] { ball.Draw(); });
     const auto want = expected(
         r, [&](size_t k) { return r[k].diffuse; }, ball, false);
     EXPECT_GT(want.size(), 10u);
@@ -155,12 +156,12 @@ TEST_F(DrawTest, WireDrawsRecordPairsAsSegments) {
     kogl::shape3d one = list;
     list.CreateFace(vec(1, 1, 0), vec(1, 4, 2), vec(3, 1, 1), m3, m1, m2);
     for (const kogl::shape3d *s : {&one, &list}) {
-        const auto got = feedback([&] { s->DrawWire(); });
+        const auto got = gl_feedback::primitives([&] { s->DrawWire(); });
         const auto want = expected(
             peek::records(*s), [](size_t) { return colour(); }, *s, true);
         EXPECT_EQ(want.size(), peek::records(*s).size() / 2);
         expect_primitives(got, want);
-        const auto filled = feedback([&] { s->Draw(); });
+        const auto filled = gl_feedback::primitives([&] { s->Draw(); });
         EXPECT_EQ(filled.size(), 0u) << "back faces were not culled";
     }
 }
@@ -171,7 +172,7 @@ TEST_F(DrawTest, TwoColourWireBlendsItsEndpoints) {
     box.GetAngle()[0] = 25;
     box.GetAngle()[1] = 25;
     const auto &r = peek::records(box);
-    const auto got = feedback([&] { box.DrawWire(); });
+    const auto got = gl_feedback::primitives([&] { box.DrawWire(); });
     expect_primitives(got, expected(
                                r, [&](size_t k) { return r[k].diffuse; }, box, true));
 }
@@ -265,12 +266,12 @@ TEST_F(DrawTest, DiskFacesUpwards) {
     kogl::disk d(0, 10, 12, 3, colour(1, 1, 1, 1), 40);
     const size_t triangles = peek::records(d).size() / 3;
     d.GetAngle()[0] = 90;  // +y turned towards the viewer on +z
-    EXPECT_EQ(feedback([&] { d.Draw(); }).size(), triangles);
+    EXPECT_EQ(gl_feedback::primitives([&] { d.Draw(); }).size(), triangles);
     d.GetAngle()[0] = -90;
-    EXPECT_EQ(feedback([&] { d.Draw(); }).size(), 0u);
+    EXPECT_EQ(gl_feedback::primitives([&] { d.Draw(); }).size(), 0u);
     kogl::disk under(10, 0, 12, 3, colour(1, 1, 1, 1), 40);  // inner above outer: faces -y
     under.GetAngle()[0] = -90;
-    EXPECT_EQ(feedback([&] { under.Draw(); }).size(), triangles);
+    EXPECT_EQ(gl_feedback::primitives([&] { under.Draw(); }).size(), triangles);
 }
 
 }  // namespace
