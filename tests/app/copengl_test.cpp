@@ -14,6 +14,7 @@
 #include "copengl.h"
 #include "gl_probe.h"
 #include "layer_fixture.h"
+#include "pixel_probe.h"
 #include "title.h"
 #include "winmain.h"
 
@@ -407,15 +408,13 @@ TEST_F(base_scene, draws_a_lit_grey_triangle) {
     ASSERT_EQ(gl.DrawGLScene(), 1);
     int cx = 0, cy = 0;
     ASSERT_TRUE(gl_probe::project(5.0 / 3, -5.0 / 3, 0, 600, &cx, &cy));
-    const auto centre = gl_probe::read_back_pixel(cx, cy, 600);
-    const auto corner = gl_probe::read_back_pixel(5, 5, 600);
-    if (centre.r < 150 || std::abs(centre.r - centre.g) > 2 || std::abs(centre.r - centre.b) > 2 ||
-        corner.r + corner.g + corner.b != 0) {
-        gl_probe::save_back_buffer("base_scene_failure.ppm", 800, 600);
-    }
-    EXPECT_GE(centre.r, 150) << "at " << cx << "," << cy;
-    EXPECT_NEAR(centre.r, centre.g, 2);
-    EXPECT_NEAR(centre.r, centre.b, 2);
-    EXPECT_EQ(corner.r + corner.g + corner.b, 0);
+    const pixel_probe::frame shown(800, 600);
+    const pixel_probe::expectation lit_grey{
+        "grey: red at least 150, green and blue each within 2 of red",
+        [](const pixel_probe::rgb &p) {
+            return p.r >= 150 && std::abs(p.r - p.g) <= 2 && std::abs(p.r - p.b) <= 2;
+        }};
+    EXPECT_TRUE(shown.all(pixel_probe::pixel(cx, cy), lit_grey));
+    EXPECT_TRUE(shown.all(pixel_probe::pixel(5, 5), pixel_probe::colour({0, 0, 0})));
     gl.KillGLWindow();
 }
