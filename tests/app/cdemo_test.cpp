@@ -248,8 +248,7 @@ const pixel_probe::expectation mostly_blue{
     "mostly blue (lit, b > 2 max(r, g) + 8)",
     [](const pixel_probe::rgb &p) { return is_lit(p) && p.b > 2 * std::max(p.r, p.g) + 8; }};
 const pixel_probe::expectation red_blue_blend{
-    "a red-blue blend (lit, r and b at least 30, 2 g < min(r, b))",
-    [](const pixel_probe::rgb &p) {
+    "a red-blue blend (lit, r and b at least 30, 2 g < min(r, b))", [](const pixel_probe::rgb &p) {
         return is_lit(p) && p.r >= 30 && p.b >= 30 && 2 * p.g < std::min(p.r, p.b);
     }};
 
@@ -294,8 +293,8 @@ TEST_F(scene_test, frames_show_red_above_blue_with_the_blend_between) {
                              (filled ? " filled" : " lines") + " at " + std::to_string(x) + "," +
                              std::to_string(y));
                 // A filled shape covers more than half of its patch.
-                EXPECT_TRUE(shown.at_least(filled ? (2 * 6 + 1) * (2 * 6 + 1) / 2 + 1 : 1, patch,
-                                           lit))
+                EXPECT_TRUE(
+                    shown.at_least(filled ? (2 * 6 + 1) * (2 * 6 + 1) / 2 + 1 : 1, patch, lit))
                     << "the drawing is missing";
                 // Never the other shape's colour; the own colour at least once.
                 if (i == 0) {
@@ -418,8 +417,8 @@ protected:
         const pixel_probe::frame shown(800, 600);
         EXPECT_TRUE(shown.all(pixel_probe::pixel(400, 100),
                               pixel_probe::colour({white, white, white}, {2, 2, 2})));
-        EXPECT_TRUE(shown.all(pixel_probe::pixel(400, 500),
-                              pixel_probe::colour({0, white, 0}, {1, 2, 1})));
+        EXPECT_TRUE(
+            shown.all(pixel_probe::pixel(400, 500), pixel_probe::colour({0, white, 0}, {1, 2, 1})));
     }
 
     demo_probe demo;

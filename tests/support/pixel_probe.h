@@ -70,7 +70,9 @@ inline expectation colour(rgb want, rgb tolerance = {}) {
 class frame {
 public:
     frame(int width, int height, std::string label = "")
-        : width_(width), height_(height), label_(std::move(label)),
+        : width_(width),
+          height_(height),
+          label_(std::move(label)),
           pixels_(static_cast<size_t>(std::max(width, 0)) * std::max(height, 0) * 3) {
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -92,7 +94,7 @@ public:
             for (int x = in.x; x < in.x + in.width; ++x) {
                 const rgb p = at(x, y);
                 if (!e.holds(p))
-                    return failed(r, expected, where(x, y) + " " + to_string(p));
+                    return failed(r, expected, "at " + where(x, y) + ": " + to_string(p));
             }
         }
         return ::testing::AssertionSuccess();
@@ -164,8 +166,7 @@ private:
                                       const std::string &observed) const {
         return ::testing::AssertionFailure()
                << "probe of " << r.width << "x" << r.height << " pixels at " << where(r.x, r.y)
-               << "\n  expected: " << expected << "\n  observed: " << observed << "\n  "
-               << save();
+               << "\n  expected: " << expected << "\n  observed: " << observed << "\n  " << save();
     }
 
     // Saves the frame the first time a probe of it fails; says where it is.
