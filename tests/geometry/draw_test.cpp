@@ -112,11 +112,11 @@ void spoil_current_vertex_state() {
     glMaterialfv(GL_FRONT, GL_DIFFUSE, green);
 }
 
-using DrawTest = gl_test::context_test;
+using draw_test = gl_test::context_test;
 
 // Translation then rotations x, y, z; normals, texture coordinates and the
 // diffuse material reach every vertex; back faces (wrong winding) are culled.
-TEST_F(DrawTest, TrianglesAreTransformedLitAndCulled) {
+TEST_F(draw_test, triangles_are_transformed_lit_and_culled) {
     const colour tan(0.8f, 0.6f, 0.4f, 1);
     kogl::cube box(6, 4, 2, tan, 40, 2);
     box.GetPosition() = vec(3, -2, 1);  // written through the reference
@@ -131,7 +131,7 @@ TEST_F(DrawTest, TrianglesAreTransformedLitAndCulled) {
     expect_primitives(got, want);
 }
 
-TEST_F(DrawTest, TwoColourVerticesCarryTheirOwnDiffuse) {
+TEST_F(draw_test, two_colour_vertices_carry_their_own_diffuse) {
     std::srand(7);
     kogl::sphereK ball(6, 4, 6, colour(1, 0.2f, 0, 1), colour(0, 0.5f, 1, 1), 40);
     ball.GetAngle()[0] = 20;
@@ -149,7 +149,7 @@ TEST_F(DrawTest, TwoColourVerticesCarryTheirOwnDiffuse) {
 // Lines pair the records regardless of triangles, drop an odd last record,
 // and ignore culling: both triangles face away from the viewer (normals
 // towards -z, so the lines are lit black), and Draw culls them.
-TEST_F(DrawTest, WireDrawsRecordPairsAsSegments) {
+TEST_F(draw_test, wire_draws_record_pairs_as_segments) {
     kogl::shape3d list;
     const ko3d::mapping<float> m1(0.1f, 0.2f), m2(0.3f, 0.4f), m3(0.5f, 0.6f);
     list.CreateFace(vec(0, 0, 0), vec(0, 5, 0), vec(5, 0, 0), m1, m2, m3);
@@ -166,7 +166,7 @@ TEST_F(DrawTest, WireDrawsRecordPairsAsSegments) {
     }
 }
 
-TEST_F(DrawTest, TwoColourWireBlendsItsEndpoints) {
+TEST_F(draw_test, two_colour_wire_blends_its_endpoints) {
     std::srand(3);
     kogl::cubeK box(4, 4, 4, colour(1, 0, 0, 1), colour(0, 0, 1, 1), 40, 1);
     box.GetAngle()[0] = 25;
@@ -189,7 +189,7 @@ std::vector<GLfloat> values(const colour &c) { return {c.r, c.g, c.b, c.a}; }
 
 // Front material only, left in effect after the call; nothing enabled or
 // disabled; the matrix stack as it was.
-TEST_F(DrawTest, MaterialIsSetOnFrontFacesAndStateIsLeftAlone) {
+TEST_F(draw_test, material_is_set_on_front_faces_and_state_is_left_alone) {
     const GLfloat back[] = {0.25f, 0.5f, 0.75f, 1};
     for (GLenum what : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR})
         glMaterialfv(GL_BACK, what, back);
@@ -262,7 +262,7 @@ TEST_F(DrawTest, MaterialIsSetOnFrontFacesAndStateIsLeftAlone) {
 }
 
 // The disk faces +y: seen from above it shows every triangle, from below none.
-TEST_F(DrawTest, DiskFacesUpwards) {
+TEST_F(draw_test, disk_faces_upwards) {
     kogl::disk d(0, 10, 12, 3, colour(1, 1, 1, 1), 40);
     const size_t triangles = peek::records(d).size() / 3;
     d.GetAngle()[0] = 90;  // +y turned towards the viewer on +z
