@@ -17,10 +17,11 @@
 #include "cdemo.h"
 #include "feedback.h"
 #include "gl_probe.h"
+#include "layer_fixture.h"
+#include "pixel_probe.h"
 #include "shapesdemo/shape3d.h"
 #include "shapesdemo/shape3dk.h"
 #include "title.h"
-#include "window_fixture.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ time_t build_within_one_second(demo_probe &demo) {
     return 0;
 }
 
-using scene_test = window_test;
+using scene_test = layer_test;
 
 }  // namespace
 
@@ -175,12 +176,12 @@ TEST_F(scene_test, init_demo_builds_the_family_of_the_calendar_time) {
     const auto reference = reference_shapes(t);
     fixed_view();
     for (size_t i = 0; i < 3; ++i) {
-        const auto want_fill = capture_feedback([&] { reference[i]->Draw(); });
-        const auto got_fill = capture_feedback([&] { demo.at(i)->Draw(); });
+        const auto want_fill = gl_feedback::capture(GL_3D_COLOR, [&] { reference[i]->Draw(); });
+        const auto got_fill = gl_feedback::capture(GL_3D_COLOR, [&] { demo.at(i)->Draw(); });
         EXPECT_GT(want_fill.size(), 0u);
         EXPECT_EQ(got_fill, want_fill) << "filled drawing of shape " << i;
-        const auto want_wire = capture_feedback([&] { reference[i]->DrawWire(); });
-        const auto got_wire = capture_feedback([&] { demo.at(i)->DrawWire(); });
+        const auto want_wire = gl_feedback::capture(GL_3D_COLOR, [&] { reference[i]->DrawWire(); });
+        const auto got_wire = gl_feedback::capture(GL_3D_COLOR, [&] { demo.at(i)->DrawWire(); });
         EXPECT_EQ(got_wire, want_wire) << "line drawing of shape " << i;
     }
     demo.KillGLWindow();
@@ -234,34 +235,22 @@ TEST_F(scene_test, first_frames_turn_one_degree_and_rock_by_thirty_sine) {
 
 namespace {
 
-// Counts the pixels of a square region by colour: mostly red, mostly blue,
-// or a blend with a clear share of both.
-struct colour_census {
-    int red = 0, blue = 0, blend = 0, lit = 0;
-};
+// The colours the scene's probes tell apart: a pixel is lit, and then mostly
+// red, mostly blue, or a blend with a clear share of both. Specular
+// highlights are white and count as neither colour.
+bool is_lit(const pixel_probe::rgb &p) { return p.r + p.g + p.b >= 12; }
 
-colour_census census(int cx, int cy, int half) {
-    colour_census c;
-    for (int y = cy - half; y <= cy + half; ++y) {
-        for (int x = cx - half; x <= cx + half; ++x) {
-            if (x < 0 || y < 0 || x >= 800 || y >= 600)
-                continue;
-            const auto p = gl_probe::read_back_pixel(x, y, 600);
-            if (p.r + p.g + p.b < 12)
-                continue;
-            ++c.lit;
-            // Specular highlights are white and count as neither colour.
-            if (p.r > 2 * std::max(p.g, p.b) + 8) {
-                ++c.red;
-            } else if (p.b > 2 * std::max(p.r, p.g) + 8) {
-                ++c.blue;
-            }
-            if (p.r >= 30 && p.b >= 30 && 2 * p.g < std::min(p.r, p.b))
-                ++c.blend;
-        }
-    }
-    return c;
-}
+const pixel_probe::expectation lit{"lit (r + g + b at least 12)", is_lit};
+const pixel_probe::expectation mostly_red{
+    "mostly red (lit, r > 2 max(g, b) + 8)",
+    [](const pixel_probe::rgb &p) { return is_lit(p) && p.r > 2 * std::max(p.g, p.b) + 8; }};
+const pixel_probe::expectation mostly_blue{
+    "mostly blue (lit, b > 2 max(r, g) + 8)",
+    [](const pixel_probe::rgb &p) { return is_lit(p) && p.b > 2 * std::max(p.r, p.g) + 8; }};
+const pixel_probe::expectation red_blue_blend{
+    "a red-blue blend (lit, r and b at least 30, 2 g < min(r, b))", [](const pixel_probe::rgb &p) {
+        return is_lit(p) && p.r >= 30 && p.b >= 30 && 2 * p.g < std::min(p.r, p.b);
+    }};
 
 }  // namespace
 
@@ -289,7 +278,7 @@ TEST_F(scene_test, frames_show_red_above_blue_with_the_blend_between) {
         // The visual centres: the cylinders rise 10 from their origin.
         const double lift = cylinders ? 5 : 0;
         const double heights[] = {10 + lift, 0 + lift, -10 + lift};
-        bool ok = true;
+        const pixel_probe::frame shown(800, 600, "frame_" + std::to_string(frame));
         int probed = 0;
         for (int i = 0; i < 3; ++i) {
             for (int drawing = 0; drawing < 2; ++drawing) {
@@ -299,37 +288,36 @@ TEST_F(scene_test, frames_show_red_above_blue_with_the_blend_between) {
                 if (x < 30 || y < 30 || x >= 800 - 30 || y >= 600 - 30)
                     continue;
                 ++probed;
-                const colour_census c = census(x, y, filled ? 6 : 40);
+                const auto patch = pixel_probe::square(x, y, filled ? 6 : 40);
                 SCOPED_TRACE("frame " + std::to_string(frame) + ", shape " + std::to_string(i) +
                              (filled ? " filled" : " lines") + " at " + std::to_string(x) + "," +
                              std::to_string(y));
-                EXPECT_GT(c.lit, filled ? (2 * 6 + 1) * (2 * 6 + 1) / 2 : 0)
+                // A filled shape covers more than half of its patch.
+                EXPECT_TRUE(
+                    shown.at_least(filled ? (2 * 6 + 1) * (2 * 6 + 1) / 2 + 1 : 1, patch, lit))
                     << "the drawing is missing";
                 // Never the other shape's colour; the own colour at least once.
                 if (i == 0) {
-                    EXPECT_EQ(c.blue, 0);
-                    ok = ok && c.blue == 0;
-                    showed_own[i][drawing] += c.red;
+                    EXPECT_TRUE(shown.none(patch, mostly_blue));
+                    showed_own[i][drawing] += shown.count(patch, mostly_red);
                 } else if (i == 2) {
-                    EXPECT_EQ(c.red, 0);
-                    ok = ok && c.red == 0;
-                    showed_own[i][drawing] += c.blue;
+                    EXPECT_TRUE(shown.none(patch, mostly_red));
+                    showed_own[i][drawing] += shown.count(patch, mostly_blue);
                 } else if (filled) {
                     // The random pattern needs a wider look than a small patch.
-                    const colour_census wide = census(x, y, 40);
-                    EXPECT_GT(wide.red, 0);
-                    EXPECT_GT(wide.blue, 0);
-                    EXPECT_GT(wide.blend, 0);
-                    ok = ok && wide.red > 0 && wide.blue > 0 && wide.blend > 0;
-                    showed_own[i][drawing] += std::min(wide.red, wide.blue);
+                    const auto wide = pixel_probe::square(x, y, 40);
+                    EXPECT_TRUE(shown.at_least(1, wide, mostly_red));
+                    EXPECT_TRUE(shown.at_least(1, wide, mostly_blue));
+                    EXPECT_TRUE(shown.at_least(1, wide, red_blue_blend));
+                    showed_own[i][drawing] +=
+                        std::min(shown.count(wide, mostly_red), shown.count(wide, mostly_blue));
                 } else {
-                    showed_own[i][drawing] += std::min(c.red, c.blue);
+                    showed_own[i][drawing] +=
+                        std::min(shown.count(patch, mostly_red), shown.count(patch, mostly_blue));
                 }
             }
         }
         EXPECT_GE(probed, 4) << "frame " << frame << " left most drawings off the window";
-        if (!ok)
-            gl_probe::save_back_buffer("scene_frame_" + std::to_string(frame) + ".ppm", 800, 600);
     }
     for (int i = 0; i < 3; ++i) {
         EXPECT_GT(showed_own[i][0], 0) << "filled shape " << i << " never showed its colour";
@@ -345,11 +333,11 @@ TEST_F(scene_test, middle_pattern_is_the_same_from_frame_to_frame) {
     ASSERT_TRUE(demo.open());
     ASSERT_EQ(demo.DrawGLScene(), 1);
     fixed_view();
-    const auto before = capture_feedback([&] { demo.at(1)->Draw(); });
+    const auto before = gl_feedback::capture(GL_3D_COLOR, [&] { demo.at(1)->Draw(); });
     for (int i = 0; i < 20; ++i)
         ASSERT_EQ(demo.DrawGLScene(), 1);
     fixed_view();
-    const auto after = capture_feedback([&] { demo.at(1)->Draw(); });
+    const auto after = gl_feedback::capture(GL_3D_COLOR, [&] { demo.at(1)->Draw(); });
     EXPECT_GT(before.size(), 0u);
     EXPECT_EQ(before, after);
     demo.KillGLWindow();
@@ -388,10 +376,10 @@ enable_flags read_enable_flags() {
             glIsEnabled(GL_BLEND), glIsEnabled(GL_CULL_FACE)};
 }
 
-class blur_test : public window_test {
+class blur_test : public layer_test {
 protected:
     void SetUp() override {
-        window_test::SetUp();
+        layer_test::SetUp();
         if (IsSkipped())
             return;
         ASSERT_TRUE(demo.open());
@@ -409,7 +397,7 @@ protected:
         if (texture)
             glDeleteTextures(1, &texture);
         demo.KillGLWindow();
-        window_test::TearDown();
+        layer_test::TearDown();
     }
     void expect_restored_state() {
         EXPECT_TRUE(read_enable_flags() == caller_flags) << "enable flags not restored";
@@ -426,14 +414,11 @@ protected:
     // The top half shows the texture's white row, the bottom half its green row.
     void expect_upright_at(double alpha) {
         const int white = static_cast<int>(std::lround(255 * alpha));
-        const auto top = gl_probe::read_back_pixel(400, 100, 600);
-        const auto bottom = gl_probe::read_back_pixel(400, 500, 600);
-        EXPECT_NEAR(top.r, white, 2);
-        EXPECT_NEAR(top.g, white, 2);
-        EXPECT_NEAR(top.b, white, 2);
-        EXPECT_NEAR(bottom.r, 0, 1);
-        EXPECT_NEAR(bottom.g, white, 2);
-        EXPECT_NEAR(bottom.b, 0, 1);
+        const pixel_probe::frame shown(800, 600);
+        EXPECT_TRUE(shown.all(pixel_probe::pixel(400, 100),
+                              pixel_probe::colour({white, white, white}, {2, 2, 2})));
+        EXPECT_TRUE(
+            shown.all(pixel_probe::pixel(400, 500), pixel_probe::colour({0, white, 0}, {1, 2, 1})));
     }
 
     demo_probe demo;
@@ -447,8 +432,9 @@ protected:
 TEST_F(blur_test, radial_with_no_pass_draws_nothing_and_restores_state) {
     for (int passes : {0, -3}) {
         demo.RenderRadialBlur(texture, passes, 0.01f);
-        const auto p = gl_probe::read_back_pixel(400, 300, 600);
-        EXPECT_EQ(p.r + p.g + p.b, 0) << passes << " passes drew something";
+        const pixel_probe::frame shown(800, 600, std::to_string(passes) + "_passes");
+        EXPECT_TRUE(shown.all(pixel_probe::pixel(400, 300), pixel_probe::colour({0, 0, 0})))
+            << passes << " passes drew something";
         expect_restored_state();
         EXPECT_TRUE(
             gl_probe::near(gl_probe::get_matrix(GL_MODELVIEW_MATRIX), gl_probe::identity()));

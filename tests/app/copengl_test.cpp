@@ -13,8 +13,9 @@
 
 #include "copengl.h"
 #include "gl_probe.h"
+#include "layer_fixture.h"
+#include "pixel_probe.h"
 #include "title.h"
-#include "window_fixture.h"
 #include "winmain.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST(copengl_getters, windowed_reports_800_600_16_whatever_is_stored) {
     EXPECT_EQ(gl.GetBits(), 16);
 }
 
-using creation = window_test;
+using creation = layer_test;
 
 TEST_F(creation, opens_a_window_with_current_context_and_releases_everything) {
     COpenGL gl(GetModuleHandleA(NULL));
@@ -115,7 +116,7 @@ struct creation_failure {
     }
 };
 
-class creation_failures : public window_test,
+class creation_failures : public layer_test,
                           public ::testing::WithParamInterface<creation_failure> {};
 
 TEST_P(creation_failures, report_release_and_return_false) {
@@ -163,7 +164,7 @@ struct release_failure {
     }
 };
 
-class release_failures : public window_test,
+class release_failures : public layer_test,
                          public ::testing::WithParamInterface<release_failure> {};
 
 TEST_P(release_failures, report_each_failed_step_and_go_on) {
@@ -196,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The test display has one mode, its own size, so an 800 x 600 full screen
 // is refused and the program asks whether to go on windowed.
-using full_screen_question = window_test;
+using full_screen_question = layer_test;
 
 TEST_F(full_screen_question, yes_opens_an_overlapped_window_of_the_requested_size) {
     COpenGL gl(GetModuleHandleA(NULL));
@@ -233,7 +234,7 @@ TEST_F(full_screen_question, no_closes_without_a_window_and_gives_the_class_back
     gl.KillGLWindow();
 }
 
-using cursor = window_test;
+using cursor = layer_test;
 
 // Windowed, the cursor is hidden for good: release does not show it again.
 // Full screen (the test display's own mode, 1024 x 768 x 24, is accepted),
@@ -262,7 +263,7 @@ TEST_F(cursor, hidden_by_creation_and_shown_again_only_after_full_screen) {
     }
 }
 
-using pixel_format = window_test;
+using pixel_format = layer_test;
 
 // The descriptor is filled once per process: a later window with another
 // colour depth still asks for the first one.
@@ -288,7 +289,7 @@ TEST_F(pixel_format, descriptor_is_filled_once) {
     EXPECT_EQ(std::memcmp(&first, &second, sizeof first), 0);
 }
 
-using viewport_and_projection = window_test;
+using viewport_and_projection = layer_test;
 
 TEST_F(viewport_and_projection, resize_with_zero_height_uses_height_one) {
     COpenGL gl(GetModuleHandleA(NULL));
@@ -330,7 +331,7 @@ TEST_F(viewport_and_projection, ortho_bracket_restores_projection_and_leaves_ide
     gl.KillGLWindow();
 }
 
-using window_procedure = window_test;
+using window_procedure = layer_test;
 
 TEST_F(window_procedure, size_sets_viewport_and_far_plane_100) {
     COpenGL gl(GetModuleHandleA(NULL));
@@ -397,7 +398,7 @@ TEST(animate_next_frame, limits_by_uptime_and_rate) {
     EXPECT_TRUE(gl.AnimateNextFrame(-1));
 }
 
-using base_scene = window_test;
+using base_scene = layer_test;
 
 // The base scene's triangle is lit by light 0 with the default material: it
 // shows grey, not its three vertex colours, against the black clear colour.
@@ -407,15 +408,13 @@ TEST_F(base_scene, draws_a_lit_grey_triangle) {
     ASSERT_EQ(gl.DrawGLScene(), 1);
     int cx = 0, cy = 0;
     ASSERT_TRUE(gl_probe::project(5.0 / 3, -5.0 / 3, 0, 600, &cx, &cy));
-    const auto centre = gl_probe::read_back_pixel(cx, cy, 600);
-    const auto corner = gl_probe::read_back_pixel(5, 5, 600);
-    if (centre.r < 150 || std::abs(centre.r - centre.g) > 2 || std::abs(centre.r - centre.b) > 2 ||
-        corner.r + corner.g + corner.b != 0) {
-        gl_probe::save_back_buffer("base_scene_failure.ppm", 800, 600);
-    }
-    EXPECT_GE(centre.r, 150) << "at " << cx << "," << cy;
-    EXPECT_NEAR(centre.r, centre.g, 2);
-    EXPECT_NEAR(centre.r, centre.b, 2);
-    EXPECT_EQ(corner.r + corner.g + corner.b, 0);
+    const pixel_probe::frame shown(800, 600);
+    const pixel_probe::expectation lit_grey{
+        "grey: red at least 150, green and blue each within 2 of red",
+        [](const pixel_probe::rgb &p) {
+            return p.r >= 150 && std::abs(p.r - p.g) <= 2 && std::abs(p.r - p.b) <= 2;
+        }};
+    EXPECT_TRUE(shown.all(pixel_probe::pixel(cx, cy), lit_grey));
+    EXPECT_TRUE(shown.all(pixel_probe::pixel(5, 5), pixel_probe::colour({0, 0, 0})));
     gl.KillGLWindow();
 }

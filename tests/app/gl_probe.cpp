@@ -1,9 +1,7 @@
 #include "gl_probe.h"
 
 #include <cmath>
-#include <cstdio>
 #include <sstream>
-#include <vector>
 
 #include <GL/glu.h>
 
@@ -49,14 +47,6 @@ std::string to_string(const matrix &m) {
     return out.str();
 }
 
-rgb read_back_pixel(int x, int y, int window_height) {
-    GLubyte p[4] = {0, 0, 0, 0};
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, window_height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
-    return {p[0], p[1], p[2]};
-}
-
 bool project(double x, double y, double z, int window_height, int *wx, int *wy) {
     const matrix mv = get_matrix(GL_MODELVIEW_MATRIX);
     const matrix pr = get_matrix(GL_PROJECTION_MATRIX);
@@ -67,22 +57,6 @@ bool project(double x, double y, double z, int window_height, int *wx, int *wy) 
     *wx = static_cast<int>(std::lround(sx));
     *wy = window_height - 1 - static_cast<int>(std::lround(sy));
     return true;
-}
-
-void save_back_buffer(const std::string &path, int width, int height) {
-    std::vector<GLubyte> pixels(static_cast<size_t>(width) * height * 3);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f)
-        return;
-    std::fprintf(f, "P6\n%d %d\n255\n", width, height);
-    for (int row = height - 1; row >= 0; --row) {
-        std::fwrite(&pixels[static_cast<size_t>(row) * width * 3], 1,
-                    static_cast<size_t>(width) * 3, f);
-    }
-    std::fclose(f);
 }
 
 }  // namespace gl_probe

@@ -1,4 +1,5 @@
-// Small readers of OpenGL state and pixels for the program's tests.
+// Small readers of OpenGL state for the program's tests (pixels are read
+// with tests/support/pixel_probe.h).
 #ifndef SHAPESDEMO_TESTS_APP_GL_PROBE_H
 #define SHAPESDEMO_TESTS_APP_GL_PROBE_H
 
@@ -22,16 +23,9 @@ matrix perspective(double fovy_degrees, double aspect, double z_near, double z_f
 bool near(const matrix &a, const matrix &b, double tolerance = 1e-9);
 std::string to_string(const matrix &m);
 
-struct rgb {
-    int r, g, b;
-};
-// One pixel of the back buffer, with (0, 0) the window's top-left corner.
-rgb read_back_pixel(int x, int y, int window_height);
 // Window position (top-left origin) of an object point under the current
 // matrices and viewport.
 bool project(double x, double y, double z, int window_height, int *wx, int *wy);
-// Saves the back buffer as a binary PPM, for looking at a failed probe.
-void save_back_buffer(const std::string &path, int width, int height);
 
 }  // namespace gl_probe
 

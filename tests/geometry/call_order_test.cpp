@@ -61,7 +61,7 @@ calls_t calls_of(const Shape &s, const std::string &mode) {
     return gl_recorder::calls();
 }
 
-TEST(CallOrder, OneColourListSetsItsMaterialBeforeBegin) {
+TEST(call_order, one_colour_list_sets_its_material_before_begin) {
     kogl::shape3d s;
     place_and_fill(s);
     for (const char *mode : {"TRIANGLES", "LINES"}) {
@@ -76,7 +76,7 @@ TEST(CallOrder, OneColourListSetsItsMaterialBeforeBegin) {
     }
 }
 
-TEST(CallOrder, TwoColourListSendsEachRecordsDiffuseInsideBegin) {
+TEST(call_order, two_colour_list_sends_each_records_diffuse_inside_begin) {
     kogl::shape3dK s;
     std::srand(1);
     place_and_fill(s);
@@ -93,7 +93,7 @@ TEST(CallOrder, TwoColourListSendsEachRecordsDiffuseInsideBegin) {
 }
 
 // Generators draw through the list's own calls: the box's material values.
-TEST(CallOrder, GeneratorMaterialGoesOutAsSet) {
+TEST(call_order, generator_material_goes_out_as_set) {
     kogl::cube box(1, 1, 1, colour(0.5f, 0.25f, 0, 1), 12, 1);
     gl_recorder::calls().clear();
     box.Draw();

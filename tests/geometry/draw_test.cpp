@@ -1,6 +1,7 @@
 // Draw and DrawWire on a real Mesa context: feedback mode returns the exact
 // transformed primitives that survive culling with each vertex's lit colour
 // and texture coordinate; the material is read back with glGetMaterialfv.
+#include "feedback.h"
 #include "gl_context.h"
 #include "shape_access.h"
 
@@ -12,8 +13,8 @@
 
 namespace {
 
-using gl_test::fb_primitive;
-using gl_test::fb_vertex;
+using fb_primitive = gl_feedback::primitive;
+using fb_vertex = gl_feedback::vertex;
 using colour = ko3d::color<float>;
 using vec = ko3d::vector3d<float>;
 const double degrees = 3.14159265358979323846 / 180;
@@ -111,11 +112,11 @@ void spoil_current_vertex_state() {
     glMaterialfv(GL_FRONT, GL_DIFFUSE, green);
 }
 
-using DrawTest = gl_test::context_test;
+using draw_test = gl_test::context_test;
 
 // Translation then rotations x, y, z; normals, texture coordinates and the
 // diffuse material reach every vertex; back faces (wrong winding) are culled.
-TEST_F(DrawTest, TrianglesAreTransformedLitAndCulled) {
+TEST_F(draw_test, triangles_are_transformed_lit_and_culled) {
     const colour tan(0.8f, 0.6f, 0.4f, 1);
     kogl::cube box(6, 4, 2, tan, 40, 2);
     box.GetPosition() = vec(3, -2, 1);  // written through the reference
@@ -123,14 +124,14 @@ TEST_F(DrawTest, TrianglesAreTransformedLitAndCulled) {
     box.GetAngle()[1] = 40;
     box.GetAngle()[2] = 50;
     spoil_current_vertex_state();
-    const auto got = feedback([&] { box.Draw(); });
+    const auto got = gl_feedback::primitives([&] { box.Draw(); });
     const auto want = expected(
         peek::records(box), [&](size_t) { return tan; }, box, false);
     EXPECT_EQ(want.size(), 24u) << "three faces of the box should face the viewer";
     expect_primitives(got, want);
 }
 
-TEST_F(DrawTest, TwoColourVerticesCarryTheirOwnDiffuse) {
+TEST_F(draw_test, two_colour_vertices_carry_their_own_diffuse) {
     std::srand(7);
     kogl::sphereK ball(6, 4, 6, colour(1, 0.2f, 0, 1), colour(0, 0.5f, 1, 1), 40);
     ball.GetAngle()[0] = 20;
@@ -138,7 +139,7 @@ TEST_F(DrawTest, TwoColourVerticesCarryTheirOwnDiffuse) {
     ball.SetPosition(vec(-1, 2, 0));
     spoil_current_vertex_state();
     const auto &r = peek::records(ball);
-    const auto got = feedback([&] { ball.Draw(); });
+    const auto got = gl_feedback::primitives([&] { ball.Draw(); });
     const auto want = expected(
         r, [&](size_t k) { return r[k].diffuse; }, ball, false);
     EXPECT_GT(want.size(), 10u);
@@ -148,30 +149,30 @@ TEST_F(DrawTest, TwoColourVerticesCarryTheirOwnDiffuse) {
 // Lines pair the records regardless of triangles, drop an odd last record,
 // and ignore culling: both triangles face away from the viewer (normals
 // towards -z, so the lines are lit black), and Draw culls them.
-TEST_F(DrawTest, WireDrawsRecordPairsAsSegments) {
+TEST_F(draw_test, wire_draws_record_pairs_as_segments) {
     kogl::shape3d list;
     const ko3d::mapping<float> m1(0.1f, 0.2f), m2(0.3f, 0.4f), m3(0.5f, 0.6f);
     list.CreateFace(vec(0, 0, 0), vec(0, 5, 0), vec(5, 0, 0), m1, m2, m3);
     kogl::shape3d one = list;
     list.CreateFace(vec(1, 1, 0), vec(1, 4, 2), vec(3, 1, 1), m3, m1, m2);
     for (const kogl::shape3d *s : {&one, &list}) {
-        const auto got = feedback([&] { s->DrawWire(); });
+        const auto got = gl_feedback::primitives([&] { s->DrawWire(); });
         const auto want = expected(
             peek::records(*s), [](size_t) { return colour(); }, *s, true);
         EXPECT_EQ(want.size(), peek::records(*s).size() / 2);
         expect_primitives(got, want);
-        const auto filled = feedback([&] { s->Draw(); });
+        const auto filled = gl_feedback::primitives([&] { s->Draw(); });
         EXPECT_EQ(filled.size(), 0u) << "back faces were not culled";
     }
 }
 
-TEST_F(DrawTest, TwoColourWireBlendsItsEndpoints) {
+TEST_F(draw_test, two_colour_wire_blends_its_endpoints) {
     std::srand(3);
     kogl::cubeK box(4, 4, 4, colour(1, 0, 0, 1), colour(0, 0, 1, 1), 40, 1);
     box.GetAngle()[0] = 25;
     box.GetAngle()[1] = 25;
     const auto &r = peek::records(box);
-    const auto got = feedback([&] { box.DrawWire(); });
+    const auto got = gl_feedback::primitives([&] { box.DrawWire(); });
     expect_primitives(got, expected(
                                r, [&](size_t k) { return r[k].diffuse; }, box, true));
 }
@@ -188,7 +189,7 @@ std::vector<GLfloat> values(const colour &c) { return {c.r, c.g, c.b, c.a}; }
 
 // Front material only, left in effect after the call; nothing enabled or
 // disabled; the matrix stack as it was.
-TEST_F(DrawTest, MaterialIsSetOnFrontFacesAndStateIsLeftAlone) {
+TEST_F(draw_test, material_is_set_on_front_faces_and_state_is_left_alone) {
     const GLfloat back[] = {0.25f, 0.5f, 0.75f, 1};
     for (GLenum what : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR})
         glMaterialfv(GL_BACK, what, back);
@@ -261,16 +262,16 @@ TEST_F(DrawTest, MaterialIsSetOnFrontFacesAndStateIsLeftAlone) {
 }
 
 // The disk faces +y: seen from above it shows every triangle, from below none.
-TEST_F(DrawTest, DiskFacesUpwards) {
+TEST_F(draw_test, disk_faces_upwards) {
     kogl::disk d(0, 10, 12, 3, colour(1, 1, 1, 1), 40);
     const size_t triangles = peek::records(d).size() / 3;
     d.GetAngle()[0] = 90;  // +y turned towards the viewer on +z
-    EXPECT_EQ(feedback([&] { d.Draw(); }).size(), triangles);
+    EXPECT_EQ(gl_feedback::primitives([&] { d.Draw(); }).size(), triangles);
     d.GetAngle()[0] = -90;
-    EXPECT_EQ(feedback([&] { d.Draw(); }).size(), 0u);
+    EXPECT_EQ(gl_feedback::primitives([&] { d.Draw(); }).size(), 0u);
     kogl::disk under(10, 0, 12, 3, colour(1, 1, 1, 1), 40);  // inner above outer: faces -y
     under.GetAngle()[0] = -90;
-    EXPECT_EQ(feedback([&] { under.Draw(); }).size(), triangles);
+    EXPECT_EQ(gl_feedback::primitives([&] { under.Draw(); }).size(), triangles);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 
 #include <cstdio>
+#include <string>
 
 namespace gl_test {
 
@@ -99,47 +100,5 @@ void context_test::SetUp() {
 }
 
 void context_test::TearDown() { EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)); }
-
-std::vector<fb_primitive> context_test::feedback(const std::function<void()> &draw) {
-    static std::vector<GLfloat> buffer(1 << 20);
-    glFeedbackBuffer(GLsizei(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
-    glRenderMode(GL_FEEDBACK);
-    draw();
-    const GLint n = glRenderMode(GL_RENDER);
-    EXPECT_GE(n, 0) << "feedback buffer overflowed";
-    std::vector<fb_primitive> out;
-    const auto read_vertices = [&](GLint &at, int count, fb_primitive::kind_t kind) {
-        fb_primitive p{kind, {}};
-        for (int k = 0; k < count; ++k, at += 11) {
-            const GLfloat *f = &buffer[size_t(at)];
-            p.v.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6], f[7], f[8]});
-        }
-        out.push_back(p);
-    };
-    for (GLint at = 0; at < n;) {
-        const int token = int(buffer[size_t(at++)]);
-        switch (token) {
-            case GL_POLYGON_TOKEN: {
-                const int count = int(buffer[size_t(at++)]);
-                read_vertices(at, count, fb_primitive::polygon);
-                break;
-            }
-            case GL_LINE_TOKEN:
-            case GL_LINE_RESET_TOKEN:
-                read_vertices(at, 2, fb_primitive::line);
-                break;
-            case GL_POINT_TOKEN:
-                read_vertices(at, 1, fb_primitive::point);
-                break;
-            case GL_PASS_THROUGH_TOKEN:
-                ++at;
-                break;
-            default:
-                ADD_FAILURE() << "unexpected feedback token " << token;
-                return out;
-        }
-    }
-    return out;
-}
 
 }  // namespace gl_test

@@ -1,29 +1,13 @@
 // One real OpenGL context for the drawing tests: a GLX pbuffer on the display
 // named by DISPLAY (the test command provides one, e.g. tests/support/with-xvfb),
-// and GL feedback mode to read back exactly what a draw call produced.
+// where the tests read back exactly what a draw call produced with feedback
+// mode (tests/support/feedback.h).
 #ifndef GEOMETRY_TESTS_GL_CONTEXT_H
 #define GEOMETRY_TESTS_GL_CONTEXT_H
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <string>
-#include <vector>
-
 namespace gl_test {
-
-// A vertex as feedback returns it with GL_3D_COLOR_TEXTURE: window
-// coordinates, the lit colour and the texture coordinate.
-struct fb_vertex {
-    float x, y, z;
-    float r, g, b, a;
-    float s, t;
-};
-
-struct fb_primitive {
-    enum kind_t { polygon, line, point } kind;
-    std::vector<fb_vertex> v;
-};
 
 // The window mapping the fixture sets up: a 200 x 200 viewport over the
 // orthographic box [-20, 20] x [-20, 20] x [-50, 50].
@@ -40,9 +24,6 @@ protected:
     static void TearDownTestSuite();
     void SetUp() override;
     void TearDown() override;
-
-    // Runs draw in feedback mode and returns the primitives it produced.
-    static std::vector<fb_primitive> feedback(const std::function<void()> &draw);
 };
 
 }  // namespace gl_test

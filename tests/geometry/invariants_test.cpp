@@ -119,9 +119,9 @@ double dot(const dvec &a, const ko3d::vector3d<float> &n) {
 
 void PrintTo(const generator_row &row, std::ostream *os) { *os << row.name; }
 
-class GeneratorInvariants : public ::testing::TestWithParam<generator_row> {};
+class generator_invariants : public ::testing::TestWithParam<generator_row> {};
 
-TEST_P(GeneratorInvariants, CountFiniteUnitNormalsAndFacing) {
+TEST_P(generator_invariants, count_finite_unit_normals_and_facing) {
     const generator_row &row = GetParam();
     const std::unique_ptr<kogl::shape3d> s(row.make());
     const auto &r = peek::records(*s);
@@ -171,9 +171,9 @@ TEST_P(GeneratorInvariants, CountFiniteUnitNormalsAndFacing) {
     }
 }
 
-class TwinRecords : public ::testing::TestWithParam<generator_row> {};
+class twin_records : public ::testing::TestWithParam<generator_row> {};
 
-TEST_P(TwinRecords, TwoColourShapeEqualsOneColourShape) {
+TEST_P(twin_records, two_colour_shape_equals_one_colour_shape) {
     const generator_row &row = GetParam();
     const std::unique_ptr<kogl::shape3d> one(row.make());
     const std::unique_ptr<kogl::shape3dK> two(row.make_twin());
@@ -195,14 +195,14 @@ std::string row_name(const ::testing::TestParamInfo<generator_row> &info) {
     return std::to_string(info.index) + "_" + info.param.name.substr(0, info.param.name.find('('));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllGenerators, GeneratorInvariants, ::testing::ValuesIn(generator_rows()),
-                         row_name);
-INSTANTIATE_TEST_SUITE_P(AllGenerators, TwinRecords, ::testing::ValuesIn(rows_with_twins()),
+INSTANTIATE_TEST_SUITE_P(all_generators, generator_invariants,
+                         ::testing::ValuesIn(generator_rows()), row_name);
+INSTANTIATE_TEST_SUITE_P(all_generators, twin_records, ::testing::ValuesIn(rows_with_twins()),
                          row_name);
 
 // With one or three negative extents the box is mirrored and every face
 // points towards the centre.
-TEST(GeneratorInvariants, MirroredBoxFacesInwards) {
+TEST(generator_invariants, mirrored_box_faces_inwards) {
     for (const kogl::cube &c :
          {kogl::cube(-10, 5, 10, red, 40, 2), kogl::cube(-1, -2, -3, red, 40, 1)}) {
         const auto &r = peek::records(c);
@@ -219,7 +219,7 @@ TEST(GeneratorInvariants, MirroredBoxFacesInwards) {
 
 // A record total that cannot be stored ends in an allocation error, never in
 // a count that wrapped around into a small allocation.
-TEST(GeneratorInvariants, HugeCountsFailCleanly) {
+TEST(generator_invariants, huge_counts_fail_cleanly) {
     const auto fails_to_allocate = [](const std::function<void()> &build) {
         try {
             build();
@@ -240,7 +240,7 @@ TEST(GeneratorInvariants, HugeCountsFailCleanly) {
 
 // The disk's corners stand at the cylinder's angles, so a disk of the same
 // radius and slice count meets a cylinder's ring point for point.
-TEST(DiskConventions, RimMeetsCylinderRing) {
+TEST(disk_conventions, rim_meets_cylinder_ring) {
     const kogl::cylinder tube(3, 5, 5, 9, 1, red, 40);
     const kogl::disk lid(0, 5, 9, 1, red, 40);
     const auto &c = peek::records(tube);
@@ -259,7 +259,7 @@ TEST(DiskConventions, RimMeetsCylinderRing) {
 
 // Texture flat on the unit square: u = 0.5 + x / 2R along +x, v = 0.5 - z / 2R
 // along -z, the centre at (0.5, 0.5), the rim at the square's edges.
-TEST(DiskConventions, TextureCoordinatesLieFlatOnTheUnitSquare) {
+TEST(disk_conventions, texture_coordinates_lie_flat_on_the_unit_square) {
     for (const kogl::disk &d :
          {kogl::disk(0, 4, 12, 3, red, 40), kogl::disk(4, 1, 8, 2, red, 40)}) {
         const auto &r = peek::records(d);
@@ -281,7 +281,7 @@ TEST(DiskConventions, TextureCoordinatesLieFlatOnTheUnitSquare) {
 }
 
 // Ring l lies at inner + (outer - inner) * l / rings, both ends exactly.
-TEST(DiskConventions, RingsDivideTheRadiusEvenly) {
+TEST(disk_conventions, rings_divide_the_radius_evenly) {
     const kogl::disk d(1, 4, 3, 3, red, 40);
     EXPECT_EQ(d.GetSize(), 4.0f);
     EXPECT_EQ(d.GetInnerRadius(), 1.0f);

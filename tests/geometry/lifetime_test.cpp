@@ -87,7 +87,7 @@ bool same_colours(const std::vector<peek::bodyk> &a, const std::vector<peek::bod
     return peek::same_geometry(ka, kb);
 }
 
-TEST(ShapeLifetime, CloneIsAnIndependentCopyOfTheSameType) {
+TEST(shape_lifetime, clone_is_an_independent_copy_of_the_same_type) {
     for (const shape_row &row : shape_rows) {
         SCOPED_TRACE(row.name);
         std::unique_ptr<ko3d::shape> source(row.make());
@@ -113,7 +113,7 @@ TEST(ShapeLifetime, CloneIsAnIndependentCopyOfTheSameType) {
     }
 }
 
-TEST(ShapeLifetime, AnimatingACopyLeavesTheSourceColours) {
+TEST(shape_lifetime, animating_a_copy_leaves_the_source_colours) {
     kogl::sphereK source(2, 3, 4, red, blue, 40);
     kogl::sphereK copy(source);
     ASSERT_TRUE(same_records(copy, source));
@@ -129,7 +129,7 @@ TEST(ShapeLifetime, AnimatingACopyLeavesTheSourceColours) {
 
 // A shape allocates its records once; deleting it through the abstract
 // pointer must run the concrete destructor and give every block back.
-TEST(ShapeLifetime, DeleteThroughShapePointerFreesEverything) {
+TEST(shape_lifetime, delete_through_shape_pointer_frees_everything) {
     for (const shape_row &row : shape_rows) {
         const long before = live_blocks.load();
         ko3d::shape *s = row.make();

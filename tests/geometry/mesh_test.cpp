@@ -101,7 +101,7 @@ template <typename Record>
 }
 
 // A folder of its own for each test, removed afterwards.
-class MeshFiles : public ::testing::Test {
+class mesh_files : public ::testing::Test {
 protected:
     void SetUp() override {
         std::string templ = (fs::temp_directory_path() / "mesh_test.XXXXXX").string();
@@ -119,7 +119,7 @@ protected:
     fs::path dir;
 };
 
-TEST_F(MeshFiles, EveryFormatRoundTripsEveryGeneratorBitForBit) {
+TEST_F(mesh_files, every_format_round_trips_every_generator_bit_for_bit) {
     for (const format_case &f : formats)
         for (const shape_case &s : shapes()) {
             const std::string path = (dir / (std::string(s.name) + f.extension)).string();
@@ -139,7 +139,7 @@ TEST_F(MeshFiles, EveryFormatRoundTripsEveryGeneratorBitForBit) {
 // Values whose shortest decimals are long or odd: the smallest subnormal,
 // the largest float (as a texture coordinate), negative zero, a value just
 // below 1.
-TEST_F(MeshFiles, ExtremeFloatsRoundTrip) {
+TEST_F(mesh_files, extreme_floats_round_trip) {
     const float tiny = std::numeric_limits<float>::denorm_min();
     const float huge = std::numeric_limits<float>::max();
     const float below_one = std::nextafter(1.0f, 0.0f);
@@ -157,7 +157,7 @@ TEST_F(MeshFiles, ExtremeFloatsRoundTrip) {
         }
 }
 
-TEST(MeshFormats, NamesAndExtensions) {
+TEST(mesh_formats, names_and_extensions) {
     struct row {
         const char *text;
         bool by_name, known;
@@ -204,7 +204,7 @@ kogl::mesh_error::kind failure_of(const std::function<void()> &write) {
 
 // A write that cannot start or is refused leaves the folder as it was: the
 // old file under the target's name and no temporary beside it.
-TEST_F(MeshFiles, RefusedWritesLeaveTheFolderAsItWas) {
+TEST_F(mesh_files, refused_writes_leave_the_folder_as_it_was) {
     const kogl::sphere good(4, 3, 3, red, 40);
     const kogl::sphere nan_radius(std::nanf(""), 3, 3, red, 40);
     const kogl::cube inf_box(INFINITY, 1, 1, red, 40, 1);
@@ -248,7 +248,7 @@ TEST_F(MeshFiles, RefusedWritesLeaveTheFolderAsItWas) {
 }
 
 // Writing through a link replaces the file it names and keeps the link.
-TEST_F(MeshFiles, LinkIsFollowed) {
+TEST_F(mesh_files, link_is_followed) {
     const kogl::cube box(1, 2, 3, red, 40, 1);
     fs::create_directory(dir / "real");
     std::FILE *f = std::fopen((dir / "real" / "box.stl").c_str(), "w");
@@ -263,7 +263,7 @@ TEST_F(MeshFiles, LinkIsFollowed) {
 }
 
 // A disk that fills up: /dev/full fails every write with ENOSPC.
-TEST(MeshWrite, DiskFullIsAnError) {
+TEST(mesh_write, disk_full_is_an_error) {
     std::FILE *full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
     const kogl::sphere s(4, 12, 12, red, 40);
@@ -276,7 +276,7 @@ TEST(MeshWrite, DiskFullIsAnError) {
 
 // A write that fails half-way (the file size limit, as a full disk would)
 // keeps the old file under the target's name and removes its temporary.
-TEST_F(MeshFiles, WriteFailingHalfWayKeepsTheOldFile) {
+TEST_F(mesh_files, write_failing_half_way_keeps_the_old_file) {
     const fs::path target = dir / "sphere.ply";
     std::FILE *f = std::fopen(target.c_str(), "w");
     std::fputs("old", f);

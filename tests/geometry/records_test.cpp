@@ -172,7 +172,7 @@ const record_row rows[] = {
 };
 // clang-format on
 
-TEST(GeneratorRecords, MatchWorkedOutCases) {
+TEST(generator_records, match_worked_out_cases) {
     std::map<std::string, std::unique_ptr<kogl::shape3d>> built;
     for (const record_row &row : rows) {
         auto &s = built[row.shape];
@@ -198,7 +198,7 @@ struct count_row {
     size_t records;
 };
 
-TEST(GeneratorRecords, CountsOfWorkedOutCases) {
+TEST(generator_records, counts_of_worked_out_cases) {
     const count_row counts[] = {
         {"box(10, 5, 10, 1)", 36},       {"box(10, 5, 10, 2)", 144},
         {"sphere(4, 0, 12)", 24},        {"sphere(4, 2, 4)", 48},
@@ -208,7 +208,7 @@ TEST(GeneratorRecords, CountsOfWorkedOutCases) {
         EXPECT_EQ(peek::records(*shapes().at(c.shape)()).size(), c.records) << c.shape;
 }
 
-TEST(GeneratorRecords, BoxClampsDivisionsAndPicksLargestExtent) {
+TEST(generator_records, box_clamps_divisions_and_picks_largest_extent) {
     const auto one = peek::records(kogl::cube(10, 5, 10, red, 40, 1));
     for (int bad : {0, -3}) {
         const kogl::cube c(10, 5, 10, red, 40, bad);
@@ -223,7 +223,7 @@ TEST(GeneratorRecords, BoxClampsDivisionsAndPicksLargestExtent) {
 }
 
 // Either count 0 makes both 2; a negative count is kept and builds nothing.
-TEST(GeneratorRecords, CountGuards) {
+TEST(generator_records, count_guards) {
     const kogl::sphere s(4, 5, 0, red, 40);
     EXPECT_EQ(s.GetStacks(), 2);
     EXPECT_EQ(s.GetSlices(), 2);
@@ -240,7 +240,7 @@ TEST(GeneratorRecords, CountGuards) {
     EXPECT_TRUE(peek::records(kogl::disk(0, 5, -4, 3, red, 40)).empty());
 }
 
-TEST(GeneratorRecords, GeneratorMaterials) {
+TEST(generator_records, generator_materials) {
     const colour blue(0, 0, 1, 0.5f);
     const kogl::shape3d *made[] = {
         new kogl::cube(1, 2, 3, blue, 7, 1), new kogl::sphere(1, 3, 3, blue, 7),
@@ -259,7 +259,7 @@ TEST(GeneratorRecords, GeneratorMaterials) {
     }
 }
 
-TEST(TriangleList, CreateFaceStoresCornersInOrderWithFaceNormal) {
+TEST(triangle_list, create_face_stores_corners_in_order_with_face_normal) {
     kogl::shape3d s;
     EXPECT_TRUE(peek::records(s).empty());
     EXPECT_EQ(peek::of_shape3d::shininess_of(s), 40);

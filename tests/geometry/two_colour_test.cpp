@@ -29,7 +29,7 @@ struct draw_row {
 // Odd values give colorA, even ones colorB; degenerate faces (the sphere's
 // pole, the cone's apex) draw like any other, and the shape takes exactly one
 // value per record: the next rand() after it is the sequence's next value.
-TEST(TwoColourRandom, OneDrawPerRecordInRecordOrder) {
+TEST(two_colour_random, one_draw_per_record_in_record_order) {
     const colour green(0, 1, 0, 1);
     const draw_row rows[] = {
         {"cubeK", [] { return new kogl::cubeK(10, 5, 10, red, blue, 40, 2); }, 144},
@@ -62,7 +62,7 @@ TEST(TwoColourRandom, OneDrawPerRecordInRecordOrder) {
     }
 }
 
-TEST(TwoColourRandom, CreateFaceKeepsTheFaceNormalOfTheOneColourList) {
+TEST(two_colour_random, create_face_keeps_the_face_normal_of_the_one_colour_list) {
     kogl::shape3dK k;
     kogl::shape3d one;
     const ko3d::mapping<float> m1(0, 0), m2(1, 0), m3(0, 1);
@@ -95,7 +95,7 @@ void expect_split(const std::vector<kogl::bodyK<float>> &r, double t, double red
     }
 }
 
-TEST(TwoColourAnimate, RedBlueSwingSplitsRecordsByIndex) {
+TEST(two_colour_animate, red_blue_swing_splits_records_by_index) {
     kogl::sphereK s(1, 1, 2, colour(0.2f, 0.7f, 0.1f, 0.5f), colour(0.9f, 0.3f, 0.4f, 0.2f), 40);
     ASSERT_EQ(peek::records(s).size(), 12u);
     struct phase_row {
@@ -119,7 +119,7 @@ TEST(TwoColourAnimate, RedBlueSwingSplitsRecordsByIndex) {
 }
 
 // cubeK: channel = colorA (1 + sin p) + colorB (1 + sin q), alpha 1.
-TEST(TwoColourAnimate, BoxMixesItsTwoColours) {
+TEST(two_colour_animate, box_mixes_its_two_colours) {
     kogl::cubeK box(10, 5, 10, red, blue, 40, 1);
     struct phase_row {
         double t;
@@ -150,7 +150,7 @@ TEST(TwoColourAnimate, BoxMixesItsTwoColours) {
 }
 
 // Through the shape interface: cubeK's own Animate, not the family's swing.
-TEST(TwoColourAnimate, DispatchThroughShapePointer) {
+TEST(two_colour_animate, dispatch_through_shape_pointer) {
     const std::unique_ptr<ko3d::shape> box(new kogl::cubeK(1, 1, 1, red, blue, 40, 1));
     box->Animate(float(pi / 2));
     expect_colour(peek::records(static_cast<kogl::shape3dK &>(*box))[0].diffuse, 2, 0, 0, 1e-6);

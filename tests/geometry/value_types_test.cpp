@@ -16,7 +16,7 @@ void expect_vec(const vec &v, float x, float y, float z) {
     EXPECT_EQ(v.z, z);
 }
 
-TEST(ValueTypes, DefaultsAreZeroOrOpaqueWhite) {
+TEST(value_types, defaults_are_zero_or_opaque_white) {
     expect_vec(vec(), 0, 0, 0);
     const colour c;
     EXPECT_EQ(c.r + c.g + c.b + c.a, 4.0f);
@@ -28,7 +28,7 @@ TEST(ValueTypes, DefaultsAreZeroOrOpaqueWhite) {
 }
 
 // Get hands OpenGL a pointer to contiguous components.
-TEST(ValueTypes, GetPointsAtContiguousComponents) {
+TEST(value_types, get_points_at_contiguous_components) {
     vec v(1, 2, 3);
     EXPECT_EQ(v.Get()[2], 3.0f);
     colour c(0.1f, 0.2f, 0.3f, 0.4f);
@@ -45,7 +45,7 @@ struct cross_case {
 };
 
 // Right-handed cross product; swapped operands negate it.
-TEST(ValueTypes, CrossProductIsRightHanded) {
+TEST(value_types, cross_product_is_right_handed) {
     const cross_case cases[] = {
         {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}},
         {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
@@ -62,13 +62,13 @@ TEST(ValueTypes, CrossProductIsRightHanded) {
 
 // The products are formed in double and rounded once: with float products
 // 4097 * 4097 - 4096 * 4098 would round 16785409 to 16785408 and give 0.
-TEST(ValueTypes, CrossProductRoundsOnlyTheResult) {
+TEST(value_types, cross_product_rounds_only_the_result) {
     const vec p(0, 4097, 4096);
     const vec q(0, 4098, 4097);
     EXPECT_EQ((p * q).x, 1.0f);
 }
 
-TEST(ValueTypes, DifferenceLeavesOperandsAlone) {
+TEST(value_types, difference_leaves_operands_alone) {
     const vec p(5, 7, 9), q(1, 2, 3);
     expect_vec(p - q, 4, 5, 6);
     expect_vec(p, 5, 7, 9);
@@ -78,7 +78,7 @@ TEST(ValueTypes, DifferenceLeavesOperandsAlone) {
     EXPECT_EQ(v.Magnitude(), 5.0f);
 }
 
-TEST(ValueTypes, NormalIsUnitOrZero) {
+TEST(value_types, normal_is_unit_or_zero) {
     expect_vec(vec(2, 0, 0).Normal(vec(0, 3, 0)), 0, 0, 1);
     expect_vec(vec(2, 0, 0).Normal(vec(4, 0, 0)), 0, 0, 0);
     expect_vec(vec(2, 0, 0).Normal(vec(-4, 0, 0)), 0, 0, 0);
@@ -88,11 +88,11 @@ TEST(ValueTypes, NormalIsUnitOrZero) {
 }
 
 // Magnitude sums the squares in double: 3e20^2 overflows a float.
-TEST(ValueTypes, MagnitudeDoesNotOverflowInFloat) {
+TEST(value_types, magnitude_does_not_overflow_in_float) {
     EXPECT_FLOAT_EQ(vec(3e20f, 4e20f, 0).Magnitude(), 5e20f);
 }
 
-TEST(ValueTypes, OutOfRangeIndexFallsBackToFirstComponent) {
+TEST(value_types, out_of_range_index_falls_back_to_first_component) {
     vec v(1, 2, 3);
     EXPECT_EQ(v[2], 3.0f);
     EXPECT_EQ(&v[3], &v.x);
@@ -105,7 +105,7 @@ TEST(ValueTypes, OutOfRangeIndexFallsBackToFirstComponent) {
     EXPECT_EQ(&c[-1], &c.r);
 }
 
-TEST(ValueTypes, AngleIndexOutsideRangeThrowsRangeErr) {
+TEST(value_types, angle_index_outside_range_throws_range_err) {
     ko3d::angle3d<float> a;
     a[0] = 10;
     a[1] = 20;
@@ -121,7 +121,7 @@ TEST(ValueTypes, AngleIndexOutsideRangeThrowsRangeErr) {
     }
 }
 
-TEST(ValueTypes, SelfAssignmentKeepsValue) {
+TEST(value_types, self_assignment_keeps_value) {
     vec v(1, 2, 3);
     vec &same = v;
     EXPECT_EQ(&(v = same), &v);
@@ -132,7 +132,7 @@ TEST(ValueTypes, SelfAssignmentKeepsValue) {
     EXPECT_EQ(c.b, 0.125f);
 }
 
-TEST(VertexRecord, SetReturnsTheRecordItself) {
+TEST(vertex_record, set_returns_the_record_itself) {
     ko3d::body<float> b;
     expect_vec(b.vertex, 0, 0, 0);
     expect_vec(b.normal, 0, 0, 0);

@@ -5,13 +5,13 @@
 #define SHAPESDEMO_TESTS_PLATFORM_DISPLAY_FIXTURE_H
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "layer.h"
+#include "layer_fixture.h"
 #include "program_descriptor.h"
 #include "run_command.h"
 #include "win32_testing.h"
@@ -164,21 +164,14 @@ bool pump_until(Pred done, int ms = 3000) {
     return true;
 }
 
-class display_test : public ::testing::Test {
+// Message boxes are shown: the tests answer them with real keys.
+class display_test : public layer_test {
 protected:
+    display_test() : layer_test(boxes::shown) {}
     void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "needs an X display: DISPLAY is unset (run under with-xvfb)";
-        win32_testing::reset();
+        layer_test::SetUp();
         log().clear();
         acts() = behaviour{};
-    }
-    void TearDown() override { win32_testing::reset(); }
-
-    static bool nothing_alive() {
-        const auto live = win32_testing::live();
-        return live.classes == 0 && live.windows == 0 && live.device_contexts == 0 &&
-               live.rendering_contexts == 0;
     }
 };
 

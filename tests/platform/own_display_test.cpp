@@ -3,6 +3,7 @@
 // server (XTEST), as a user makes them. They run on a virtual display of
 // their own, so that no other test's window covers theirs or takes the input.
 #include "display_fixture.h"
+#include "pixel_probe.h"
 
 namespace display_tests {
 namespace {
@@ -15,9 +16,12 @@ TEST_F(contexts, swap_presents_the_back_buffer) {
     ASSERT_EQ(gl.open("platform swap", 64, 48), "") << SDL_GetError();
     glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    unsigned char back[4] = {};
-    glReadPixels(10, 10, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, back);
-    EXPECT_EQ(back[0], 255);
+    {
+        // The pixel 10, 10 from the bottom-left corner.
+        const pixel_probe::frame back(64, 48);
+        EXPECT_TRUE(back.all(pixel_probe::pixel(10, 48 - 1 - 10),
+                             {"red at 255", [](const pixel_probe::rgb &p) { return p.r == 255; }}));
+    }
     ASSERT_TRUE(SwapBuffers(gl.hdc));
     glFinish();
     const std::string pixel =

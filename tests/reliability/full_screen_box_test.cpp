@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "box_answerer.h"
 #include "copengl.h"
+#include "layer_fixture.h"
 #include "run_command.h"
 #include "title.h"
 #include "win32_testing.h"
@@ -19,20 +19,9 @@ namespace {
 
 char title[] = SHAPESDEMO_TITLE;
 
-class real_full_screen_box : public ::testing::Test {
+class real_full_screen_box : public layer_test {
 protected:
-    void SetUp() override {
-        if (!std::getenv("DISPLAY"))
-            GTEST_SKIP() << "needs an X display (DISPLAY is unset)";
-        win32_testing::reset();
-        win32_testing::record_message_boxes(false);
-    }
-    void TearDown() override { win32_testing::reset(); }
-    static bool nothing_alive() {
-        const auto l = win32_testing::live();
-        return l.classes == 0 && l.windows == 0 && l.device_contexts == 0 &&
-               l.rendering_contexts == 0;
-    }
+    real_full_screen_box() : layer_test(boxes::shown) {}
 };
 
 TEST_F(real_full_screen_box, no_then_yes) {

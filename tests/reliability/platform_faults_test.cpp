@@ -13,14 +13,14 @@
 #include <vector>
 
 #include "copengl.h"
+#include "layer_fixture.h"
 #include "title.h"
-#include "window_fixture.h"
 
 namespace {
 
 char title[] = SHAPESDEMO_TITLE;
 
-class platform_faults : public window_test {
+class platform_faults : public layer_test {
 protected:
     // Opens and releases a window as the program does; true if both went
     // without a box and left nothing alive.

@@ -1,6 +1,6 @@
 // Short names for the shapes' public read access, as the tests use it.
-#ifndef GEOMETRY_TESTS_SHAPE_ACCESS_H
-#define GEOMETRY_TESTS_SHAPE_ACCESS_H
+#ifndef SHAPESDEMO_TESTS_SUPPORT_SHAPE_ACCESS_H
+#define SHAPESDEMO_TESTS_SUPPORT_SHAPE_ACCESS_H
 
 #include "shapesdemo/shape3d.h"
 #include "shapesdemo/shape3dk.h"
@@ -52,4 +52,4 @@ template <typename A, typename B>
 
 }  // namespace peek
 
-#endif
+#endif  // SHAPESDEMO_TESTS_SUPPORT_SHAPE_ACCESS_H

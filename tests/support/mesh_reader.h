@@ -4,8 +4,8 @@
 // and binary STL. Text floats are read with strtof, which rounds correctly,
 // so a value reads back bit for bit when the file holds enough digits.
 // Any file it cannot follow ends in std::runtime_error naming the problem.
-#ifndef GEOMETRY_TESTS_MESH_READER_H
-#define GEOMETRY_TESTS_MESH_READER_H
+#ifndef SHAPESDEMO_TESTS_SUPPORT_MESH_READER_H
+#define SHAPESDEMO_TESTS_SUPPORT_MESH_READER_H
 
 #include <cstdint>
 #include <cstdlib>
@@ -237,4 +237,4 @@ inline mesh read_file(const std::string &path) {
 
 }  // namespace mesh_reader
 
-#endif
+#endif  // SHAPESDEMO_TESTS_SUPPORT_MESH_READER_H
