@@ -204,11 +204,11 @@ std::vector<hash_row> rows() {
 
 void PrintTo(const hash_row &row, std::ostream *out) { *out << row.name; }
 
-class RecordHash : public ::testing::TestWithParam<hash_row> {};
+class record_hash : public ::testing::TestWithParam<hash_row> {};
 
 // A different hash means some bit of some record changed; the message gives
 // the new figures so that an intended change can be recorded knowingly.
-TEST_P(RecordHash, EveryBitOfEveryRecordUnchanged) {
+TEST_P(record_hash, every_bit_of_every_record_unchanged) {
     const hash_row &row = GetParam();
     const digest d = row.build();
     char got[64];
@@ -217,7 +217,7 @@ TEST_P(RecordHash, EveryBitOfEveryRecordUnchanged) {
     EXPECT_EQ(d.hash, row.hash) << row.name << " now hashes to " << got;
 }
 
-INSTANTIATE_TEST_SUITE_P(Generators, RecordHash, ::testing::ValuesIn(rows()),
+INSTANTIATE_TEST_SUITE_P(generators, record_hash, ::testing::ValuesIn(rows()),
                          [](const ::testing::TestParamInfo<hash_row> &info) {
                              return info.param.name;
                          });
