@@ -13,18 +13,18 @@ log=$(mktemp)
 pid= wm= other=
 cleanup() {
   for p in "$pid" "$other" "$wm"; do [ -n "$p" ] && kill -9 "$p" 2>/dev/null; done
-  rm -f "$log"
+  rm -f "$log" "$log.wm"
 }
 trap cleanup EXIT
 
-openbox --sm-disable >/dev/null 2>&1 &
+openbox --sm-disable >"$log.wm" 2>&1 &
 wm=$!
 for _ in $(seq 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.05
 done
 # The other window first: once openbox has mapped it, it manages windows
-# (on a new system its first window waits for the font cache to be built).
+# (its first window can take a while to map on a new system).
 xmessage -name other -title other "another window" >/dev/null 2>&1 &
 other=$!
 other_window=
@@ -33,7 +33,12 @@ for _ in $(seq 600); do
   [ -n "$other_window" ] && break
   sleep 0.05
 done
-[ -n "$other_window" ] || fail "the other window did not show within 30 s"
+if [ -z "$other_window" ]; then
+  ps -o pid,stat,etime,time,args -p "$wm,$other" >&2 || true
+  xwininfo -root -tree 2>&1 | grep -v '(has no name): ()' | head -n 20 >&2 || true
+  cat "$log.wm" >&2
+  fail "the other window did not show within 30 s"
+fi
 "$program" >"$log" 2>&1 &
 pid=$!
 window=$(wait_for_window "$pid" 20) || fail "the program ended or showed no window"
