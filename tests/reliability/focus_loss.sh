@@ -23,21 +23,28 @@ for _ in $(seq 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.05
 done
-# The other window first: once openbox has mapped it, it manages windows
-# (its first window can take a while to map on a new system).
-xmessage -name other -title other "another window" >/dev/null 2>&1 &
-other=$!
+# The other window first, so that openbox is known to manage windows before
+# the program starts. A window mapped while openbox is still starting can be
+# left unmapped for good (seen on a new system, where openbox's start takes
+# seconds): such a window is closed and another one opened.
 other_window=
-for _ in $(seq 600); do
-  other_window=$(xdotool search --onlyvisible --name '^other$' 2>/dev/null | head -n1 || true)
-  [ -n "$other_window" ] && break
-  sleep 0.05
+for _attempt in $(seq 6); do
+  xmessage -name other -title other "another window" >/dev/null 2>&1 &
+  other=$!
+  for _ in $(seq 60); do
+    other_window=$(xdotool search --onlyvisible --name '^other$' 2>/dev/null | head -n1 || true)
+    [ -n "$other_window" ] && break 2
+    sleep 0.05
+  done
+  kill "$other" 2>/dev/null || true
+  wait "$other" 2>/dev/null || true
+  other=
 done
 if [ -z "$other_window" ]; then
-  ps -o pid,stat,etime,time,args -p "$wm,$other" >&2 || true
+  ps -o pid,stat,etime,time,args -p "$wm" >&2 || true
   xwininfo -root -tree 2>&1 | grep -v '(has no name): ()' | head -n 20 >&2 || true
   cat "$log.wm" >&2
-  fail "the other window did not show within 30 s"
+  fail "no window of another client showed under openbox within 18 s"
 fi
 "$program" >"$log" 2>&1 &
 pid=$!
