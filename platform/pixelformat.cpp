@@ -1,4 +1,4 @@
-// pixelformat.cpp: pixel formats of windows and the native OpenGL window.
+// pixelformat.cpp: pixel formats of windows.
 //
 // Provides:
 //   [x] a fixed list of formats (double or single buffer; 16, 24 or 32-bit
@@ -7,8 +7,9 @@
 //       window's own native window where it has none yet)
 //   [x] an X protocol error while a format is probed or set fails the call
 //   [x] ChoosePixelFormat: the offered format closest to the descriptor
-//   [x] SetPixelFormat: once per window; makes the native SDL window, hidden,
-//       as an OpenGL window of that format (X11 fixes the visual then)
+//   [x] SetPixelFormat: once per window; has the native SDL window made
+//       (window.cpp), hidden, as an OpenGL window of that format (X11 fixes
+//       the visual then)
 //   [x] SwapBuffers (glFlush, then SDL_GL_SwapWindow)
 // Not provided: DescribePixelFormat, colour-index, overlay, accumulation and
 // auxiliary buffers, formats for bitmaps or GDI drawing. Sizes are minimums:
@@ -99,39 +100,6 @@ bool offered(int index, w32_window *w, bool *refused) {
         return false;
     k = probe != nullptr;
     return k == 1;
-}
-
-bool create_native(w32_window *w, const pixel_format *format) {
-    Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (format) {
-        set_gl_attributes(*format);
-        flags |= SDL_WINDOW_OPENGL;
-    }
-    if (w->style & WS_THICKFRAME)
-        flags |= SDL_WINDOW_RESIZABLE;
-    if ((w->style & WS_CAPTION) != WS_CAPTION)
-        flags |= SDL_WINDOW_BORDERLESS;
-    if (w->full_screen)
-        flags |= SDL_WINDOW_FULLSCREEN;
-    w->native = SDL_CreateWindow(w->title.c_str(), w->client_x, w->client_y,
-                                 SDL_max(1, w->client_w), SDL_max(1, w->client_h), flags);
-    if (!w->native) {
-        std::string reason = SDL_GetError();
-        return SDL_SetError("user: cannot make the native window: %s", reason.c_str()), false;
-    }
-    if (w->full_screen)
-        SDL_SetWindowDisplayMode(w->native, &w->mode);
-    return true;
-}
-
-void destroy_native(w32_window *w) {
-    if (!w->native)
-        return;
-    if (SDL_GL_GetCurrentWindow() == w->native)
-        SDL_GL_MakeCurrent(nullptr, nullptr);
-    SDL_DestroyWindow(w->native);
-    w->native = nullptr;
-    w->prepared_format = 0;
 }
 
 }  // namespace layer

@@ -9,10 +9,13 @@
 //   [x] CreateWindowExA: WM_CREATE then WM_SIZE with the client size
 //   [x] DestroyWindow, ShowWindow, SetForegroundWindow, SetFocus
 //   [x] GetDC / ReleaseDC: one device context per window (CS_OWNDC style)
+//   [x] the native SDL window of a window, made hidden when the window gets
+//       its pixel format (SetPixelFormat, or the probe of ChoosePixelFormat:
+//       an OpenGL window with that format's attributes) or is shown without
+//       one (a plain window), not by CreateWindowExA
 // Not provided: child windows, menus, CREATESTRUCT (WM_CREATE gets lParam 0),
 // WM_NCCREATE / WM_MOVE / WM_GETMINMAXINFO, the screen DC (GetDC(NULL)),
-// CW_USEDEFAULT. The native SDL window is made in SetPixelFormat (or in
-// ShowWindow for a window without one), not here.
+// CW_USEDEFAULT.
 #include <strings.h>
 
 #include <algorithm>
@@ -303,6 +306,39 @@ int WINAPI ReleaseDC(HWND hwnd, HDC hdc) {
 }
 
 namespace layer {
+
+bool create_native(w32_window *w, const pixel_format *format) {
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (format) {
+        set_gl_attributes(*format);
+        flags |= SDL_WINDOW_OPENGL;
+    }
+    if (w->style & WS_THICKFRAME)
+        flags |= SDL_WINDOW_RESIZABLE;
+    if ((w->style & WS_CAPTION) != WS_CAPTION)
+        flags |= SDL_WINDOW_BORDERLESS;
+    if (w->full_screen)
+        flags |= SDL_WINDOW_FULLSCREEN;
+    w->native = SDL_CreateWindow(w->title.c_str(), w->client_x, w->client_y,
+                                 SDL_max(1, w->client_w), SDL_max(1, w->client_h), flags);
+    if (!w->native) {
+        std::string reason = SDL_GetError();
+        return SDL_SetError("user: cannot make the native window: %s", reason.c_str()), false;
+    }
+    if (w->full_screen)
+        SDL_SetWindowDisplayMode(w->native, &w->mode);
+    return true;
+}
+
+void destroy_native(w32_window *w) {
+    if (!w->native)
+        return;
+    if (SDL_GL_GetCurrentWindow() == w->native)
+        SDL_GL_MakeCurrent(nullptr, nullptr);
+    SDL_DestroyWindow(w->native);
+    w->native = nullptr;
+    w->prepared_format = 0;
+}
 
 void keep_within_viewport(w32_window *w) {
     GLint dims[2] = {0, 0};
