@@ -32,6 +32,12 @@ bool injected_failure(const char *function) {
     return true;
 }
 
+int set_error_with_reason(const char *what) {
+    // SDL_SetError may format into the buffer SDL_GetError returns.
+    const std::string reason = SDL_GetError();
+    return SDL_SetError("%s: %s", what, reason.c_str());
+}
+
 bool video_started() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
 // Which SDL video driver serves the display the environment names, "" when
@@ -71,10 +77,8 @@ bool video_ready() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     std::string driver;
-    if (!pick_driver(&driver)) {
-        std::string reason = SDL_GetError();
-        return SDL_SetError("user: no display: %s", reason.c_str()), false;
-    }
+    if (!pick_driver(&driver))
+        return set_error_with_reason("user: no display"), false;
     if (!driver.empty())
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
     if (driver == "x11")
@@ -85,10 +89,8 @@ bool video_ready() {
     for (int attempt = 0;; ++attempt) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
             break;
-        if (driver != "x11" || attempt == 10 || termination_requested()) {
-            std::string reason = SDL_GetError();
-            return SDL_SetError("user: no display: %s", reason.c_str()), false;
-        }
+        if (driver != "x11" || attempt == 10 || termination_requested())
+            return set_error_with_reason("user: no display"), false;
         SDL_Delay(100);
     }
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
@@ -113,6 +115,11 @@ w32_window *window_of(HWND hwnd) { return find_live(the().windows, hwnd, window_
 w32_dc *dc_of(HDC hdc) { return find_live(the().dcs, hdc, dc_magic); }
 
 w32_glrc *glrc_of(HGLRC hglrc) { return find_live(the().glrcs, hglrc, glrc_magic); }
+
+w32_window *window_of_dc(HDC hdc) {
+    w32_dc *dc = dc_of(hdc);
+    return dc ? window_of(dc->window) : nullptr;
+}
 
 w32_window *window_of_native(uint32_t sdl_window_id) {
     for (const auto &w : the().windows)

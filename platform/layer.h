@@ -167,6 +167,12 @@ w32_window *window_of(HWND hwnd);
 w32_dc *dc_of(HDC hdc);
 w32_glrc *glrc_of(HGLRC hglrc);
 w32_window *window_of_native(uint32_t sdl_window_id);
+// The window of a live device context, null when either is not live.
+w32_window *window_of_dc(HDC hdc);
+
+// Sets SDL's error to "`what`: " followed by the error SDL had (the reason
+// of the failure being reported). Returns -1, as SDL_SetError does.
+int set_error_with_reason(const char *what);
 
 // Calls the window procedure of a live window (a "sent" message).
 LRESULT send(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);

@@ -104,22 +104,13 @@ bool offered(int index, w32_window *w, bool *refused) {
 
 }  // namespace layer
 
-namespace {
-
-w32_window *window_of_dc(HDC hdc) {
-    w32_dc *dc = layer::dc_of(hdc);
-    return dc ? layer::window_of(dc->window) : nullptr;
-}
-
-}  // namespace
-
 // Returns the 1-based index of the offered format closest to the descriptor
 // (double buffering first, then colour, alpha, depth and stencil sizes, with
 // a shortfall weighing more than a surplus); 0 when the display offers none.
 int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR *pfd) {
     if (layer::injected_failure("ChoosePixelFormat"))
         return 0;
-    if (!window_of_dc(hdc) || !pfd)
+    if (!layer::window_of_dc(hdc) || !pfd)
         return SDL_SetError("gdi: ChoosePixelFormat needs a window's device context"), 0;
     layer::the().last_request = *pfd;
     if (!layer::video_ready())
@@ -130,7 +121,7 @@ int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR *pfd) {
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         return layer::format_distance(*pfd, formats[a]) < layer::format_distance(*pfd, formats[b]);
     });
-    w32_window *w = window_of_dc(hdc);
+    w32_window *w = layer::window_of_dc(hdc);
     for (int i : order) {
         if (layer::format_distance(*pfd, formats[i]) < 0)
             continue;
@@ -150,7 +141,7 @@ BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR *pfd
     (void)pfd;
     if (layer::injected_failure("SetPixelFormat"))
         return FALSE;
-    w32_window *w = window_of_dc(hdc);
+    w32_window *w = layer::window_of_dc(hdc);
     if (!w)
         return SDL_SetError("gdi: SetPixelFormat needs a window's device context"), FALSE;
     if (w->pixel_format)
@@ -180,7 +171,7 @@ BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR *pfd
 BOOL WINAPI SwapBuffers(HDC hdc) {
     if (layer::injected_failure("SwapBuffers"))
         return FALSE;
-    w32_window *w = window_of_dc(hdc);
+    w32_window *w = layer::window_of_dc(hdc);
     if (!w || !w->pixel_format || !w->native)
         return SDL_SetError("gdi: SwapBuffers needs a window with a pixel format"), FALSE;
     if (SDL_GL_GetCurrentWindow() != w->native)

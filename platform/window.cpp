@@ -321,10 +321,8 @@ bool create_native(w32_window *w, const pixel_format *format) {
         flags |= SDL_WINDOW_FULLSCREEN;
     w->native = SDL_CreateWindow(w->title.c_str(), w->client_x, w->client_y,
                                  SDL_max(1, w->client_w), SDL_max(1, w->client_h), flags);
-    if (!w->native) {
-        std::string reason = SDL_GetError();
-        return SDL_SetError("user: cannot make the native window: %s", reason.c_str()), false;
-    }
+    if (!w->native)
+        return set_error_with_reason("user: cannot make the native window"), false;
     if (w->full_screen)
         SDL_SetWindowDisplayMode(w->native, &w->mode);
     return true;
