@@ -1,5 +1,5 @@
-// layer.cpp: the layer's state, handle checks, SDL video start-up and the
-// test seam declared in win32_testing.h.
+// layer.cpp: the layer's state, handle checks, SDL video start-up, the
+// layer's side of the test seam (armed failures, reset).
 //
 // Provides:
 //   [x] one state struct for the whole layer
@@ -7,7 +7,9 @@
 //   [x] SDL video start-up on the display the environment names (X11 when
 //       DISPLAY is set, Wayland when only WAYLAND_DISPLAY is), or on the
 //       driver the user chose
-//   [x] fail_next, message-box recording, live counts, reset
+//   [x] the error re-wrap of a failure SDL reported
+//   [x] consuming an armed failure, live counts, giving up everything alive
+//       (reset)
 // Not provided: thread safety (the layer serves the one thread of the program).
 #include "layer.h"
 
@@ -128,6 +130,16 @@ w32_window *window_of_native(uint32_t sdl_window_id) {
     return nullptr;
 }
 
+win32_testing::live_counts live() {
+    const state &s = the();
+    win32_testing::live_counts c;
+    c.classes = static_cast<int>(s.classes.size());
+    c.windows = static_cast<int>(s.windows.size());
+    c.device_contexts = static_cast<int>(s.dcs.size());
+    c.rendering_contexts = static_cast<int>(s.glrcs.size());
+    return c;
+}
+
 void reset_all() {
     state &s = the();
     if (video_started())
@@ -165,44 +177,3 @@ void reset_all() {
 }
 
 }  // namespace layer
-
-namespace win32_testing {
-
-void fail_next(const std::string &function) { ++layer::the().failures[function]; }
-
-void clear_failures() { layer::the().failures.clear(); }
-
-int pending_failures() {
-    int n = 0;
-    for (const auto &f : layer::the().failures)
-        n += f.second;
-    return n;
-}
-
-void record_message_boxes(bool on) { layer::the().recording_boxes = on; }
-
-void queue_answer(int answer) { layer::the().answers.push_back(answer); }
-
-std::vector<message_box> message_boxes() { return layer::the().boxes; }
-
-void clear_message_boxes() { layer::the().boxes.clear(); }
-
-live_counts live() {
-    const layer::state &s = layer::the();
-    live_counts c;
-    c.classes = static_cast<int>(s.classes.size());
-    c.windows = static_cast<int>(s.windows.size());
-    c.device_contexts = static_cast<int>(s.dcs.size());
-    c.rendering_contexts = static_cast<int>(s.glrcs.size());
-    return c;
-}
-
-int cursor_counter() { return layer::the().cursor_counter; }
-
-PIXELFORMATDESCRIPTOR last_pixel_format_request() { return layer::the().last_request; }
-
-bool screensaver_inhibited() { return layer::the().screensaver_inhibited; }
-
-void reset() { layer::reset_all(); }
-
-}  // namespace win32_testing

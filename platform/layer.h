@@ -276,6 +276,8 @@ public:
     bool refused(const char *area, SDL_Window *window) const;
 };
 
+// What is alive now (kept with each recorded message box).
+win32_testing::live_counts live();
 // Gives up everything alive without sending any message (test reset).
 void reset_all();
 

@@ -44,7 +44,7 @@ int recorded_box(HWND owner, const char *text, const char *caption, UINT flags) 
     box.caption = caption;
     box.flags = flags;
     box.has_owner = owner != nullptr;
-    box.live_when_shown = win32_testing::live();
+    box.live_when_shown = layer::live();
     if (!s.answers.empty()) {
         box.answer = s.answers.front();
         s.answers.pop_front();
