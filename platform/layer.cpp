@@ -146,27 +146,15 @@ void reset_all() {
         SDL_GL_MakeCurrent(nullptr, nullptr);
     for (auto &rc : s.glrcs)
         SDL_GL_DeleteContext(rc->context);
-    s.glrcs.clear();
-    s.dcs.clear();
     for (auto &w : s.windows)
         destroy_native(w.get());
-    s.windows.clear();
-    s.classes.clear();
-    s.queue.clear();
-    drop_motion(nullptr);
-    s.termination_handled = false;
-    s.quit_posted = false;
-    s.quit_code = 0;
-    s.failures.clear();
-    s.recording_boxes = false;
-    s.answers.clear();
-    s.boxes.clear();
-    s.cursor_counter = 0;
-    s.active = nullptr;
-    s.focus = nullptr;
-    s.screensaver_inhibited = false;
-    s.mode_accepted = false;
-    s.last_request = PIXELFORMATDESCRIPTOR{};
+    // Every field back to its start, but for what belongs to the display
+    // rather than to the program, and the count of creation calls under way,
+    // which only their own ends may lower.
+    state fresh{};
+    fresh.display = std::move(s.display);
+    fresh.creating = s.creating;
+    s = std::move(fresh);
     if (video_started()) {
         SDL_EnableScreenSaver();
         // Drop whatever SDL still holds for the windows just destroyed.

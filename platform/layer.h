@@ -105,6 +105,14 @@ struct mode_info {
     int bytes_per_pixel;
 };
 
+// What the layer learns of the display and its renderer, once: a reset
+// (reset_all) keeps it, as the display outlives what the program made.
+struct display_facts {
+    std::vector<int> format_offered;  // per format: -1 unknown, 0 no, 1 yes
+    int gl_max_width = 0;             // GL_MAX_VIEWPORT_DIMS, once a context was current
+    int gl_max_height = 0;
+};
+
 struct state {
     std::vector<window_class> classes;
     std::vector<std::unique_ptr<w32_window>> windows;
@@ -128,12 +136,10 @@ struct state {
     uint32_t last_screensaver_query = 0;
     bool mode_accepted = false;
     SDL_DisplayMode accepted_mode{};
-    std::vector<int> format_offered;  // per format: -1 unknown, 0 no, 1 yes
     PIXELFORMATDESCRIPTOR last_request{};
     int creating = 0;                  // creation calls under way (creation_call)
     bool termination_handled = false;  // the signal's close request was made
-    int gl_max_width = 0;              // GL_MAX_VIEWPORT_DIMS, once a context was current
-    int gl_max_height = 0;
+    display_facts display;
 };
 
 state &the();

@@ -70,7 +70,7 @@ void set_gl_attributes(const pixel_format &f) {
 // SDL refuses to make an OpenGL window when the display has no visual for
 // the format's attributes: making the window is the probe.
 bool offered(int index, w32_window *w, bool *refused) {
-    auto &known = the().format_offered;
+    auto &known = the().display.format_offered;
     known.resize(pixel_formats().size(), -1);
     int &k = known[index - 1];
     if (k >= 0)

@@ -344,8 +344,8 @@ void keep_within_viewport(w32_window *w) {
     if (dims[0] <= 0 || dims[1] <= 0)
         return;
     auto &s = the();
-    s.gl_max_width = dims[0];
-    s.gl_max_height = dims[1];
+    s.display.gl_max_width = dims[0];
+    s.display.gl_max_height = dims[1];
     SDL_SetWindowMaximumSize(w->native, dims[0], dims[1]);
     int width = 0, height = 0;
     SDL_GetWindowSize(w->native, &width, &height);
@@ -355,10 +355,10 @@ void keep_within_viewport(w32_window *w) {
 
 void clamp_to_viewport(int *width, int *height) {
     const auto &s = the();
-    if (s.gl_max_width > 0)
-        *width = SDL_min(*width, s.gl_max_width);
-    if (s.gl_max_height > 0)
-        *height = SDL_min(*height, s.gl_max_height);
+    if (s.display.gl_max_width > 0)
+        *width = SDL_min(*width, s.display.gl_max_width);
+    if (s.display.gl_max_height > 0)
+        *height = SDL_min(*height, s.display.gl_max_height);
 }
 
 HWND set_focus(HWND hwnd) {
