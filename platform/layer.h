@@ -144,8 +144,10 @@ struct state {
 
 state &the();
 
-// Consumes one armed failure of `function`; when there was one, sets the
-// reason and returns true so the caller returns its Win32 failure value.
+// Consumes one armed failure of `function`, the Win32 name of the caller,
+// which passes its own __func__ (the name tests give fail_next); when there
+// was one, sets the reason and returns true so the caller returns its Win32
+// failure value.
 bool injected_failure(const char *function);
 
 // Starts SDL video once, on the display the environment names, or on the
@@ -208,7 +210,59 @@ HWND set_focus(HWND hwnd);
 // DestroyWindow without the test seam, for the layer's own use.
 BOOL destroy_window(HWND hwnd);
 void query_screensaver(HWND hwnd);
-void note_screensaver_default(WPARAM command);
+// DefWindowProcA was handed SC_SCREENSAVE or SC_MONITORPOWER.
+void note_screensaver_default();
+
+// Win32 virtual-key codes (VK_*, named here by their suffix) beyond the two
+// the program uses and windows.h names (VK_ESCAPE, VK_F4).
+namespace vk {
+constexpr BYTE back = 0x08;
+constexpr BYTE tab = 0x09;
+constexpr BYTE return_key = 0x0D;  // VK_RETURN, also the keypad's Enter
+constexpr BYTE shift = 0x10;
+constexpr BYTE control = 0x11;
+constexpr BYTE menu = 0x12;  // Alt
+constexpr BYTE pause = 0x13;
+constexpr BYTE capital = 0x14;  // Caps Lock
+constexpr BYTE space = 0x20;
+constexpr BYTE prior = 0x21;  // Page Up
+constexpr BYTE next = 0x22;   // Page Down
+constexpr BYTE end = 0x23;
+constexpr BYTE home = 0x24;
+constexpr BYTE left = 0x25;
+constexpr BYTE up = 0x26;
+constexpr BYTE right = 0x27;
+constexpr BYTE down = 0x28;
+constexpr BYTE snapshot = 0x2C;  // Print Screen
+constexpr BYTE insert = 0x2D;
+constexpr BYTE delete_key = 0x2E;  // VK_DELETE
+constexpr BYTE key_0 = 0x30;       // '0'..'9' are 0x30..0x39
+constexpr BYTE key_a = 0x41;       // 'A'..'Z' are 0x41..0x5A
+constexpr BYTE lwin = 0x5B;
+constexpr BYTE rwin = 0x5C;
+constexpr BYTE apps = 0x5D;
+constexpr BYTE numpad0 = 0x60;  // VK_NUMPAD0..VK_NUMPAD9 in order
+constexpr BYTE multiply = 0x6A;
+constexpr BYTE add = 0x6B;
+constexpr BYTE subtract = 0x6D;
+constexpr BYTE decimal = 0x6E;
+constexpr BYTE divide = 0x6F;
+constexpr BYTE f1 = 0x70;  // VK_F1..VK_F24 in order
+constexpr BYTE f10 = 0x79;
+constexpr BYTE numlock = 0x90;
+constexpr BYTE scroll = 0x91;
+constexpr BYTE oem_1 = 0xBA;  // ;: on a US layout
+constexpr BYTE oem_plus = 0xBB;
+constexpr BYTE oem_comma = 0xBC;
+constexpr BYTE oem_minus = 0xBD;
+constexpr BYTE oem_period = 0xBE;
+constexpr BYTE oem_2 = 0xBF;  // /?
+constexpr BYTE oem_3 = 0xC0;  // `~
+constexpr BYTE oem_4 = 0xDB;  // [{
+constexpr BYTE oem_5 = 0xDC;  // \|
+constexpr BYTE oem_6 = 0xDD;  // ]}
+constexpr BYTE oem_7 = 0xDE;  // '"
+}  // namespace vk
 
 // Virtual-key code of an SDL key code, 0 when the key has none.
 struct key_entry {

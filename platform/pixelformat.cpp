@@ -108,7 +108,7 @@ bool offered(int index, w32_window *w, bool *refused) {
 // (double buffering first, then colour, alpha, depth and stencil sizes, with
 // a shortfall weighing more than a surplus); 0 when the display offers none.
 int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR *pfd) {
-    if (layer::injected_failure("ChoosePixelFormat"))
+    if (layer::injected_failure(__func__))
         return 0;
     if (!layer::window_of_dc(hdc) || !pfd)
         return SDL_SetError("gdi: ChoosePixelFormat needs a window's device context"), 0;
@@ -139,7 +139,7 @@ int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR *pfd) {
 // not read (the index decides), as on Win32.
 BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR *pfd) {
     (void)pfd;
-    if (layer::injected_failure("SetPixelFormat"))
+    if (layer::injected_failure(__func__))
         return FALSE;
     w32_window *w = layer::window_of_dc(hdc);
     if (!w)
@@ -169,7 +169,7 @@ BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR *pfd
 // Presents the back buffer of the window (SDL_GL_SwapWindow). Unlike Win32,
 // the window's rendering context must be the current one.
 BOOL WINAPI SwapBuffers(HDC hdc) {
-    if (layer::injected_failure("SwapBuffers"))
+    if (layer::injected_failure(__func__))
         return FALSE;
     w32_window *w = layer::window_of_dc(hdc);
     if (!w || !w->pixel_format || !w->native)

@@ -16,7 +16,7 @@
 // format. SDL_GL_CreateContext makes the new context current; this restores
 // whatever was current before, as Win32 leaves it.
 HGLRC WINAPI wglCreateContext(HDC hdc) {
-    if (layer::injected_failure("wglCreateContext"))
+    if (layer::injected_failure(__func__))
         return nullptr;
     w32_window *w = layer::window_of_dc(hdc);
     if (!w || !w->pixel_format || !w->native)
@@ -45,7 +45,7 @@ HGLRC WINAPI wglCreateContext(HDC hdc) {
 // the context's pixel format; with a null context, releases the current one
 // (the device context is then ignored) and succeeds.
 BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc) {
-    if (layer::injected_failure("wglMakeCurrent"))
+    if (layer::injected_failure(__func__))
         return FALSE;
     if (!hglrc) {
         if (layer::video_started())
@@ -71,7 +71,7 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc) {
 
 // Deletes a context; one that is current stops being current first.
 BOOL WINAPI wglDeleteContext(HGLRC hglrc) {
-    if (layer::injected_failure("wglDeleteContext"))
+    if (layer::injected_failure(__func__))
         return FALSE;
     w32_glrc *rc = layer::glrc_of(hglrc);
     if (!rc)

@@ -77,7 +77,7 @@ RECT frame_insets(DWORD style, BOOL menu, DWORD ex_style) {
 // or name, and a name already registered (Win32: ERROR_CLASS_ALREADY_EXISTS).
 // Returns the class atom, 0 on failure.
 WORD WINAPI RegisterClassA(const WNDCLASSA *wc) {
-    if (layer::injected_failure("RegisterClassA"))
+    if (layer::injected_failure(__func__))
         return 0;
     if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || !*wc->lpszClassName)
         return SDL_SetError("user: RegisterClassA needs a window procedure and a name"), 0;
@@ -92,7 +92,7 @@ WORD WINAPI RegisterClassA(const WNDCLASSA *wc) {
 // Removes a class registered by this module. Refuses an unknown name, another
 // module's class, and a class that still has windows.
 BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE instance) {
-    if (layer::injected_failure("UnregisterClassA"))
+    if (layer::injected_failure(__func__))
         return FALSE;
     layer::window_class *c = name ? find_class(name) : nullptr;
     if (!c || c->instance != program_or(instance))
@@ -109,7 +109,7 @@ BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE instance) {
 // fixed frame metrics (WS_POPUP has no frame). CreateWindowExA subtracts the
 // same metrics, so on this layer the two always agree.
 BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_style) {
-    if (layer::injected_failure("AdjustWindowRectEx"))
+    if (layer::injected_failure(__func__))
         return FALSE;
     if (!rect)
         return SDL_SetError("user: AdjustWindowRectEx needs a rectangle"), FALSE;
@@ -134,7 +134,7 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
                             HINSTANCE instance, LPVOID param) {
     (void)instance;
     (void)param;
-    if (layer::injected_failure("CreateWindowExA"))
+    if (layer::injected_failure(__func__))
         return nullptr;
     const layer::window_class *c = class_name ? find_class(class_name) : nullptr;
     if (!c)
@@ -188,7 +188,7 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
 // device context and its native window. Rendering contexts survive (as on
 // Win32); one current on this window stops being current.
 BOOL WINAPI DestroyWindow(HWND hwnd) {
-    if (layer::injected_failure("DestroyWindow"))
+    if (layer::injected_failure(__func__))
         return FALSE;
     return layer::destroy_window(hwnd);
 }
@@ -218,7 +218,7 @@ BOOL layer::destroy_window(HWND hwnd) {
 // Returns whether it was visible before. A window without a pixel format gets
 // a plain native window here. SDL_ShowWindow waits until the window is mapped.
 BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
-    if (layer::injected_failure("ShowWindow"))
+    if (layer::injected_failure(__func__))
         return FALSE;
     w32_window *w = layer::window_of(hwnd);
     if (!w)
@@ -249,7 +249,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
 
 // Raises and activates the window (SDL_RaiseWindow). TRUE when it is visible.
 BOOL WINAPI SetForegroundWindow(HWND hwnd) {
-    if (layer::injected_failure("SetForegroundWindow"))
+    if (layer::injected_failure(__func__))
         return FALSE;
     w32_window *w = layer::window_of(hwnd);
     if (!w || !w->visible)
@@ -263,7 +263,7 @@ BOOL WINAPI SetForegroundWindow(HWND hwnd) {
 // WM_SETFOCUS to the new one. Returns the window that had the focus, NULL on
 // failure or when none had it. SetFocus(NULL) removes the focus.
 HWND WINAPI SetFocus(HWND hwnd) {
-    if (layer::injected_failure("SetFocus"))
+    if (layer::injected_failure(__func__))
         return nullptr;
     if (hwnd && !layer::window_of(hwnd))
         return SDL_SetError("user: SetFocus of an invalid window"), nullptr;
@@ -273,7 +273,7 @@ HWND WINAPI SetFocus(HWND hwnd) {
 // Returns the window's own device context, the same one on every call, until
 // as many ReleaseDC calls as GetDC calls have been made. NULL for GetDC(NULL).
 HDC WINAPI GetDC(HWND hwnd) {
-    if (layer::injected_failure("GetDC"))
+    if (layer::injected_failure(__func__))
         return nullptr;
     w32_window *w = layer::window_of(hwnd);
     if (!w)
@@ -292,7 +292,7 @@ HDC WINAPI GetDC(HWND hwnd) {
 // Releases a device context got from GetDC for that window: 1 when released,
 // 0 when the context does not belong to the window.
 int WINAPI ReleaseDC(HWND hwnd, HDC hdc) {
-    if (layer::injected_failure("ReleaseDC"))
+    if (layer::injected_failure(__func__))
         return 0;
     w32_dc *dc = layer::dc_of(hdc);
     w32_window *w = layer::window_of(hwnd);
