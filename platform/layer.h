@@ -294,8 +294,8 @@ void set_gl_attributes(const pixel_format &format);
 // the X server refused a request of the probe.
 bool offered(int index, w32_window *w = nullptr, bool *refused = nullptr);
 
-// Destroys a window's native side (SDL window), releasing the GL current
-// state when it was drawn on it.
+// The native window (window.cpp). Destroys a window's native side (SDL
+// window), releasing the GL current state when it was drawn on it.
 void destroy_native(w32_window *w);
 // Creates the native SDL window of `w`, hidden; with a pixel format, as an
 // OpenGL window of that format.
