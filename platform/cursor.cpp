@@ -23,10 +23,7 @@ void apply_cursor() {
         SDL_ShowCursor(the().cursor_counter >= 0 ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void note_screensaver_default(WPARAM command) {
-    (void)command;
-    the().screensaver_answer_default = true;
-}
+void note_screensaver_default() { the().screensaver_answer_default = true; }
 
 void query_screensaver(HWND hwnd) {
     auto &s = the();
@@ -60,14 +57,17 @@ int WINAPI ShowCursor(BOOL show) {
     return s.cursor_counter;
 }
 
-// The one system resource `id` asked for with no instance, or NULL.
+// `handle` when `name` is the system resource `system_name` asked for with no
+// instance, else NULL. `function` is the caller's name (its injection point).
 template <typename Handle>
-static Handle system_resource(const char *function, HINSTANCE instance, LPCSTR name, WORD id,
-                              Handle handle) {
+static Handle system_resource(const char *function, HINSTANCE instance, LPCSTR name,
+                              LPCSTR system_name, Handle handle) {
     if (layer::injected_failure(function))
         return nullptr;
-    if (instance || reinterpret_cast<uintptr_t>(name) != id)
-        return SDL_SetError("user: %s has only the system's resource %u", function, id), nullptr;
+    if (instance || name != system_name)
+        return SDL_SetError("user: %s has only the system's resource %u", function,
+                            static_cast<unsigned>(reinterpret_cast<uintptr_t>(system_name))),
+               nullptr;
     return handle;
 }
 
@@ -75,11 +75,11 @@ static Handle system_resource(const char *function, HINSTANCE instance, LPCSTR n
 // layer has no icon resources. The handle is only good for a window class.
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
     static w32_icon logo{layer::resource_magic};
-    return system_resource("LoadIconA", instance, name, 32517, &logo);
+    return system_resource(__func__, instance, name, IDI_WINLOGO, &logo);
 }
 
 // The system arrow IDC_ARROW (instance NULL); NULL for anything else.
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
     static w32_cursor arrow{layer::resource_magic};
-    return system_resource("LoadCursorA", instance, name, 32512, &arrow);
+    return system_resource(__func__, instance, name, IDC_ARROW, &arrow);
 }

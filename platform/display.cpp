@@ -53,7 +53,7 @@ LONG restore_desktop() {
 // (SDL_GetDisplayMode), returning DISP_CHANGE_BADMODE otherwise and
 // DISP_CHANGE_FAILED without a display. NULL restores the desktop mode.
 LONG WINAPI ChangeDisplaySettingsA(DEVMODEA *mode, DWORD flags) {
-    if (layer::injected_failure("ChangeDisplaySettingsA"))
+    if (layer::injected_failure(__func__))
         return DISP_CHANGE_FAILED;
     if (!mode)
         return restore_desktop();

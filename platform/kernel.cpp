@@ -11,7 +11,7 @@
 // The program's own module for a null name; NULL for any named module, as
 // this layer loads no modules.
 HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
-    if (layer::injected_failure("GetModuleHandleA"))
+    if (layer::injected_failure(__func__))
         return nullptr;
     if (name)
         return SDL_SetError("kernel: no module named \"%s\" is loaded", name), nullptr;

@@ -14,35 +14,65 @@ namespace layer {
 const std::vector<key_entry> &key_table() {
     static const std::vector<key_entry> table = [] {
         std::vector<key_entry> t = {
-            {SDLK_BACKSPACE, 0x08},    {SDLK_TAB, 0x09},        {SDLK_RETURN, 0x0D},
-            {SDLK_LSHIFT, 0x10},       {SDLK_RSHIFT, 0x10},     {SDLK_LCTRL, 0x11},
-            {SDLK_RCTRL, 0x11},        {SDLK_LALT, 0x12},       {SDLK_RALT, 0x12},
-            {SDLK_PAUSE, 0x13},        {SDLK_CAPSLOCK, 0x14},   {SDLK_ESCAPE, VK_ESCAPE},
-            {SDLK_SPACE, 0x20},        {SDLK_PAGEUP, 0x21},     {SDLK_PAGEDOWN, 0x22},
-            {SDLK_END, 0x23},          {SDLK_HOME, 0x24},       {SDLK_LEFT, 0x25},
-            {SDLK_UP, 0x26},           {SDLK_RIGHT, 0x27},      {SDLK_DOWN, 0x28},
-            {SDLK_PRINTSCREEN, 0x2C},  {SDLK_INSERT, 0x2D},     {SDLK_DELETE, 0x2E},
-            {SDLK_LGUI, 0x5B},         {SDLK_RGUI, 0x5C},       {SDLK_APPLICATION, 0x5D},
-            {SDLK_KP_MULTIPLY, 0x6A},  {SDLK_KP_PLUS, 0x6B},    {SDLK_KP_MINUS, 0x6D},
-            {SDLK_KP_PERIOD, 0x6E},    {SDLK_KP_DIVIDE, 0x6F},  {SDLK_KP_ENTER, 0x0D},
-            {SDLK_NUMLOCKCLEAR, 0x90}, {SDLK_SCROLLLOCK, 0x91}, {SDLK_SEMICOLON, 0xBA},
-            {SDLK_EQUALS, 0xBB},       {SDLK_COMMA, 0xBC},      {SDLK_MINUS, 0xBD},
-            {SDLK_PERIOD, 0xBE},       {SDLK_SLASH, 0xBF},      {SDLK_BACKQUOTE, 0xC0},
-            {SDLK_LEFTBRACKET, 0xDB},  {SDLK_BACKSLASH, 0xDC},  {SDLK_RIGHTBRACKET, 0xDD},
-            {SDLK_QUOTE, 0xDE},
+            {SDLK_BACKSPACE, vk::back},
+            {SDLK_TAB, vk::tab},
+            {SDLK_RETURN, vk::return_key},
+            {SDLK_LSHIFT, vk::shift},
+            {SDLK_RSHIFT, vk::shift},
+            {SDLK_LCTRL, vk::control},
+            {SDLK_RCTRL, vk::control},
+            {SDLK_LALT, vk::menu},
+            {SDLK_RALT, vk::menu},
+            {SDLK_PAUSE, vk::pause},
+            {SDLK_CAPSLOCK, vk::capital},
+            {SDLK_ESCAPE, VK_ESCAPE},
+            {SDLK_SPACE, vk::space},
+            {SDLK_PAGEUP, vk::prior},
+            {SDLK_PAGEDOWN, vk::next},
+            {SDLK_END, vk::end},
+            {SDLK_HOME, vk::home},
+            {SDLK_LEFT, vk::left},
+            {SDLK_UP, vk::up},
+            {SDLK_RIGHT, vk::right},
+            {SDLK_DOWN, vk::down},
+            {SDLK_PRINTSCREEN, vk::snapshot},
+            {SDLK_INSERT, vk::insert},
+            {SDLK_DELETE, vk::delete_key},
+            {SDLK_LGUI, vk::lwin},
+            {SDLK_RGUI, vk::rwin},
+            {SDLK_APPLICATION, vk::apps},
+            {SDLK_KP_MULTIPLY, vk::multiply},
+            {SDLK_KP_PLUS, vk::add},
+            {SDLK_KP_MINUS, vk::subtract},
+            {SDLK_KP_PERIOD, vk::decimal},
+            {SDLK_KP_DIVIDE, vk::divide},
+            {SDLK_KP_ENTER, vk::return_key},
+            {SDLK_NUMLOCKCLEAR, vk::numlock},
+            {SDLK_SCROLLLOCK, vk::scroll},
+            {SDLK_SEMICOLON, vk::oem_1},
+            {SDLK_EQUALS, vk::oem_plus},
+            {SDLK_COMMA, vk::oem_comma},
+            {SDLK_MINUS, vk::oem_minus},
+            {SDLK_PERIOD, vk::oem_period},
+            {SDLK_SLASH, vk::oem_2},
+            {SDLK_BACKQUOTE, vk::oem_3},
+            {SDLK_LEFTBRACKET, vk::oem_4},
+            {SDLK_BACKSLASH, vk::oem_5},
+            {SDLK_RIGHTBRACKET, vk::oem_6},
+            {SDLK_QUOTE, vk::oem_7},
         };
         for (int i = 0; i < 26; ++i)
-            t.push_back({SDLK_a + i, static_cast<BYTE>('A' + i)});
+            t.push_back({SDLK_a + i, static_cast<BYTE>(vk::key_a + i)});
         for (int i = 0; i < 10; ++i)
-            t.push_back({SDLK_0 + i, static_cast<BYTE>('0' + i)});
+            t.push_back({SDLK_0 + i, static_cast<BYTE>(vk::key_0 + i)});
         const SDL_Keycode keypad[10] = {SDLK_KP_0, SDLK_KP_1, SDLK_KP_2, SDLK_KP_3, SDLK_KP_4,
                                         SDLK_KP_5, SDLK_KP_6, SDLK_KP_7, SDLK_KP_8, SDLK_KP_9};
         for (int i = 0; i < 10; ++i)
-            t.push_back({keypad[i], static_cast<BYTE>(0x60 + i)});
+            t.push_back({keypad[i], static_cast<BYTE>(vk::numpad0 + i)});
         const SDL_Keycode function[12] = {SDLK_F1, SDLK_F2, SDLK_F3, SDLK_F4,  SDLK_F5,  SDLK_F6,
                                           SDLK_F7, SDLK_F8, SDLK_F9, SDLK_F10, SDLK_F11, SDLK_F12};
         for (int i = 0; i < 12; ++i)
-            t.push_back({function[i], static_cast<BYTE>(0x70 + i)});
+            t.push_back({function[i], static_cast<BYTE>(vk::f1 + i)});
         return t;
     }();
     return table;

@@ -1,5 +1,5 @@
-// layer.cpp: the layer's state, handle checks, SDL video start-up and the
-// test seam declared in win32_testing.h.
+// layer.cpp: the layer's state, handle checks, SDL video start-up, the
+// layer's side of the test seam (armed failures, reset).
 //
 // Provides:
 //   [x] one state struct for the whole layer
@@ -7,7 +7,9 @@
 //   [x] SDL video start-up on the display the environment names (X11 when
 //       DISPLAY is set, Wayland when only WAYLAND_DISPLAY is), or on the
 //       driver the user chose
-//   [x] fail_next, message-box recording, live counts, reset
+//   [x] the error re-wrap of a failure SDL reported
+//   [x] consuming an armed failure, live counts, giving up everything alive
+//       (reset)
 // Not provided: thread safety (the layer serves the one thread of the program).
 #include "layer.h"
 
@@ -30,6 +32,12 @@ bool injected_failure(const char *function) {
         failures.erase(it);
     SDL_SetError("%s: failure injected by a test", function);
     return true;
+}
+
+int set_error_with_reason(const char *what) {
+    // SDL_SetError may format into the buffer SDL_GetError returns.
+    const std::string reason = SDL_GetError();
+    return SDL_SetError("%s: %s", what, reason.c_str());
 }
 
 bool video_started() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
@@ -71,10 +79,8 @@ bool video_ready() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     std::string driver;
-    if (!pick_driver(&driver)) {
-        std::string reason = SDL_GetError();
-        return SDL_SetError("user: no display: %s", reason.c_str()), false;
-    }
+    if (!pick_driver(&driver))
+        return set_error_with_reason("user: no display"), false;
     if (!driver.empty())
         SDL_SetHint(SDL_HINT_VIDEODRIVER, driver.c_str());
     if (driver == "x11")
@@ -85,10 +91,8 @@ bool video_ready() {
     for (int attempt = 0;; ++attempt) {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
             break;
-        if (driver != "x11" || attempt == 10 || termination_requested()) {
-            std::string reason = SDL_GetError();
-            return SDL_SetError("user: no display: %s", reason.c_str()), false;
-        }
+        if (driver != "x11" || attempt == 10 || termination_requested())
+            return set_error_with_reason("user: no display"), false;
         SDL_Delay(100);
     }
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
@@ -114,11 +118,26 @@ w32_dc *dc_of(HDC hdc) { return find_live(the().dcs, hdc, dc_magic); }
 
 w32_glrc *glrc_of(HGLRC hglrc) { return find_live(the().glrcs, hglrc, glrc_magic); }
 
+w32_window *window_of_dc(HDC hdc) {
+    w32_dc *dc = dc_of(hdc);
+    return dc ? window_of(dc->window) : nullptr;
+}
+
 w32_window *window_of_native(uint32_t sdl_window_id) {
     for (const auto &w : the().windows)
         if (w->native && SDL_GetWindowID(w->native) == sdl_window_id)
             return w.get();
     return nullptr;
+}
+
+win32_testing::live_counts live() {
+    const state &s = the();
+    win32_testing::live_counts c;
+    c.classes = static_cast<int>(s.classes.size());
+    c.windows = static_cast<int>(s.windows.size());
+    c.device_contexts = static_cast<int>(s.dcs.size());
+    c.rendering_contexts = static_cast<int>(s.glrcs.size());
+    return c;
 }
 
 void reset_all() {
@@ -127,27 +146,15 @@ void reset_all() {
         SDL_GL_MakeCurrent(nullptr, nullptr);
     for (auto &rc : s.glrcs)
         SDL_GL_DeleteContext(rc->context);
-    s.glrcs.clear();
-    s.dcs.clear();
     for (auto &w : s.windows)
         destroy_native(w.get());
-    s.windows.clear();
-    s.classes.clear();
-    s.queue.clear();
-    drop_motion(nullptr);
-    s.termination_handled = false;
-    s.quit_posted = false;
-    s.quit_code = 0;
-    s.failures.clear();
-    s.recording_boxes = false;
-    s.answers.clear();
-    s.boxes.clear();
-    s.cursor_counter = 0;
-    s.active = nullptr;
-    s.focus = nullptr;
-    s.screensaver_inhibited = false;
-    s.mode_accepted = false;
-    s.last_request = PIXELFORMATDESCRIPTOR{};
+    // Every field back to its start, but for what belongs to the display
+    // rather than to the program, and the count of creation calls under way,
+    // which only their own ends may lower.
+    state fresh{};
+    fresh.display = std::move(s.display);
+    fresh.creating = s.creating;
+    s = std::move(fresh);
     if (video_started()) {
         SDL_EnableScreenSaver();
         // Drop whatever SDL still holds for the windows just destroyed.
@@ -158,44 +165,3 @@ void reset_all() {
 }
 
 }  // namespace layer
-
-namespace win32_testing {
-
-void fail_next(const std::string &function) { ++layer::the().failures[function]; }
-
-void clear_failures() { layer::the().failures.clear(); }
-
-int pending_failures() {
-    int n = 0;
-    for (const auto &f : layer::the().failures)
-        n += f.second;
-    return n;
-}
-
-void record_message_boxes(bool on) { layer::the().recording_boxes = on; }
-
-void queue_answer(int answer) { layer::the().answers.push_back(answer); }
-
-std::vector<message_box> message_boxes() { return layer::the().boxes; }
-
-void clear_message_boxes() { layer::the().boxes.clear(); }
-
-live_counts live() {
-    const layer::state &s = layer::the();
-    live_counts c;
-    c.classes = static_cast<int>(s.classes.size());
-    c.windows = static_cast<int>(s.windows.size());
-    c.device_contexts = static_cast<int>(s.dcs.size());
-    c.rendering_contexts = static_cast<int>(s.glrcs.size());
-    return c;
-}
-
-int cursor_counter() { return layer::the().cursor_counter; }
-
-PIXELFORMATDESCRIPTOR last_pixel_format_request() { return layer::the().last_request; }
-
-bool screensaver_inhibited() { return layer::the().screensaver_inhibited; }
-
-void reset() { layer::reset_all(); }
-
-}  // namespace win32_testing

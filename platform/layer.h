@@ -105,6 +105,14 @@ struct mode_info {
     int bytes_per_pixel;
 };
 
+// What the layer learns of the display and its renderer, once: a reset
+// (reset_all) keeps it, as the display outlives what the program made.
+struct display_facts {
+    std::vector<int> format_offered;  // per format: -1 unknown, 0 no, 1 yes
+    int gl_max_width = 0;             // GL_MAX_VIEWPORT_DIMS, once a context was current
+    int gl_max_height = 0;
+};
+
 struct state {
     std::vector<window_class> classes;
     std::vector<std::unique_ptr<w32_window>> windows;
@@ -128,18 +136,18 @@ struct state {
     uint32_t last_screensaver_query = 0;
     bool mode_accepted = false;
     SDL_DisplayMode accepted_mode{};
-    std::vector<int> format_offered;  // per format: -1 unknown, 0 no, 1 yes
     PIXELFORMATDESCRIPTOR last_request{};
     int creating = 0;                  // creation calls under way (creation_call)
     bool termination_handled = false;  // the signal's close request was made
-    int gl_max_width = 0;              // GL_MAX_VIEWPORT_DIMS, once a context was current
-    int gl_max_height = 0;
+    display_facts display;
 };
 
 state &the();
 
-// Consumes one armed failure of `function`; when there was one, sets the
-// reason and returns true so the caller returns its Win32 failure value.
+// Consumes one armed failure of `function`, the Win32 name of the caller,
+// which passes its own __func__ (the name tests give fail_next); when there
+// was one, sets the reason and returns true so the caller returns its Win32
+// failure value.
 bool injected_failure(const char *function);
 
 // Starts SDL video once, on the display the environment names, or on the
@@ -167,6 +175,12 @@ w32_window *window_of(HWND hwnd);
 w32_dc *dc_of(HDC hdc);
 w32_glrc *glrc_of(HGLRC hglrc);
 w32_window *window_of_native(uint32_t sdl_window_id);
+// The window of a live device context, null when either is not live.
+w32_window *window_of_dc(HDC hdc);
+
+// Sets SDL's error to "`what`: " followed by the error SDL had (the reason
+// of the failure being reported). Returns -1, as SDL_SetError does.
+int set_error_with_reason(const char *what);
 
 // Calls the window procedure of a live window (a "sent" message).
 LRESULT send(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
@@ -196,7 +210,59 @@ HWND set_focus(HWND hwnd);
 // DestroyWindow without the test seam, for the layer's own use.
 BOOL destroy_window(HWND hwnd);
 void query_screensaver(HWND hwnd);
-void note_screensaver_default(WPARAM command);
+// DefWindowProcA was handed SC_SCREENSAVE or SC_MONITORPOWER.
+void note_screensaver_default();
+
+// Win32 virtual-key codes (VK_*, named here by their suffix) beyond the two
+// the program uses and windows.h names (VK_ESCAPE, VK_F4).
+namespace vk {
+constexpr BYTE back = 0x08;
+constexpr BYTE tab = 0x09;
+constexpr BYTE return_key = 0x0D;  // VK_RETURN, also the keypad's Enter
+constexpr BYTE shift = 0x10;
+constexpr BYTE control = 0x11;
+constexpr BYTE menu = 0x12;  // Alt
+constexpr BYTE pause = 0x13;
+constexpr BYTE capital = 0x14;  // Caps Lock
+constexpr BYTE space = 0x20;
+constexpr BYTE prior = 0x21;  // Page Up
+constexpr BYTE next = 0x22;   // Page Down
+constexpr BYTE end = 0x23;
+constexpr BYTE home = 0x24;
+constexpr BYTE left = 0x25;
+constexpr BYTE up = 0x26;
+constexpr BYTE right = 0x27;
+constexpr BYTE down = 0x28;
+constexpr BYTE snapshot = 0x2C;  // Print Screen
+constexpr BYTE insert = 0x2D;
+constexpr BYTE delete_key = 0x2E;  // VK_DELETE
+constexpr BYTE key_0 = 0x30;       // '0'..'9' are 0x30..0x39
+constexpr BYTE key_a = 0x41;       // 'A'..'Z' are 0x41..0x5A
+constexpr BYTE lwin = 0x5B;
+constexpr BYTE rwin = 0x5C;
+constexpr BYTE apps = 0x5D;
+constexpr BYTE numpad0 = 0x60;  // VK_NUMPAD0..VK_NUMPAD9 in order
+constexpr BYTE multiply = 0x6A;
+constexpr BYTE add = 0x6B;
+constexpr BYTE subtract = 0x6D;
+constexpr BYTE decimal = 0x6E;
+constexpr BYTE divide = 0x6F;
+constexpr BYTE f1 = 0x70;  // VK_F1..VK_F24 in order
+constexpr BYTE f10 = 0x79;
+constexpr BYTE numlock = 0x90;
+constexpr BYTE scroll = 0x91;
+constexpr BYTE oem_1 = 0xBA;  // ;: on a US layout
+constexpr BYTE oem_plus = 0xBB;
+constexpr BYTE oem_comma = 0xBC;
+constexpr BYTE oem_minus = 0xBD;
+constexpr BYTE oem_period = 0xBE;
+constexpr BYTE oem_2 = 0xBF;  // /?
+constexpr BYTE oem_3 = 0xC0;  // `~
+constexpr BYTE oem_4 = 0xDB;  // [{
+constexpr BYTE oem_5 = 0xDC;  // \|
+constexpr BYTE oem_6 = 0xDD;  // ]}
+constexpr BYTE oem_7 = 0xDE;  // '"
+}  // namespace vk
 
 // Virtual-key code of an SDL key code, 0 when the key has none.
 struct key_entry {
@@ -228,8 +294,8 @@ void set_gl_attributes(const pixel_format &format);
 // the X server refused a request of the probe.
 bool offered(int index, w32_window *w = nullptr, bool *refused = nullptr);
 
-// Destroys a window's native side (SDL window), releasing the GL current
-// state when it was drawn on it.
+// The native window (window.cpp). Destroys a window's native side (SDL
+// window), releasing the GL current state when it was drawn on it.
 void destroy_native(w32_window *w);
 // Creates the native SDL window of `w`, hidden; with a pixel format, as an
 // OpenGL window of that format.
@@ -270,6 +336,8 @@ public:
     bool refused(const char *area, SDL_Window *window) const;
 };
 
+// What is alive now (kept with each recorded message box).
+win32_testing::live_counts live();
 // Gives up everything alive without sending any message (test reset).
 void reset_all();
 

@@ -21,6 +21,17 @@
 
 namespace {
 
+// The key state flags of a mouse message's wParam (MK_*).
+constexpr WPARAM mk_lbutton = 0x0001;
+constexpr WPARAM mk_rbutton = 0x0002;
+constexpr WPARAM mk_mbutton = 0x0010;
+
+// The fields of a key message's lParam above its repeat count (bits 0-15).
+constexpr int key_scan_code_shift = 16;      // bits 16-23
+constexpr DWORD key_context_alt = 1u << 29;  // Alt held
+constexpr DWORD key_was_down = 1u << 30;     // previous key state
+constexpr DWORD key_released = 1u << 31;     // transition state
+
 bool passes(const MSG &m, HWND filter, UINT min, UINT max) {
     if (filter && m.hwnd != filter)
         return false;
@@ -34,17 +45,17 @@ void post_key(const SDL_KeyboardEvent &k) {
         return;
     const bool down = k.type == SDL_KEYDOWN;
     const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
-    const bool sys = alt || vk == 0x12 /* VK_MENU */ || vk == 0x79 /* VK_F10 */;
+    const bool sys = alt || vk == layer::vk::menu || vk == layer::vk::f10;
     UINT message = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     // Repeat count 1, scan code (SDL's), context code (Alt), previous state,
     // transition state.
-    DWORD bits = 1u | (static_cast<DWORD>(k.keysym.scancode & 0xff) << 16);
+    DWORD bits = 1u | (static_cast<DWORD>(k.keysym.scancode & 0xff) << key_scan_code_shift);
     if (alt)
-        bits |= 1u << 29;
+        bits |= key_context_alt;
     if (!down || k.repeat)
-        bits |= 1u << 30;
+        bits |= key_was_down;
     if (!down)
-        bits |= 1u << 31;
+        bits |= key_released;
     layer::post(w, message, vk, static_cast<LPARAM>(bits));
 }
 
@@ -54,11 +65,11 @@ void post_motion(const SDL_MouseMotionEvent &m) {
         return;
     WPARAM keys = 0;
     if (m.state & SDL_BUTTON_LMASK)
-        keys |= 0x0001;  // MK_LBUTTON
+        keys |= mk_lbutton;
     if (m.state & SDL_BUTTON_RMASK)
-        keys |= 0x0002;  // MK_RBUTTON
+        keys |= mk_rbutton;
     if (m.state & SDL_BUTTON_MMASK)
-        keys |= 0x0010;  // MK_MBUTTON
+        keys |= mk_mbutton;
     auto &s = layer::the();
     s.motion = MSG{};
     s.motion.hwnd = w;
@@ -270,7 +281,7 @@ void report_size(w32_window *w, UINT kind, int width, int height) {
 // (window, range; 0..0 is all), or WM_QUIT after PostQuitMessage once nothing
 // else is queued. Never waits. WM_QUIT is not filtered by window.
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT remove) {
-    if (layer::injected_failure("PeekMessageA"))
+    if (layer::injected_failure(__func__))
         return FALSE;
     if (!msg)
         return SDL_SetError("user: PeekMessageA needs a message record"), FALSE;
@@ -312,7 +323,7 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
                     return layer::send(hwnd, WM_CLOSE, 0, 0), 0;
                 case SC_SCREENSAVE:
                 case SC_MONITORPOWER:
-                    layer::note_screensaver_default(wparam);
+                    layer::note_screensaver_default();
                     return 0;
                 default:
                     return 0;
@@ -321,7 +332,7 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
             layer::destroy_window(hwnd);
             return 0;
         case WM_SYSKEYDOWN:
-            if (wparam == VK_F4 && (lparam & (1 << 29)))
+            if (wparam == VK_F4 && (static_cast<DWORD>(lparam) & key_context_alt))
                 layer::send(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
             return 0;
         default:

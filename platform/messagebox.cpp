@@ -44,7 +44,7 @@ int recorded_box(HWND owner, const char *text, const char *caption, UINT flags) 
     box.caption = caption;
     box.flags = flags;
     box.has_owner = owner != nullptr;
-    box.live_when_shown = win32_testing::live();
+    box.live_when_shown = layer::live();
     if (!s.answers.empty()) {
         box.answer = s.answers.front();
         s.answers.pop_front();
@@ -101,7 +101,7 @@ int box_on_stderr(const char *text, const char *caption, UINT flags) {
 // Where no box can be shown, writes "caption: text" to standard error and
 // returns IDOK, or IDNO for a Yes/No box.
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
-    if (layer::injected_failure("MessageBoxA"))
+    if (layer::injected_failure(__func__))
         return 0;
     text = text ? text : "";
     caption = caption ? caption : "Error";

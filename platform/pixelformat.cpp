@@ -1,4 +1,4 @@
-// pixelformat.cpp: pixel formats of windows and the native OpenGL window.
+// pixelformat.cpp: pixel formats of windows.
 //
 // Provides:
 //   [x] a fixed list of formats (double or single buffer; 16, 24 or 32-bit
@@ -7,8 +7,9 @@
 //       window's own native window where it has none yet)
 //   [x] an X protocol error while a format is probed or set fails the call
 //   [x] ChoosePixelFormat: the offered format closest to the descriptor
-//   [x] SetPixelFormat: once per window; makes the native SDL window, hidden,
-//       as an OpenGL window of that format (X11 fixes the visual then)
+//   [x] SetPixelFormat: once per window; has the native SDL window made
+//       (window.cpp), hidden, as an OpenGL window of that format (X11 fixes
+//       the visual then)
 //   [x] SwapBuffers (glFlush, then SDL_GL_SwapWindow)
 // Not provided: DescribePixelFormat, colour-index, overlay, accumulation and
 // auxiliary buffers, formats for bitmaps or GDI drawing. Sizes are minimums:
@@ -69,7 +70,7 @@ void set_gl_attributes(const pixel_format &f) {
 // SDL refuses to make an OpenGL window when the display has no visual for
 // the format's attributes: making the window is the probe.
 bool offered(int index, w32_window *w, bool *refused) {
-    auto &known = the().format_offered;
+    auto &known = the().display.format_offered;
     known.resize(pixel_formats().size(), -1);
     int &k = known[index - 1];
     if (k >= 0)
@@ -101,57 +102,15 @@ bool offered(int index, w32_window *w, bool *refused) {
     return k == 1;
 }
 
-bool create_native(w32_window *w, const pixel_format *format) {
-    Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (format) {
-        set_gl_attributes(*format);
-        flags |= SDL_WINDOW_OPENGL;
-    }
-    if (w->style & WS_THICKFRAME)
-        flags |= SDL_WINDOW_RESIZABLE;
-    if ((w->style & WS_CAPTION) != WS_CAPTION)
-        flags |= SDL_WINDOW_BORDERLESS;
-    if (w->full_screen)
-        flags |= SDL_WINDOW_FULLSCREEN;
-    w->native = SDL_CreateWindow(w->title.c_str(), w->client_x, w->client_y,
-                                 SDL_max(1, w->client_w), SDL_max(1, w->client_h), flags);
-    if (!w->native) {
-        std::string reason = SDL_GetError();
-        return SDL_SetError("user: cannot make the native window: %s", reason.c_str()), false;
-    }
-    if (w->full_screen)
-        SDL_SetWindowDisplayMode(w->native, &w->mode);
-    return true;
-}
-
-void destroy_native(w32_window *w) {
-    if (!w->native)
-        return;
-    if (SDL_GL_GetCurrentWindow() == w->native)
-        SDL_GL_MakeCurrent(nullptr, nullptr);
-    SDL_DestroyWindow(w->native);
-    w->native = nullptr;
-    w->prepared_format = 0;
-}
-
 }  // namespace layer
-
-namespace {
-
-w32_window *window_of_dc(HDC hdc) {
-    w32_dc *dc = layer::dc_of(hdc);
-    return dc ? layer::window_of(dc->window) : nullptr;
-}
-
-}  // namespace
 
 // Returns the 1-based index of the offered format closest to the descriptor
 // (double buffering first, then colour, alpha, depth and stencil sizes, with
 // a shortfall weighing more than a surplus); 0 when the display offers none.
 int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR *pfd) {
-    if (layer::injected_failure("ChoosePixelFormat"))
+    if (layer::injected_failure(__func__))
         return 0;
-    if (!window_of_dc(hdc) || !pfd)
+    if (!layer::window_of_dc(hdc) || !pfd)
         return SDL_SetError("gdi: ChoosePixelFormat needs a window's device context"), 0;
     layer::the().last_request = *pfd;
     if (!layer::video_ready())
@@ -162,7 +121,7 @@ int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR *pfd) {
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         return layer::format_distance(*pfd, formats[a]) < layer::format_distance(*pfd, formats[b]);
     });
-    w32_window *w = window_of_dc(hdc);
+    w32_window *w = layer::window_of_dc(hdc);
     for (int i : order) {
         if (layer::format_distance(*pfd, formats[i]) < 0)
             continue;
@@ -180,9 +139,9 @@ int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR *pfd) {
 // not read (the index decides), as on Win32.
 BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR *pfd) {
     (void)pfd;
-    if (layer::injected_failure("SetPixelFormat"))
+    if (layer::injected_failure(__func__))
         return FALSE;
-    w32_window *w = window_of_dc(hdc);
+    w32_window *w = layer::window_of_dc(hdc);
     if (!w)
         return SDL_SetError("gdi: SetPixelFormat needs a window's device context"), FALSE;
     if (w->pixel_format)
@@ -210,9 +169,9 @@ BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR *pfd
 // Presents the back buffer of the window (SDL_GL_SwapWindow). Unlike Win32,
 // the window's rendering context must be the current one.
 BOOL WINAPI SwapBuffers(HDC hdc) {
-    if (layer::injected_failure("SwapBuffers"))
+    if (layer::injected_failure(__func__))
         return FALSE;
-    w32_window *w = window_of_dc(hdc);
+    w32_window *w = layer::window_of_dc(hdc);
     if (!w || !w->pixel_format || !w->native)
         return SDL_SetError("gdi: SwapBuffers needs a window with a pixel format"), FALSE;
     if (SDL_GL_GetCurrentWindow() != w->native)

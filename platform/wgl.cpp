@@ -16,20 +16,17 @@
 // format. SDL_GL_CreateContext makes the new context current; this restores
 // whatever was current before, as Win32 leaves it.
 HGLRC WINAPI wglCreateContext(HDC hdc) {
-    if (layer::injected_failure("wglCreateContext"))
+    if (layer::injected_failure(__func__))
         return nullptr;
-    w32_dc *dc = layer::dc_of(hdc);
-    w32_window *w = dc ? layer::window_of(dc->window) : nullptr;
+    w32_window *w = layer::window_of_dc(hdc);
     if (!w || !w->pixel_format || !w->native)
         return SDL_SetError("wgl: the device context has no pixel format"), nullptr;
     SDL_Window *old_window = SDL_GL_GetCurrentWindow();
     SDL_GLContext old_context = SDL_GL_GetCurrentContext();
     layer::creation_call call;
     SDL_GLContext context = SDL_GL_CreateContext(w->native);
-    if (!context) {
-        std::string reason = SDL_GetError();
-        return SDL_SetError("wgl: cannot create a context: %s", reason.c_str()), nullptr;
-    }
+    if (!context)
+        return layer::set_error_with_reason("wgl: cannot create a context"), nullptr;
     SDL_GL_MakeCurrent(old_context ? old_window : nullptr, old_context);
     if (call.refused("wgl", w->native)) {
         SDL_GL_DeleteContext(context);
@@ -48,7 +45,7 @@ HGLRC WINAPI wglCreateContext(HDC hdc) {
 // the context's pixel format; with a null context, releases the current one
 // (the device context is then ignored) and succeeds.
 BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc) {
-    if (layer::injected_failure("wglMakeCurrent"))
+    if (layer::injected_failure(__func__))
         return FALSE;
     if (!hglrc) {
         if (layer::video_started())
@@ -56,17 +53,14 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc) {
         return TRUE;
     }
     w32_glrc *rc = layer::glrc_of(hglrc);
-    w32_dc *dc = layer::dc_of(hdc);
-    w32_window *w = dc ? layer::window_of(dc->window) : nullptr;
+    w32_window *w = layer::window_of_dc(hdc);
     if (!rc || !w || !w->native)
         return SDL_SetError("wgl: wglMakeCurrent needs a live device and rendering context"), FALSE;
     if (w->pixel_format != rc->pixel_format)
         return SDL_SetError("wgl: the window's pixel format is not the context's"), FALSE;
     layer::creation_call call;
-    if (SDL_GL_MakeCurrent(w->native, rc->context) != 0) {
-        std::string reason = SDL_GetError();
-        return SDL_SetError("wgl: cannot make the context current: %s", reason.c_str()), FALSE;
-    }
+    if (SDL_GL_MakeCurrent(w->native, rc->context) != 0)
+        return layer::set_error_with_reason("wgl: cannot make the context current"), FALSE;
     if (call.refused("wgl", w->native)) {
         SDL_GL_MakeCurrent(nullptr, nullptr);
         return FALSE;
@@ -77,7 +71,7 @@ BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc) {
 
 // Deletes a context; one that is current stops being current first.
 BOOL WINAPI wglDeleteContext(HGLRC hglrc) {
-    if (layer::injected_failure("wglDeleteContext"))
+    if (layer::injected_failure(__func__))
         return FALSE;
     w32_glrc *rc = layer::glrc_of(hglrc);
     if (!rc)

@@ -9,10 +9,13 @@
 //   [x] CreateWindowExA: WM_CREATE then WM_SIZE with the client size
 //   [x] DestroyWindow, ShowWindow, SetForegroundWindow, SetFocus
 //   [x] GetDC / ReleaseDC: one device context per window (CS_OWNDC style)
+//   [x] the native SDL window of a window, made hidden when the window gets
+//       its pixel format (SetPixelFormat, or the probe of ChoosePixelFormat:
+//       an OpenGL window with that format's attributes) or is shown without
+//       one (a plain window), not by CreateWindowExA
 // Not provided: child windows, menus, CREATESTRUCT (WM_CREATE gets lParam 0),
 // WM_NCCREATE / WM_MOVE / WM_GETMINMAXINFO, the screen DC (GetDC(NULL)),
-// CW_USEDEFAULT. The native SDL window is made in SetPixelFormat (or in
-// ShowWindow for a window without one), not here.
+// CW_USEDEFAULT.
 #include <strings.h>
 
 #include <algorithm>
@@ -74,7 +77,7 @@ RECT frame_insets(DWORD style, BOOL menu, DWORD ex_style) {
 // or name, and a name already registered (Win32: ERROR_CLASS_ALREADY_EXISTS).
 // Returns the class atom, 0 on failure.
 WORD WINAPI RegisterClassA(const WNDCLASSA *wc) {
-    if (layer::injected_failure("RegisterClassA"))
+    if (layer::injected_failure(__func__))
         return 0;
     if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || !*wc->lpszClassName)
         return SDL_SetError("user: RegisterClassA needs a window procedure and a name"), 0;
@@ -89,7 +92,7 @@ WORD WINAPI RegisterClassA(const WNDCLASSA *wc) {
 // Removes a class registered by this module. Refuses an unknown name, another
 // module's class, and a class that still has windows.
 BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE instance) {
-    if (layer::injected_failure("UnregisterClassA"))
+    if (layer::injected_failure(__func__))
         return FALSE;
     layer::window_class *c = name ? find_class(name) : nullptr;
     if (!c || c->instance != program_or(instance))
@@ -106,7 +109,7 @@ BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE instance) {
 // fixed frame metrics (WS_POPUP has no frame). CreateWindowExA subtracts the
 // same metrics, so on this layer the two always agree.
 BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_style) {
-    if (layer::injected_failure("AdjustWindowRectEx"))
+    if (layer::injected_failure(__func__))
         return FALSE;
     if (!rect)
         return SDL_SetError("user: AdjustWindowRectEx needs a rectangle"), FALSE;
@@ -131,7 +134,7 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
                             HINSTANCE instance, LPVOID param) {
     (void)instance;
     (void)param;
-    if (layer::injected_failure("CreateWindowExA"))
+    if (layer::injected_failure(__func__))
         return nullptr;
     const layer::window_class *c = class_name ? find_class(class_name) : nullptr;
     if (!c)
@@ -185,7 +188,7 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
 // device context and its native window. Rendering contexts survive (as on
 // Win32); one current on this window stops being current.
 BOOL WINAPI DestroyWindow(HWND hwnd) {
-    if (layer::injected_failure("DestroyWindow"))
+    if (layer::injected_failure(__func__))
         return FALSE;
     return layer::destroy_window(hwnd);
 }
@@ -215,7 +218,7 @@ BOOL layer::destroy_window(HWND hwnd) {
 // Returns whether it was visible before. A window without a pixel format gets
 // a plain native window here. SDL_ShowWindow waits until the window is mapped.
 BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
-    if (layer::injected_failure("ShowWindow"))
+    if (layer::injected_failure(__func__))
         return FALSE;
     w32_window *w = layer::window_of(hwnd);
     if (!w)
@@ -246,7 +249,7 @@ BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
 
 // Raises and activates the window (SDL_RaiseWindow). TRUE when it is visible.
 BOOL WINAPI SetForegroundWindow(HWND hwnd) {
-    if (layer::injected_failure("SetForegroundWindow"))
+    if (layer::injected_failure(__func__))
         return FALSE;
     w32_window *w = layer::window_of(hwnd);
     if (!w || !w->visible)
@@ -260,7 +263,7 @@ BOOL WINAPI SetForegroundWindow(HWND hwnd) {
 // WM_SETFOCUS to the new one. Returns the window that had the focus, NULL on
 // failure or when none had it. SetFocus(NULL) removes the focus.
 HWND WINAPI SetFocus(HWND hwnd) {
-    if (layer::injected_failure("SetFocus"))
+    if (layer::injected_failure(__func__))
         return nullptr;
     if (hwnd && !layer::window_of(hwnd))
         return SDL_SetError("user: SetFocus of an invalid window"), nullptr;
@@ -270,7 +273,7 @@ HWND WINAPI SetFocus(HWND hwnd) {
 // Returns the window's own device context, the same one on every call, until
 // as many ReleaseDC calls as GetDC calls have been made. NULL for GetDC(NULL).
 HDC WINAPI GetDC(HWND hwnd) {
-    if (layer::injected_failure("GetDC"))
+    if (layer::injected_failure(__func__))
         return nullptr;
     w32_window *w = layer::window_of(hwnd);
     if (!w)
@@ -289,7 +292,7 @@ HDC WINAPI GetDC(HWND hwnd) {
 // Releases a device context got from GetDC for that window: 1 when released,
 // 0 when the context does not belong to the window.
 int WINAPI ReleaseDC(HWND hwnd, HDC hdc) {
-    if (layer::injected_failure("ReleaseDC"))
+    if (layer::injected_failure(__func__))
         return 0;
     w32_dc *dc = layer::dc_of(hdc);
     w32_window *w = layer::window_of(hwnd);
@@ -304,14 +307,45 @@ int WINAPI ReleaseDC(HWND hwnd, HDC hdc) {
 
 namespace layer {
 
+bool create_native(w32_window *w, const pixel_format *format) {
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (format) {
+        set_gl_attributes(*format);
+        flags |= SDL_WINDOW_OPENGL;
+    }
+    if (w->style & WS_THICKFRAME)
+        flags |= SDL_WINDOW_RESIZABLE;
+    if ((w->style & WS_CAPTION) != WS_CAPTION)
+        flags |= SDL_WINDOW_BORDERLESS;
+    if (w->full_screen)
+        flags |= SDL_WINDOW_FULLSCREEN;
+    w->native = SDL_CreateWindow(w->title.c_str(), w->client_x, w->client_y,
+                                 SDL_max(1, w->client_w), SDL_max(1, w->client_h), flags);
+    if (!w->native)
+        return set_error_with_reason("user: cannot make the native window"), false;
+    if (w->full_screen)
+        SDL_SetWindowDisplayMode(w->native, &w->mode);
+    return true;
+}
+
+void destroy_native(w32_window *w) {
+    if (!w->native)
+        return;
+    if (SDL_GL_GetCurrentWindow() == w->native)
+        SDL_GL_MakeCurrent(nullptr, nullptr);
+    SDL_DestroyWindow(w->native);
+    w->native = nullptr;
+    w->prepared_format = 0;
+}
+
 void keep_within_viewport(w32_window *w) {
     GLint dims[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
     if (dims[0] <= 0 || dims[1] <= 0)
         return;
     auto &s = the();
-    s.gl_max_width = dims[0];
-    s.gl_max_height = dims[1];
+    s.display.gl_max_width = dims[0];
+    s.display.gl_max_height = dims[1];
     SDL_SetWindowMaximumSize(w->native, dims[0], dims[1]);
     int width = 0, height = 0;
     SDL_GetWindowSize(w->native, &width, &height);
@@ -321,10 +355,10 @@ void keep_within_viewport(w32_window *w) {
 
 void clamp_to_viewport(int *width, int *height) {
     const auto &s = the();
-    if (s.gl_max_width > 0)
-        *width = SDL_min(*width, s.gl_max_width);
-    if (s.gl_max_height > 0)
-        *height = SDL_min(*height, s.gl_max_height);
+    if (s.display.gl_max_width > 0)
+        *width = SDL_min(*width, s.display.gl_max_width);
+    if (s.display.gl_max_height > 0)
+        *height = SDL_min(*height, s.display.gl_max_height);
 }
 
 HWND set_focus(HWND hwnd) {

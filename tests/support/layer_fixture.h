@@ -4,7 +4,7 @@
 // whether the test released everything itself. Message boxes are either
 // recorded and answered by the test, or shown on the display to be answered
 // with real keys. Tests without a display are skipped. The layer's test seam
-// (win32_testing.h) comes with the layer the test links.
+// (win32_testing.h) comes with platform_testing, which the test links.
 #ifndef SHAPESDEMO_TESTS_SUPPORT_LAYER_FIXTURE_H
 #define SHAPESDEMO_TESTS_SUPPORT_LAYER_FIXTURE_H
 

@@ -2,7 +2,8 @@
 // next call of a named function fail, to record message boxes and answer them
 // without a person at the screen, and to count what is still alive, so that
 // every failure path can be driven and "nothing left behind" asserted.
-// The program itself never includes this header.
+// Only the tests can include this header: it is on the include path of the
+// platform_testing target alone, which the program does not link.
 #ifndef SHAPESDEMO_PLATFORM_WIN32_TESTING_H
 #define SHAPESDEMO_PLATFORM_WIN32_TESTING_H
 

@@ -1,0 +1,44 @@
+// win32_testing.cpp: the test seam declared in win32_testing.h, on the
+// layer's state. Built into platform_testing, which only the tests link.
+//
+// Provides:
+//   [x] fail_next and its counts, message-box recording and answers, live
+//       counts, the cursor counter, the last pixel-format request, the
+//       screen-saver state, reset
+// Not provided: anything the program could reach (it links platform only).
+#include "win32_testing.h"
+
+#include "layer.h"
+
+namespace win32_testing {
+
+void fail_next(const std::string &function) { ++layer::the().failures[function]; }
+
+void clear_failures() { layer::the().failures.clear(); }
+
+int pending_failures() {
+    int n = 0;
+    for (const auto &f : layer::the().failures)
+        n += f.second;
+    return n;
+}
+
+void record_message_boxes(bool on) { layer::the().recording_boxes = on; }
+
+void queue_answer(int answer) { layer::the().answers.push_back(answer); }
+
+std::vector<message_box> message_boxes() { return layer::the().boxes; }
+
+void clear_message_boxes() { layer::the().boxes.clear(); }
+
+live_counts live() { return layer::live(); }
+
+int cursor_counter() { return layer::the().cursor_counter; }
+
+PIXELFORMATDESCRIPTOR last_pixel_format_request() { return layer::the().last_request; }
+
+bool screensaver_inhibited() { return layer::the().screensaver_inhibited; }
+
+void reset() { layer::reset_all(); }
+
+}  // namespace win32_testing
