@@ -46,6 +46,10 @@ namespace {
 
 constexpr unsigned termination_grace_s = 3;
 constexpr int display_answer_ms = 5000;
+// How long a local display whose socket is there may refuse connections
+// before it counts as missing (a busy machine's fresh Xvfb has been seen to
+// refuse one).
+constexpr int display_refusal_ms = 1000;
 
 volatile sig_atomic_t termination_signal = 0;
 volatile sig_atomic_t box_is_up = 0;
@@ -162,6 +166,37 @@ void install_handler(int signal, void (*handler)(int)) {
     sigaction(signal, &action, nullptr);
 }
 
+// True when DISPLAY names a local display (":N", ":N.S", "unix:N") whose
+// socket file is there: a server is (or was just) listening on it.
+bool local_socket_present(const std::string &name) {
+    std::string rest = name;
+    if (rest.rfind("unix:", 0) == 0)
+        rest = rest.substr(4);
+    if (rest.empty() || rest[0] != ':')
+        return false;
+    const std::string number = rest.substr(1, rest.find('.') == std::string::npos
+                                                  ? std::string::npos
+                                                  : rest.find('.') - 1);
+    if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    return access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) == 0;
+}
+
+// XOpenDisplay, tried again for a moment while a local display whose socket
+// is there refuses; a display with no socket, or a remote one, gets one try.
+Display *open_display(const std::string &name) {
+    const auto give_up =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(display_refusal_ms);
+    for (;;) {
+        if (Display *d = XOpenDisplay(name.c_str()))
+            return d;
+        if (termination_signal || !local_socket_present(name) ||
+            std::chrono::steady_clock::now() >= give_up)
+            return nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 // Opens the display in a thread of its own, so that a server that accepts
 // the connection and never answers costs a bounded wait.
 struct display_check {
@@ -216,7 +251,7 @@ int x_display_answers() {
     watch_x_errors();  // the server may go away while it is being opened
     auto check = std::make_shared<display_check>();
     auto open = [check, display = std::string(name)] {
-        Display *d = XOpenDisplay(display.c_str());
+        Display *d = open_display(display);
         std::lock_guard<std::mutex> hold(check->lock);
         check->display = d;
         check->done = true;
