@@ -20,18 +20,16 @@
 // only the calls that queue it. The wait has a fixed cost of its own (the
 // renderer's flush of the whole window), measured alone by draw/finish_only;
 // spread over the pairs of one iteration it is small beside them.
-#include "benchmarks.h"
-
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
-
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "benchmarks.h"
 #include "gl_arrays.h"
 #include "scene.h"
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-
 #include <GL/gl.h>
 
 #include "gl_arrays.h"

@@ -9,6 +9,7 @@
 // counts nothing. Default counts: 8 and 12.
 #include <cstdlib>
 #include <string>
+
 #include <valgrind/callgrind.h>
 
 #include "generation_cases.h"

@@ -8,9 +8,10 @@
  * It declares the swap call itself by its name and signature and changes
  * nothing that the program sees. */
 #define _GNU_SOURCE
-#include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
+
+#include <dlfcn.h>
 
 static unsigned long frames;
 

@@ -8,8 +8,6 @@
 //   - sizes outside that range (NaN, infinities, huge or tiny floats) never
 //     crash and still give the formula's record count.
 // Counts are capped so that one input builds at most some 40 000 records.
-#include <fuzzer/FuzzedDataProvider.h>
-
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +15,8 @@
 #include <cstring>
 #include <initializer_list>
 #include <vector>
+
+#include <fuzzer/FuzzedDataProvider.h>
 
 #include "shapesdemo/shape3d.h"
 #include "shapesdemo/shape3dk.h"

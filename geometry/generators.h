@@ -6,13 +6,13 @@
 #ifndef SHAPESDEMO_GEOMETRY_GENERATORS_H
 #define SHAPESDEMO_GEOMETRY_GENERATORS_H
 
-#include "ko3d.h"
-
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <stdexcept>
 #include <vector>
+
+#include "ko3d.h"
 
 namespace kogl::detail {
 

@@ -1,9 +1,9 @@
 #include "shape3d.h"
 
+#include <GL/gl.h>
+
 #include "generators.h"
 #include "gl_draw.h"
-
-#include <GL/gl.h>
 
 namespace kogl {
 

@@ -1,12 +1,12 @@
 #include "shape3dk.h"
 
-#include "generators.h"
-#include "gl_draw.h"
+#include <cmath>
+#include <cstdlib>
 
 #include <GL/gl.h>
 
-#include <cmath>
-#include <cstdlib>
+#include "generators.h"
+#include "gl_draw.h"
 
 namespace kogl {
 

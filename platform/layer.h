@@ -13,16 +13,15 @@
 #ifndef SHAPESDEMO_PLATFORM_LAYER_H
 #define SHAPESDEMO_PLATFORM_LAYER_H
 
-#include <SDL.h>
-
-#include <windows.h>
-
 #include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <windows.h>
+#include <SDL.h>
 
 #include "win32_testing.h"
 

@@ -17,9 +17,9 @@
 #include <algorithm>
 #include <numeric>
 
-#include "layer.h"
-
 #include <SDL_opengl.h>
+
+#include "layer.h"
 
 namespace layer {
 

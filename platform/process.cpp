@@ -19,14 +19,7 @@
 // Not provided: other signals keep their default action (SIGALRM is the
 // layer's own once a termination signal came, SIGSEGV is passed on unless
 // the display is lost).
-#include <X11/Xlib.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/socket.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -38,9 +31,15 @@
 #include <system_error>
 #include <thread>
 
-#include "layer.h"
-
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <SDL_syswm.h>
+
+#include "layer.h"
 
 namespace {
 
@@ -174,9 +173,8 @@ bool local_socket_present(const std::string &name) {
         rest = rest.substr(4);
     if (rest.empty() || rest[0] != ':')
         return false;
-    const std::string number = rest.substr(1, rest.find('.') == std::string::npos
-                                                  ? std::string::npos
-                                                  : rest.find('.') - 1);
+    const std::string number = rest.substr(
+        1, rest.find('.') == std::string::npos ? std::string::npos : rest.find('.') - 1);
     if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos)
         return false;
     return access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) == 0;

@@ -16,14 +16,13 @@
 // Not provided: child windows, menus, CREATESTRUCT (WM_CREATE gets lParam 0),
 // WM_NCCREATE / WM_MOVE / WM_GETMINMAXINFO, the screen DC (GetDC(NULL)),
 // CW_USEDEFAULT.
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdint>
 
-#include "layer.h"
-
+#include <strings.h>
 #include <SDL_opengl.h>
+
+#include "layer.h"
 
 namespace {
 

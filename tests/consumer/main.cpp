@@ -2,11 +2,11 @@
 // builds a two-colour sphere, reads its records as a renderer of its own
 // would, and saves the shape as a PLY file.
 //   consumer FILE.ply
-#include <shapesdemo/mesh.h>
-#include <shapesdemo/shape3dk.h>
-
 #include <cstdio>
 #include <cstdlib>
+
+#include <shapesdemo/mesh.h>
+#include <shapesdemo/shape3dk.h>
 
 int main(int argc, char **argv) {
     if (argc != 2) {

@@ -3,13 +3,13 @@
 // integer call) before glBegin; the two-colour list sets ambient and specular
 // before glBegin and each record's diffuse inside it, before its normal,
 // texture coordinate and vertex. Translation comes before the rotations x, y, z.
-#include "gl_recorder.h"
-#include "shapesdemo/shape3d.h"
-#include "shapesdemo/shape3dk.h"
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include "gl_recorder.h"
+#include "shapesdemo/shape3d.h"
+#include "shapesdemo/shape3dk.h"
 
 namespace {
 

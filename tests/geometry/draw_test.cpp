@@ -1,15 +1,15 @@
 // Draw and DrawWire on a real Mesa context: feedback mode returns the exact
 // transformed primitives that survive culling with each vertex's lit colour
 // and texture coordinate; the material is read back with glGetMaterialfv.
-#include "feedback.h"
-#include "gl_context.h"
-#include "shape_access.h"
-
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+
+#include <GL/gl.h>
+
+#include "feedback.h"
+#include "gl_context.h"
+#include "shape_access.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "gl_context.h"
 
+#include <cstdio>
+#include <string>
+
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
-
-#include <cstdio>
-#include <string>
 
 namespace gl_test {
 

@@ -1,8 +1,8 @@
 #include "gl_recorder.h"
 
-#include <GL/gl.h>
-
 #include <sstream>
+
+#include <GL/gl.h>
 
 namespace gl_recorder {
 

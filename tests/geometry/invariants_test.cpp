@@ -2,14 +2,14 @@
 // finite coordinates, unit-or-zero normals, normals that agree with the winding
 // and point away from the centre (box, sphere), from the axis (cylinder) or
 // along +y / -y (disk), and two-colour shapes equal to their one-colour twins.
-#include "shape_access.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "shape_access.h"
 
 namespace {
 

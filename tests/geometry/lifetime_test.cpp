@@ -1,16 +1,16 @@
 // Copies, clones and destruction: a copy shares nothing with its source, Clone
 // keeps the concrete type, and deleting through a shape pointer frees every
 // record (counted here by the global allocation functions).
-#include "shape_access.h"
-
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <new>
 #include <typeinfo>
+
+#include <gtest/gtest.h>
+
+#include "shape_access.h"
 
 namespace {
 std::atomic<long> live_blocks{0};

@@ -1,17 +1,6 @@
 // The mesh writers: every format round-trips every generator's records bit
 // for bit (colours included where the format holds them), and a failed or
 // refused write leaves nothing new under the target's name.
-#include "mesh_reader.h"
-#include "shape_access.h"
-#include "shapesdemo/mesh.h"
-
-#include <gtest/gtest.h>
-
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
 #include <csignal>
@@ -21,6 +10,16 @@
 #include <functional>
 #include <limits>
 #include <memory>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "mesh_reader.h"
+#include "shape_access.h"
+#include "shapesdemo/mesh.h"
 
 namespace {
 

@@ -5,10 +5,6 @@
 // generator and its two-colour twin (fixed rand() seed), counts -1, 0, 1, 2,
 // 12 and both sides of the sphere's slice table (1024 and 1025 slices), and
 // tiny, huge, negative and zero sizes.
-#include "shape_access.h"
-
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +13,10 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "shape_access.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 // cylinder, the octahedron's pole triangles, the cone's apex and the inverted
 // cone's origin. Positions and texture coordinates must match to the bit,
 // normals to rounding.
-#include "shape_access.h"
-
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "shape_access.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // The two-colour family: one rand() per record in record order, and the two
 // colour animations.
-#include "shape_access.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+
+#include <gtest/gtest.h>
+
+#include "shape_access.h"
 
 namespace {
 

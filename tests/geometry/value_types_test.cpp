@@ -1,9 +1,9 @@
 // The value types: arithmetic, index fallbacks, Range_err and the record.
-#include "shapesdemo/ko3d.h"
+#include <cstddef>
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
+#include "shapesdemo/ko3d.h"
 
 namespace {
 

@@ -5,10 +5,6 @@
 // then are), std::bad_alloc or std::length_error. A crash, a hang or a
 // sanitizer report fails the row. Ordinary zero and negative counts, inner
 // radius above outer and equal radii are rows of the geometry invariants.
-#include "shape_access.h"
-
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -17,6 +13,10 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "shape_access.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 // (answered with Return) and leaves nothing alive; Yes (Return) opens an
 // overlapped window of the requested client size. Runs on a display of its
 // own whose one mode differs from the request (tests/reliability/CMakeLists).
-#include <gtest/gtest.h>
-
 #include <cstdio>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "box_answerer.h"
 #include "copengl.h"

@@ -5,12 +5,12 @@
 // leave a working window), and failed message retrieval and swaps in the
 // frame loop. After each fault a second creation in the same process must
 // succeed and, once released, leave no class, window or context alive.
-#include <GL/gl.h>
-#include <gtest/gtest.h>
-
 #include <climits>
 #include <string>
 #include <vector>
+
+#include <GL/gl.h>
+#include <gtest/gtest.h>
 
 #include "copengl.h"
 #include "layer_fixture.h"

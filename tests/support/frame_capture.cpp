@@ -6,16 +6,15 @@
 // $SHAPESDEMO_CAPTURE_FRAMES ("30" or "1-120" or "30,200-240:2", a range
 // with an optional step). The pictures depend on nothing but the frame
 // number and the family, so the same frame is the same picture on every run.
-#include <windows.h>
-
-#include <GL/gl.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <windows.h>
+#include <GL/gl.h>
 
 extern "C" BOOL __real_SwapBuffers(HDC dc);
 extern "C" BOOL __wrap_SwapBuffers(HDC dc);
@@ -69,8 +68,8 @@ void write_back_buffer(const std::string &path) {
 
 struct capture {
     std::set<long> frames = listed_frames();
-    std::string dir = std::getenv("SHAPESDEMO_CAPTURE_DIR") ? std::getenv("SHAPESDEMO_CAPTURE_DIR")
-                                                             : ".";
+    std::string dir =
+        std::getenv("SHAPESDEMO_CAPTURE_DIR") ? std::getenv("SHAPESDEMO_CAPTURE_DIR") : ".";
     long swaps = 0;
 };
 

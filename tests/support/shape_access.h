@@ -2,12 +2,12 @@
 #ifndef SHAPESDEMO_TESTS_SUPPORT_SHAPE_ACCESS_H
 #define SHAPESDEMO_TESTS_SUPPORT_SHAPE_ACCESS_H
 
-#include "shapesdemo/shape3d.h"
-#include "shapesdemo/shape3dk.h"
+#include <vector>
 
 #include <gtest/gtest.h>
 
-#include <vector>
+#include "shapesdemo/shape3d.h"
+#include "shapesdemo/shape3dk.h"
 
 namespace peek {
 

@@ -4,15 +4,15 @@
 // 480 x 480 X window with GLX. Prints the window id once the first frame is
 // on screen, then redraws on every expose until it is killed or 60 s pass.
 //   mesh_view FILE
-#include "mesh_reader.h"
+#include <chrono>
+#include <cstdio>
+#include <thread>
 
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 
-#include <chrono>
-#include <cstdio>
-#include <thread>
+#include "mesh_reader.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <vector>
 
-#include <GL/gl.h>
 #include <windows.h>
+#include <GL/gl.h>
 
 #include "cdemo.h"
 

@@ -1,8 +1,8 @@
 // The baseline of the page's frame time: the program's window and context
 // made the same way, and a frame loop that only clears and presents, ended
 // like the program by the Escape release (exit code 27) or the close box.
-#include <GL/gl.h>
 #include <windows.h>
+#include <GL/gl.h>
 
 #include "gl_window.h"
 

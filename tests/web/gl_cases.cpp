@@ -11,9 +11,9 @@
 #include <functional>
 #include <vector>
 
+#include <windows.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
-#include <windows.h>
 
 #include "gl_window.h"
 

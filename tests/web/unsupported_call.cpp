@@ -4,8 +4,8 @@
 // it ends with 0.
 #include <cstdio>
 
-#include <GL/gl.h>
 #include <windows.h>
+#include <GL/gl.h>
 
 #include "gl_window.h"
 

@@ -3,15 +3,15 @@
 // for 32-bit Windows; the two outputs must be identical, since every stored
 // value is defined by its arithmetic, whatever the processor's registers.
 //   record_table > records.txt
-#include "shapesdemo/shape3d.h"
-#include "shapesdemo/shape3dk.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
+
+#include "shapesdemo/shape3d.h"
+#include "shapesdemo/shape3dk.h"
 
 namespace {
 

@@ -8,8 +8,6 @@
 //
 // An argument the subset does not implement aborts a debug build with the
 // call's name; a release build records GL_INVALID_ENUM and goes on.
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -17,6 +15,8 @@
 #include <cstdlib>
 #include <map>
 #include <vector>
+
+#include <GL/gl.h>
 
 #include "backend.h"
 #include "context.h"

@@ -1,8 +1,8 @@
 // glu.cpp: GLU's transforms on the OpenGL subset, each formed in double and
 // multiplied onto the current matrix.
-#include <GL/glu.h>
-
 #include <cmath>
+
+#include <GL/glu.h>
 
 extern "C" {
 

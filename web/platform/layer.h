@@ -6,9 +6,9 @@
 #ifndef SHAPESDEMO_WEB_PLATFORM_LAYER_H
 #define SHAPESDEMO_WEB_PLATFORM_LAYER_H
 
-#include <windows.h>
-
 #include <string>
+
+#include <windows.h>
 
 namespace webgl {
 struct context;

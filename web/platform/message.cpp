@@ -11,14 +11,14 @@
 //       focus/blur -> WM_ACTIVATE and WM_SETFOCUS/WM_KILLFOCUS; the page's
 //       close request and beforeunload -> WM_CLOSE
 // Not provided: message filters, WM_CHAR, mouse messages.
-#include <emscripten.h>
-#include <emscripten/html5.h>
-
 #include <cctype>
 #include <cstdlib>
 #include <deque>
 #include <map>
 #include <string>
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include "layer.h"
 

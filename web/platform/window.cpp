@@ -10,9 +10,9 @@
 //       SetForegroundWindow, SetFocus
 //   [x] GetDC / ReleaseDC: one device context per window (CS_OWNDC style)
 // Not provided: more than one window at a time, child windows, menus.
-#include <emscripten/html5.h>
-
 #include <map>
+
+#include <emscripten/html5.h>
 
 #include "layer.h"
 

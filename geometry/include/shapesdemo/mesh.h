@@ -18,13 +18,13 @@
 #ifndef SHAPESDEMO_MESH_H
 #define SHAPESDEMO_MESH_H
 
-#include "shape3d.h"
-#include "shape3dk.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+
+#include "shape3d.h"
+#include "shape3dk.h"
 
 namespace kogl {
 

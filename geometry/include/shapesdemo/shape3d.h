@@ -16,9 +16,9 @@
 #ifndef SHAPESDEMO_SHAPE3D_H
 #define SHAPESDEMO_SHAPE3D_H
 
-#include "ko3d.h"
-
 #include <vector>
+
+#include "ko3d.h"
 
 namespace kogl {
 

@@ -15,9 +15,9 @@
 #ifndef SHAPESDEMO_SHAPE3DK_H
 #define SHAPESDEMO_SHAPE3DK_H
 
-#include "ko3d.h"
-
 #include <vector>
+
+#include "ko3d.h"
 
 namespace kogl {
 
