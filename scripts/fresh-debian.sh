@@ -2,11 +2,13 @@
 # system made from Debian's packages alone (mmdebstrap --variant=apt, with
 # this machine's package sources), as a new user's machine would be.
 #
-#   fresh_debian_run SCRIPT [PATH...]
+#   fresh_debian_run [--then HOOK]... SCRIPT [PATH...]
 #
 # Each PATH (a file or a directory) is copied into /src of the new system,
 # SCRIPT too; then `bash /src/$(basename SCRIPT)` runs there as root, with an
-# empty environment but for HOME, TERM and PATH. Returns the script's status.
+# empty environment but for HOME, TERM and PATH. Each --then HOOK is one more
+# mmdebstrap customize hook, run after the script (`copy-out /src/out DIR`
+# brings files back). Returns the script's status.
 #
 # Nothing is left behind: the system lives in a directory of mmdebstrap's own
 # under a private TMPDIR, which it unmounts and removes itself; whatever an
@@ -36,7 +38,12 @@ fresh_debian_clean() {
 }
 
 fresh_debian_run() {
-  local script=$1 tmp status=0
+  local then=() script tmp status=0
+  while [ "${1:-}" = --then ]; do
+    then+=(--customize-hook="$2")
+    shift 2
+  done
+  script=$1
   shift
   [ "$(id -u)" -eq 0 ] || { echo "fresh-debian: needs root (mmdebstrap's root mode)" >&2; return 2; }
   if ! command -v mmdebstrap >/dev/null; then
@@ -55,7 +62,7 @@ fresh_debian_run() {
     --customize-hook="copy-in $* $script /src" \
     --customize-hook="chroot \"\$1\" /usr/bin/env -i HOME=/root TERM=dumb \
 PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash /src/$(basename "$script")" \
-    bookworm /dev/null - <"$tmp/sources" || status=$?
+    "${then[@]}" bookworm /dev/null - <"$tmp/sources" || status=$?
   trap - INT TERM HUP
   fresh_debian_clean "$tmp"
   return "$status"

@@ -6,7 +6,7 @@
 # program runs on a virtual display and ends with 27 on a real Escape
 # release, the consumer project builds against the development package (when
 # there is one), and apt-get purge leaves no file behind
-# (packaging/fresh-system-check.sh). Then, on a second new root, runs the
+# (packaging/installed-package-check.sh). Then, on a second new root, runs the
 # README's two install routes as written, from a clean clone of the committed
 # HEAD (packaging/readme-routes-check.sh). Each root lives only inside
 # mmdebstrap's run (target /dev/null): nothing stays mounted or on disk.
@@ -50,7 +50,7 @@ echo "==== a brand-new Debian 12 root: install, run, build against, purge"
 mkdir -p "$work/src/debs" "$work/src/support"
 cp "${debs[@]}" "$work/src/debs/"
 cp "$root/tests/support/with-xvfb" "$root/tests/support/program-window.sh" "$work/src/support/"
-cp "$root/packaging/fresh-system-check.sh" "$work/src/"
+cp "$root/packaging/installed-package-check.sh" "$work/src/"
 # The consumer project of the library, for the development package.
 if [ -d "$root/tests/consumer" ]; then
   cp -r "$root/tests/consumer" "$work/src/consumer"
@@ -58,26 +58,8 @@ if [ -d "$root/tests/consumer" ]; then
 fi
 mkdir -p "$root/out"
 rm -f "$root/out/installed-program.png"
-# fresh_debian_sources: this machine's package sources, one stream.
 . "$root/scripts/fresh-debian.sh"
-tmp=$(mktemp -d /var/tmp/package-check.XXXXXX)
-trap 'rm -rf "$unpacked" "$work"; fresh_debian_clean "$tmp"' EXIT
-fresh_debian_sources >"$tmp/sources"
-[ -s "$tmp/sources" ] || echo "deb http://deb.debian.org/debian bookworm main" >"$tmp/sources"
-# fresh_root SCRIPT [HOOK...]: a new root with $work/src as /src, SCRIPT run
-# in it as root with an empty environment, then the extra hooks.
-fresh_root() {
-  local script=$1 hooks=() h
-  shift
-  for h in "$@"; do hooks+=(--customize-hook="$h"); done
-  TMPDIR=$tmp mmdebstrap --quiet --variant=apt \
-    --customize-hook='cp /etc/resolv.conf "$1/etc/resolv.conf"' \
-    --customize-hook="copy-in $work/src /" \
-    --customize-hook="chroot \"\$1\" /usr/bin/env -i HOME=/root TERM=dumb \
-PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin bash /src/$script" \
-    "${hooks[@]}" bookworm /dev/null - <"$tmp/sources"
-}
-fresh_root fresh-system-check.sh "copy-out /src/out $work"
+fresh_debian_run --then "copy-out /src/out $work" "$work/src/installed-package-check.sh" "$work"/src/*
 convert "$work/out/installed-program.xwd" "$root/out/installed-program.png"
 echo "package-check: the installed program's screenshot is out/installed-program.png"
 
@@ -93,5 +75,5 @@ awk '/^## Install on Linux/ { on = 1; next } /^## / { on = 0 }
 [ -s "$work/src/route-1.sh" ] && [ -s "$work/src/route-2.sh" ] \
   || { echo "package-check: the README's install section should hold two sh blocks" >&2; exit 1; }
 cp "$root/packaging/readme-routes-check.sh" "$work/src/"
-fresh_root readme-routes-check.sh
+fresh_debian_run "$work/src/readme-routes-check.sh" "$work"/src/*
 echo "package-check: passed"

@@ -37,7 +37,7 @@ when=$(family_time "$family")
 program=$build/tests/reliability/shapesdemo_soak
 log=$(mktemp)
 pid=
-cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -f "$log"; }
+cleanup() { [ -n "$pid" ] && { kill -9 "$pid" 2>/dev/null || true; }; rm -f "$log"; }
 trap cleanup EXIT
 fail() { echo "soak family $family: FAIL: $*"; grep -v '^soak:' "$log" | head -40 | sed 's/^/  program: /'; exit 1; }
 last_frames() { awk '/^soak: frames/{n=$3} END{print n+0}' "$log"; }

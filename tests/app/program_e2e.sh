@@ -14,7 +14,7 @@ log=$(mktemp)
 pid=
 
 fail() { echo "FAIL: $*" >&2; [ -s "$log" ] && sed 's/^/  program: /' "$log" >&2; exit 1; }
-cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -f "$log"; }
+cleanup() { [ -n "$pid" ] && { kill -9 "$pid" 2>/dev/null || true; }; rm -f "$log"; }
 trap cleanup EXIT
 
 launcher=()

@@ -1,6 +1,19 @@
 # attack.sh: what the reliability scripts that attack the running program
-# share, beside tests/support/program-window.sh. Source it after setting
-# `log` (the program's output file); it defines functions only.
+# share, beside tests/support/program-window.sh. Sourcing it makes `log`, a
+# new file for the program's output, and an empty `pid`, for the program's
+# process, and sets an EXIT trap that ends that process, calls cleanup_more
+# (a script that starts more, or makes more files, redefines it) and
+# removes the log. The program may have ended already, and the trap runs
+# under errexit: a kill that finds nothing must not cut the cleaning short.
+log=$(mktemp)
+pid=
+cleanup_more() { :; }
+end_attack() {
+  [ -n "$pid" ] && { kill -9 "$pid" 2>/dev/null || true; }
+  cleanup_more || true
+  rm -f "$log"
+}
+trap end_attack EXIT
 
 fail() { echo "FAIL: $*" >&2; [ -s "${log:-}" ] && sed 's/^/  program: /' "$log" >&2; exit 1; }
 

@@ -7,12 +7,9 @@
 set -euo pipefail
 here=$(dirname "$0")
 program=$1
-log=$(mktemp)
-shot=$(mktemp --suffix=.png)
 . "$here/attack.sh"
-pid=
-cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -f "$log" "$shot"; }
-trap cleanup EXIT
+shot=$(mktemp --suffix=.png)
+cleanup_more() { rm -f "$shot"; }
 
 "$program" >"$log" 2>&1 &
 pid=$!

@@ -10,11 +10,7 @@ here=$(dirname "$0")
 . "$here/../support/program-window.sh"
 program=$1
 fd=$2
-log=$(mktemp)
 . "$here/attack.sh"
-pid=
-cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -f "$log"; }
-trap cleanup EXIT
 
 case "$fd" in
   0) MESA_GL_VERSION_OVERRIDE=zz "$program" <&- >"$log" 2>&1 & ;;

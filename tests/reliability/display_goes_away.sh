@@ -10,12 +10,7 @@ set -euo pipefail
 . "$(dirname "$0")/../support/program-window.sh"
 program=$1
 signal=$2
-log=$(mktemp)
-pid=
-
-fail() { echo "FAIL: $*" >&2; sed 's/^/  program: /' "$log" >&2; exit 1; }
-cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -f "$log"; }
-trap cleanup EXIT
+. "$(dirname "$0")/attack.sh"
 [ -n "${XVFB_PID:-}" ] || fail "run me under tests/support/with-xvfb"
 
 "$program" >"$log" 2>&1 &

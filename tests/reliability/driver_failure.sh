@@ -11,14 +11,12 @@ here=$(dirname "$0")
 program=$1
 answer_box=$2
 case=$3
-log=$(mktemp)
 . "$here/attack.sh"
-pid= answerer=
-cleanup() {
-  for p in "$pid" "$answerer"; do [ -n "$p" ] && kill -9 "$p" 2>/dev/null; done
-  rm -f "$log" "${answers:-}"
+answerer=
+cleanup_more() {
+  [ -n "$answerer" ] && kill -9 "$answerer" 2>/dev/null
+  rm -f "${answers:-}"
 }
-trap cleanup EXIT
 
 case "$case" in
   indirect) launch=(env LIBGL_ALWAYS_INDIRECT=1 "$program") ;;

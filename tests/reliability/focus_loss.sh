@@ -8,14 +8,12 @@ set -euo pipefail
 here=$(dirname "$0")
 . "$here/../support/program-window.sh"
 program=$1
-log=$(mktemp)
 . "$here/attack.sh"
-pid= wm= other=
-cleanup() {
-  for p in "$pid" "$other" "$wm"; do [ -n "$p" ] && kill -9 "$p" 2>/dev/null; done
-  rm -f "$log" "$log.wm"
+wm= other=
+cleanup_more() {
+  for p in "$other" "$wm"; do [ -n "$p" ] && kill -9 "$p" 2>/dev/null; done
+  rm -f "$log.wm"
 }
-trap cleanup EXIT
 
 openbox --sm-disable >"$log.wm" 2>&1 &
 wm=$!

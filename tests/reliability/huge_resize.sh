@@ -8,11 +8,7 @@ set -euo pipefail
 here=$(dirname "$0")
 . "$here/../support/program-window.sh"
 program=$1
-log=$(mktemp)
 . "$here/attack.sh"
-pid=
-cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -f "$log"; }
-trap cleanup EXIT
 
 "$program" >"$log" 2>&1 &
 pid=$!

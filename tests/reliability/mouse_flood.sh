@@ -13,11 +13,7 @@ program=$1
 close_tool=$2
 moves=$3
 ending=$4
-log=$(mktemp)
 . "$here/attack.sh"
-pid=
-cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -f "$log"; }
-trap cleanup EXIT
 
 "$program" >"$log" 2>&1 &
 pid=$!

@@ -8,11 +8,7 @@ set -euo pipefail
 here=$(dirname "$0")
 program=$1
 case=$2
-log=$(mktemp)
 . "$here/attack.sh"
-pid=
-cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -f "$log"; }
-trap cleanup EXIT
 
 if [ "$case" = named ]; then
   number=$(( 20000 + RANDOM % 10000 ))

@@ -7,11 +7,7 @@
 set -euo pipefail
 here=$(dirname "$0")
 program=$1
-log=$(mktemp)
 . "$here/attack.sh"
-pid=
-cleanup() { [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; rm -f "$log"; }
-trap cleanup EXIT
 
 rss_mb() { awk '/^VmRSS:/ {print int($2 / 1024)}' /proc/"$1"/status 2>/dev/null || echo 0; }
 

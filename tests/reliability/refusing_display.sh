@@ -11,20 +11,16 @@ here=$(dirname "$0")
 . "$here/../support/program-window.sh"
 program=$1
 case=$2
-log=$(mktemp)
 . "$here/attack.sh"
-pid= xvfb=
+xvfb=
 number=$(( 30000 + RANDOM % 10000 ))
 while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do number=$(( number + 1 )); done
 socket=/tmp/.X11-unix/X$number
-cleanup() {
-  [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null
+cleanup_more() {
   # Ended by TERM, the server removes its socket and lock files itself.
   if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null; fi
   [ -n "$xvfb" ] || rm -f "$socket"
-  rm -f "$log"
 }
-trap cleanup EXIT
 
 # A socket file that nothing listens on: connecting to it is refused.
 mkdir -p /tmp/.X11-unix

@@ -9,14 +9,12 @@ here=$(dirname "$0")
 program=$1
 runs=$2
 max_delay=$3
-log=$(mktemp)
 . "$here/attack.sh"
-pid= xvfb=
-cleanup() {
-  for p in "$pid" "$xvfb"; do [ -n "$p" ] && kill -9 "$p" 2>/dev/null; done
-  rm -f "$log" "${fdfile:-}"
+xvfb=
+cleanup_more() {
+  [ -n "$xvfb" ] && kill -9 "$xvfb" 2>/dev/null
+  rm -f "${fdfile:-}"
 }
-trap cleanup EXIT
 export LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe DBUS_SESSION_BUS_ADDRESS=disabled:
 fdfile=$(mktemp)
 

@@ -18,15 +18,13 @@ here=$(dirname "$0")
 program=$1
 state=$2
 signal=$3
-log=$(mktemp)
 . "$here/attack.sh"
-pid= listener= stopped=
-cleanup() {
+listener= stopped=
+cleanup_more() {
   [ -n "$stopped" ] && kill -CONT "$stopped" 2>/dev/null
-  for p in "$pid" "$listener"; do [ -n "$p" ] && kill -9 "$p" 2>/dev/null; done
-  rm -f "$log" "${ready:-}"
+  [ -n "$listener" ] && kill -9 "$listener" 2>/dev/null
+  rm -f "${ready:-}"
 }
-trap cleanup EXIT
 
 # The program with the termination signals at their default action: a
 # background job of a script starts with SIGINT ignored, and a program keeps
