@@ -16,7 +16,7 @@ echo "find_package consumer: $got"
 [ "$(head -c 3 a.ply)" = ply ]
 echo "pkg-config shapesdemo: $(pkg-config --modversion shapesdemo)"
 # shellcheck disable=SC2046  # pkg-config prints words
-c++ -std=c++17 -Wall -Wextra -Wpedantic /src/consumer/main.cpp $(pkg-config --cflags --libs shapesdemo) \
+c++ -std=c++17 -Wall -Wextra -Wpedantic /src/consumer/main.cpp $(pkg-config --cflags --libs shapesdemo-mesh) \
   -o by-pkg-config
 got=$(./by-pkg-config b.ply)
 echo "pkg-config consumer: $got"

@@ -54,7 +54,7 @@ include/shapesdemo/shape3dk.h $libdir/cmake/shapesdemo/shapesdemoConfig.cmake \
 $libdir/cmake/shapesdemo/shapesdemoConfigVersion.cmake \
 $libdir/cmake/shapesdemo/shapesdemoTargets-CONFIG.cmake \
 $libdir/cmake/shapesdemo/shapesdemoTargets.cmake $libdir/libshapesdemo-geometry.a \
-$libdir/pkgconfig/shapesdemo.pc"
+$libdir/libshapesdemo-mesh.a $libdir/pkgconfig/shapesdemo-mesh.pc $libdir/pkgconfig/shapesdemo.pc"
 check "installed files, library alone" "$expected" "$(listing "$work/prefix")"
 quiet cmake --install "$work/lib" --prefix "$work/prefix-dev" --component development
 check "the development component holds the same" "$expected" "$(listing "$work/prefix-dev")"
@@ -71,7 +71,7 @@ export PKG_CONFIG_PATH="$work/prefix/$libdir/pkgconfig"
 check "pkg-config knows the package" "1.0" "$(pkg-config --modversion shapesdemo)"
 # shellcheck disable=SC2046  # pkg-config prints words
 quiet c++ -std=c++17 -Wall -Wextra -Wpedantic "$root/tests/consumer/main.cpp" \
-  $(pkg-config --cflags --libs shapesdemo) -o "$work/by-pkg-config"
+  $(pkg-config --cflags --libs shapesdemo-mesh) -o "$work/by-pkg-config"
 check "pkg-config consumer runs" "$want" "$("$work/by-pkg-config" "$work/b.ply")"
 check "both consumers wrote the same file" "same" "$(cmp -s "$work/a.ply" "$work/b.ply" && echo same)"
 
