@@ -1,5 +1,6 @@
 #include "mesh.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -7,16 +8,27 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string_view>
 #include <system_error>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
+
+#include "generators.h"
+
+#ifndef SHAPESDEMO_VERSION
+#define SHAPESDEMO_VERSION "unknown"
+#endif
 
 namespace kogl {
 namespace {
 
 namespace fs = std::filesystem;
+using vec = ko3d::vector3d<float>;
+using tex = ko3d::mapping<float>;
+using colour = ko3d::color<float>;
 
 template <typename Record>
 constexpr bool has_colour = std::is_same_v<Record, bodyK<float>>;
@@ -25,6 +37,29 @@ constexpr bool has_colour = std::is_same_v<Record, bodyK<float>>;
     throw mesh_error(kind, "mesh: " + what);
 }
 
+// ---- record counts ---------------------------------------------------------
+// LOCAL STAND-IN for the library's record-count functions (cube_records,
+// sphere_records, cylinder_records, disk_records in <shapesdemo/shape3d.h>):
+// delete this block once they are there; the calls below then resolve to them.
+std::int64_t cube_records(int divisions) {
+    const std::int64_t d = divisions < 1 ? 1 : divisions;
+    return 36 * d * d;
+}
+std::int64_t grid_records(int a, int b) {
+    detail::guard_counts(a, b);
+    return a < 0 || b < 0 ? 0 : 6 * std::int64_t(a) * b;
+}
+std::int64_t sphere_records(int stacks, int slices) { return grid_records(stacks, slices); }
+std::int64_t cylinder_records(int slices, int stacks) { return grid_records(slices, stacks); }
+std::int64_t disk_records(int slices, int rings, float innerRadius, float outerRadius) {
+    detail::guard_counts(slices, rings);
+    if (slices < 0 || rings < 0)
+        return 0;
+    return 3 * std::int64_t(slices) *
+           detail::disk_triangles_per_slice(innerRadius, outerRadius, rings);
+}
+// ---- end of the stand-in ---------------------------------------------------
+
 // Bytes on their way to a file, in blocks of 64 KiB; every failed write of
 // the C library becomes a mesh_error.
 class output {
@@ -32,6 +67,11 @@ public:
     explicit output(std::FILE *file) : file_(file), buf_(block) {}
 
     void text(std::string_view s) {
+        if (s.size() > block) {
+            drain();
+            put(s.data(), s.size());
+            return;
+        }
         room(s.size());
         std::memcpy(buf_.data() + used_, s.data(), s.size());
         used_ += s.size();
@@ -89,9 +129,12 @@ private:
         if (block - used_ < n)
             drain();
     }
-    void drain() {
-        if (used_ != 0 && std::fwrite(buf_.data(), 1, used_, file_) != used_)
+    void put(const char *p, std::size_t n) {
+        if (n != 0 && std::fwrite(p, 1, n, file_) != n)
             failed();
+    }
+    void drain() {
+        put(buf_.data(), used_);
         used_ = 0;
     }
     [[noreturn]] void failed() {
@@ -103,27 +146,320 @@ private:
     std::size_t used_ = 0;
 };
 
-template <typename Record>
-void check_records(const std::vector<Record> &records) {
-    if (std::int64_t(records.size()) > mesh_max_records)
-        fail(mesh_error::bad_records,
-             std::to_string(records.size()) + " records are more than a mesh file can index");
-    if (records.size() % 3 != 0)
-        fail(mesh_error::bad_records,
-             std::to_string(records.size()) + " records do not make whole triangles");
-    for (std::size_t k = 0; k < records.size(); ++k) {
-        const Record &r = records[k];
-        bool finite = std::isfinite(r.vertex.x) && std::isfinite(r.vertex.y) &&
-                      std::isfinite(r.vertex.z) && std::isfinite(r.normal.x) &&
-                      std::isfinite(r.normal.y) && std::isfinite(r.normal.z) &&
-                      std::isfinite(r.map.u) && std::isfinite(r.map.v);
-        if constexpr (has_colour<Record>)
-            finite = finite && std::isfinite(r.diffuse.r) && std::isfinite(r.diffuse.g) &&
-                     std::isfinite(r.diffuse.b) && std::isfinite(r.diffuse.a);
-        if (!finite)
-            fail(mesh_error::bad_records,
-                 "record " + std::to_string(k) + " holds a value that is not finite");
+// The binary part of a glTF file: straight into a .glb file, or as base64
+// inside the JSON of a .gltf file.
+class binary_out {
+public:
+    binary_out(output &out, bool base64) : out_(out), base64_(base64) {}
+
+    void f32s(const float *v, int n) {
+        if (!base64_)
+            return out_.f32s(v, n);
+        for (int i = 0; i < n; ++i) {
+            std::uint32_t u;
+            std::memcpy(&u, v + i, sizeof u);
+            word(u);
+        }
     }
+    void le32(std::uint32_t u) {
+        if (!base64_)
+            return out_.le32(u);
+        word(u);
+    }
+    // The last group, padded with '='.
+    void finish() {
+        if (!base64_ || held_ == 0)
+            return;
+        const std::uint32_t g =
+            std::uint32_t(carry_[0]) << 16 | std::uint32_t(held_ > 1 ? carry_[1] : 0) << 8;
+        out_.ch(digit(g >> 18));
+        out_.ch(digit(g >> 12));
+        out_.ch(held_ > 1 ? digit(g >> 6) : '=');
+        out_.ch('=');
+        held_ = 0;
+    }
+
+private:
+    static char digit(std::uint32_t six) {
+        return "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[six & 63u];
+    }
+    void word(std::uint32_t u) {
+        for (int k = 0; k < 4; ++k) {
+            carry_[held_++] = (unsigned char)((u >> (8 * k)) & 0xffu);
+            if (held_ == 3) {
+                const std::uint32_t g =
+                    std::uint32_t(carry_[0]) << 16 | std::uint32_t(carry_[1]) << 8 | carry_[2];
+                out_.ch(digit(g >> 18));
+                out_.ch(digit(g >> 12));
+                out_.ch(digit(g >> 6));
+                out_.ch(digit(g));
+                held_ = 0;
+            }
+        }
+    }
+
+    output &out_;
+    bool base64_;
+    unsigned char carry_[3] = {0, 0, 0};
+    int held_ = 0;
+};
+
+// ---- records on their way ----------------------------------------------------
+// A source hands every triangle, as a pointer to its three records, to a
+// callable, in the shape's order. `colours` is false in a pass that needs the
+// positions only: a streamed two-colour generator then draws no rand(), so
+// that the pass that writes draws the sequence the built shape drew.
+
+template <typename Record>
+bool finite(const Record &r) {
+    bool ok = std::isfinite(r.vertex.x) && std::isfinite(r.vertex.y) && std::isfinite(r.vertex.z) &&
+              std::isfinite(r.normal.x) && std::isfinite(r.normal.y) && std::isfinite(r.normal.z) &&
+              std::isfinite(r.map.u) && std::isfinite(r.map.v);
+    if constexpr (has_colour<Record>)
+        ok = ok && std::isfinite(r.diffuse.r) && std::isfinite(r.diffuse.g) &&
+             std::isfinite(r.diffuse.b) && std::isfinite(r.diffuse.a);
+    return ok;
+}
+
+// The records of a built shape.
+template <typename Record>
+struct built_source {
+    const std::vector<Record> &records;
+    template <typename Each>
+    void operator()(Each &&each, bool) const {
+        const std::size_t whole = records.size() - records.size() % 3;
+        for (std::size_t k = 0; k < whole; k += 3)
+            each(&records[k]);
+    }
+};
+
+// A generator's target that hands each face on instead of storing it: the
+// same normal as the shapes' CreateFace and, for the two-colour shapes, one
+// rand() per record in record order (odd: colour a, even: colour b).
+template <typename Record, typename Each>
+struct face_target {
+    Each &each;
+    const colour *a = nullptr, *b = nullptr;
+    bool colours = true;
+    float lift = 0;  // added to every y: a cap at the top of a cylinder
+
+    void CreateFace(vec p1, vec p2, vec p3, const tex &m1, const tex &m2, const tex &m3) {
+        if (lift != 0) {
+            p1.y = lift;
+            p2.y = lift;
+            p3.y = lift;
+        }
+        vec e1, e2;
+        e1.Vector(p1, p2);
+        e2.Vector(p1, p3);
+        const vec n = e1.Normal(e2);
+        if constexpr (has_colour<Record>) {
+            const colour none;
+            const colour &c1 = colours ? pick() : none;
+            const colour &c2 = colours ? pick() : none;
+            const colour &c3 = colours ? pick() : none;
+            const Record r[3] = {Record(p1, n, m1, c1), Record(p2, n, m2, c2),
+                                 Record(p3, n, m3, c3)};
+            each(r);
+        } else {
+            const Record r[3] = {Record(p1, n, m1), Record(p2, n, m2), Record(p3, n, m3)};
+            each(r);
+        }
+    }
+    const colour &pick() const { return std::rand() % 2 != 0 ? *a : *b; }
+};
+
+// The caps of a cylinder: a one-ring disk at the cylinder's angles on each
+// end ring whose radius is not 0, the bottom facing -y, the top +y (for a
+// positive height), on the very radius and height of the cylinder's end ring.
+struct cylinder_caps {
+    float height = 0, base = 0, top = 0;
+    int slices = 0, stacks = 0;
+
+    float top_radius() const {
+        const float dr = float(std::fabs(double(base) - double(top)) / stacks);
+        const double moved = stacks * double(dr);
+        return float(double(base) - double(top) < 0 ? base + moved : base - moved);
+    }
+    float top_height() const { return float(stacks * double(float(double(height) / stacks))); }
+    bool any() const { return slices > 0 && stacks > 0; }
+    std::int64_t records() const {
+        if (!any())
+            return 0;
+        return 3 * std::int64_t(slices) * ((base != 0) + (top != 0));
+    }
+    template <typename Target>
+    void emit(Target &target) const {
+        if (!any())
+            return;
+        if (base != 0)
+            detail::emit_disk(target, base, 0.0f, slices, 1);
+        if (top != 0) {
+            target.lift = top_height();
+            detail::emit_disk(target, 0.0f, top_radius(), slices, 1);
+            target.lift = 0;
+        }
+    }
+};
+
+// A streamed generator as a source.
+template <typename Record>
+struct generator_source {
+    const mesh_generator &g;
+    bool caps;
+
+    cylinder_caps caps_of() const {
+        int slices = g.counts[0], stacks = g.counts[1];
+        detail::guard_counts(slices, stacks);
+        return {g.size[0], g.size[1], g.size[2], slices, stacks};
+    }
+    template <typename Each>
+    void operator()(Each &&each, bool colours) const {
+        face_target<Record, std::remove_reference_t<Each>> target{each, &g.colour_a, &g.colour_b,
+                                                                  colours};
+        switch (g.kind) {
+            case mesh_generator::box:
+                detail::emit_box(target, g.size[0], g.size[1], g.size[2],
+                                 g.counts[0] < 1 ? 1 : g.counts[0]);
+                break;
+            case mesh_generator::sphere: {
+                int stacks = g.counts[0], slices = g.counts[1];
+                detail::guard_counts(stacks, slices);
+                detail::emit_sphere(target, g.size[0], stacks, slices, 1.0f);
+                break;
+            }
+            case mesh_generator::cylinder: {
+                const cylinder_caps c = caps_of();
+                detail::emit_cylinder(target, g.size[0], g.size[1], g.size[2], c.slices, c.stacks,
+                                      2.0f);
+                if (caps)
+                    c.emit(target);
+                break;
+            }
+            case mesh_generator::disk: {
+                int slices = g.counts[0], rings = g.counts[1];
+                detail::guard_counts(slices, rings);
+                detail::emit_disk(target, g.size[0], g.size[1], slices, rings);
+                break;
+            }
+        }
+    }
+};
+
+// A built shape followed by generated records (the caps of a built cylinder).
+template <typename Record, typename Extra>
+struct built_and_extra {
+    built_source<Record> built;
+    Extra extra;  // emit(target)
+    const colour *a = nullptr, *b = nullptr;
+    template <typename Each>
+    void operator()(Each &&each, bool colours) const {
+        built(each, colours);
+        face_target<Record, std::remove_reference_t<Each>> target{each, a, b, colours};
+        extra.emit(target);
+    }
+};
+
+// The placement of Draw: turned about x, then y, then z, then moved; in
+// double, each value rounded to float once.
+struct placement {
+    double m[3][3];
+    double t[3];
+
+    placement(const vec &position, const ko3d::angle3d<float> &angle) {
+        const auto turn = [](int axis, double degrees, double(&r)[3][3]) {
+            const double a = degrees * 3.14159265358979323846 / 180, c = std::cos(a),
+                         s = std::sin(a);
+            const int i = (axis + 1) % 3, j = (axis + 2) % 3;
+            for (int p = 0; p < 3; ++p)
+                for (int q = 0; q < 3; ++q)
+                    r[p][q] = p == q;
+            r[i][i] = c;
+            r[i][j] = -s;
+            r[j][i] = s;
+            r[j][j] = c;
+        };
+        double rx[3][3], ry[3][3], rz[3][3], xy[3][3];
+        turn(0, angle[0], rx);
+        turn(1, angle[1], ry);
+        turn(2, angle[2], rz);
+        multiply(rx, ry, xy);
+        multiply(xy, rz, m);
+        t[0] = position.x;
+        t[1] = position.y;
+        t[2] = position.z;
+    }
+    static void multiply(const double (&a)[3][3], const double (&b)[3][3], double (&c)[3][3]) {
+        for (int p = 0; p < 3; ++p)
+            for (int q = 0; q < 3; ++q)
+                c[p][q] = a[p][0] * b[0][q] + a[p][1] * b[1][q] + a[p][2] * b[2][q];
+    }
+    vec apply(const vec &v, bool move) const {
+        double r[3];
+        for (int p = 0; p < 3; ++p)
+            r[p] = m[p][0] * v.x + m[p][1] * v.y + m[p][2] * v.z + (move ? t[p] : 0);
+        return vec(float(r[0]), float(r[1]), float(r[2]));
+    }
+};
+
+template <typename Source>
+struct placed_source {
+    const Source &source;
+    placement where;
+    template <typename Each>
+    void operator()(Each &&each, bool colours) const {
+        source(
+            [&](const auto *three) {
+                using Record = std::remove_const_t<std::remove_pointer_t<decltype(three)>>;
+                Record r[3] = {three[0], three[1], three[2]};
+                for (Record &q : r) {
+                    q.vertex = where.apply(q.vertex, true);
+                    q.normal = where.apply(q.normal, false);
+                }
+                each(static_cast<const Record *>(r));
+            },
+            colours);
+    }
+};
+
+float plus_zero(float v) { return v + 0.0f; }  // -0 becomes +0, all else stays
+vec plus_zero(const vec &v) { return vec(plus_zero(v.x), plus_zero(v.y), plus_zero(v.z)); }
+
+// Records counted and checked as they pass: a value that is not finite, or a
+// generator that makes another number of records than the file's header
+// says, ends the write.
+class record_check {
+public:
+    explicit record_check(std::int64_t expected) : expected_(expected) {}
+    template <typename Record>
+    void operator()(const Record *three) {
+        for (int c = 0; c < 3; ++c)
+            if (!finite(three[c]))
+                fail(mesh_error::bad_records,
+                     "record " + std::to_string(seen_ + c) + " holds a value that is not finite");
+        seen_ += 3;
+        if (seen_ > expected_)
+            fail(mesh_error::bad_records,
+                 "more records than the " + std::to_string(expected_) + " counted");
+    }
+    void finish() const {
+        if (seen_ != expected_)
+            fail(mesh_error::bad_records, std::to_string(seen_) + " records where " +
+                                              std::to_string(expected_) + " were counted");
+    }
+
+private:
+    std::int64_t expected_;
+    std::int64_t seen_ = 0;
+};
+
+void check_count(std::int64_t records) {
+    if (records > mesh_max_records)
+        fail(mesh_error::bad_records,
+             std::to_string(records) + " records are more than a mesh file can index");
+    if (records % 3 != 0)
+        fail(mesh_error::bad_records,
+             std::to_string(records) + " records do not make whole triangles");
 }
 
 void decimals(output &out, std::initializer_list<float> values) {
@@ -136,22 +472,32 @@ void decimals(output &out, std::initializer_list<float> values) {
     }
 }
 
-template <typename Record>
-void write_obj(const std::vector<Record> &records, output &out) {
-    out.text("# shapesdemo mesh: " + std::to_string(records.size()) + " vertices, " +
-             std::to_string(records.size() / 3) + " triangles\n");
-    for (std::size_t k = 0; k < records.size(); ++k) {
-        const Record &r = records[k];
-        out.text("v ");
-        decimals(out, {r.vertex.x, r.vertex.y, r.vertex.z});
-        out.text("\nvt ");
-        decimals(out, {r.map.u, r.map.v});
-        out.text("\nvn ");
-        decimals(out, {r.normal.x, r.normal.y, r.normal.z});
-        out.ch('\n');
-        if (k % 3 == 2) {
+std::uint8_t colour_byte(float c) {
+    const double scaled = std::round(double(c) * 255);
+    return std::uint8_t(scaled < 0 ? 0 : scaled > 255 ? 255 : scaled);
+}
+
+// ---- one vertex per record ---------------------------------------------------
+
+template <typename Record, typename Source>
+void write_obj(const Source &source, std::int64_t records, output &out) {
+    out.text("# shapesdemo mesh: " + std::to_string(records) + " vertices, " +
+             std::to_string(records / 3) + " triangles\n");
+    std::int64_t k = 1;
+    source(
+        [&](const Record *three) {
+            for (int c = 0; c < 3; ++c) {
+                const Record &r = three[c];
+                out.text("v ");
+                decimals(out, {r.vertex.x, r.vertex.y, r.vertex.z});
+                out.text("\nvt ");
+                decimals(out, {r.map.u, r.map.v});
+                out.text("\nvn ");
+                decimals(out, {r.normal.x, r.normal.y, r.normal.z});
+                out.ch('\n');
+            }
             out.ch('f');
-            for (std::int64_t i = std::int64_t(k) - 1; i <= std::int64_t(k) + 1; ++i) {
+            for (std::int64_t i = k; i < k + 3; ++i) {
                 out.ch(' ');
                 for (int part = 0; part < 3; ++part) {
                     if (part)
@@ -160,102 +506,763 @@ void write_obj(const std::vector<Record> &records, output &out) {
                 }
             }
             out.ch('\n');
-        }
-    }
+            k += 3;
+        },
+        true);
 }
 
-template <typename Record>
-void write_ply(const std::vector<Record> &records, bool binary, output &out) {
+void ply_header(output &out, bool binary, std::int64_t vertices, std::int64_t faces,
+                std::initializer_list<const char *> floats, bool colours, mesh_colours as) {
     out.text(binary ? "ply\nformat binary_little_endian 1.0\n" : "ply\nformat ascii 1.0\n");
-    out.text("comment shapesdemo mesh\nelement vertex " + std::to_string(records.size()) + "\n");
-    for (const char *p : {"x", "y", "z", "nx", "ny", "nz", "s", "t"})
+    out.text("comment shapesdemo mesh\nelement vertex " + std::to_string(vertices) + "\n");
+    for (const char *p : floats)
         out.text(std::string("property float ") + p + "\n");
-    if constexpr (has_colour<Record>)
+    if (colours)
         for (const char *p : {"red", "green", "blue", "alpha"})
-            out.text(std::string("property float ") + p + "\n");
-    out.text("element face " + std::to_string(records.size() / 3) +
+            out.text(
+                std::string(as == mesh_colours::bytes ? "property uchar " : "property float ") + p +
+                "\n");
+    out.text("element face " + std::to_string(faces) +
              "\nproperty list uchar int vertex_indices\nend_header\n");
-    for (const Record &r : records) {
-        float v[12] = {r.vertex.x, r.vertex.y, r.vertex.z, r.normal.x,
-                       r.normal.y, r.normal.z, r.map.u,    r.map.v};
-        int n = 8;
-        if constexpr (has_colour<Record>) {
-            for (float c : {r.diffuse.r, r.diffuse.g, r.diffuse.b, r.diffuse.a})
-                v[n++] = c;
-        }
-        if (binary) {
-            out.f32s(v, n);
-        } else {
-            for (int i = 0; i < n; ++i) {
-                if (i)
-                    out.ch(' ');
-                out.decimal(v[i]);
-            }
-            out.ch('\n');
-        }
-    }
-    for (std::uint32_t k = 0; k < records.size(); k += 3) {
-        if (binary) {
-            out.ch(3);
-            for (std::uint32_t i = k; i < k + 3; ++i)
-                out.le32(i);
-        } else {
-            out.text("3 ");
-            out.decimal(std::int64_t(k));
-            out.ch(' ');
-            out.decimal(std::int64_t(k) + 1);
-            out.ch(' ');
-            out.decimal(std::int64_t(k) + 2);
-            out.ch('\n');
-        }
-    }
 }
 
-// 80 header bytes (text padded with zeros, not starting with "solid", which marks ASCII STL), the
-// triangle count, then per triangle the first record's normal, the three
-// corners and a zero attribute word.
-template <typename Record>
-void write_stl(const std::vector<Record> &records, output &out) {
+// One PLY vertex: n floats, then the colour as bytes or floats.
+void ply_vertex(output &out, bool binary, const float *v, int n, const colour *c, mesh_colours as) {
+    if (binary) {
+        out.f32s(v, n);
+        if (c && as == mesh_colours::floats) {
+            const float f[4] = {c->r, c->g, c->b, c->a};
+            out.f32s(f, 4);
+        } else if (c) {
+            for (float f : {c->r, c->g, c->b, c->a})
+                out.ch(char(colour_byte(f)));
+        }
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (i)
+            out.ch(' ');
+        out.decimal(v[i]);
+    }
+    if (c)
+        for (float f : {c->r, c->g, c->b, c->a}) {
+            out.ch(' ');
+            if (as == mesh_colours::floats)
+                out.decimal(f);
+            else
+                out.decimal(std::int64_t(colour_byte(f)));
+        }
+    out.ch('\n');
+}
+
+void ply_face(output &out, bool binary, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    if (binary) {
+        out.ch(3);
+        out.le32(a);
+        out.le32(b);
+        out.le32(c);
+        return;
+    }
+    out.text("3 ");
+    out.decimal(std::int64_t(a));
+    out.ch(' ');
+    out.decimal(std::int64_t(b));
+    out.ch(' ');
+    out.decimal(std::int64_t(c));
+    out.ch('\n');
+}
+
+template <typename Record, typename Source>
+void write_ply(const Source &source, std::int64_t records, bool binary, mesh_colours as,
+               output &out) {
+    ply_header(out, binary, records, records / 3, {"x", "y", "z", "nx", "ny", "nz", "s", "t"},
+               has_colour<Record>, as);
+    source(
+        [&](const Record *three) {
+            for (int c = 0; c < 3; ++c) {
+                const Record &r = three[c];
+                const float v[8] = {r.vertex.x, r.vertex.y, r.vertex.z, r.normal.x,
+                                    r.normal.y, r.normal.z, r.map.u,    r.map.v};
+                const colour *col = nullptr;
+                if constexpr (has_colour<Record>)
+                    col = &r.diffuse;
+                ply_vertex(out, binary, v, 8, col, as);
+            }
+        },
+        true);
+    for (std::uint32_t k = 0; k < std::uint64_t(records); k += 3)
+        ply_face(out, binary, k, k + 1, k + 2);
+}
+
+// 80 header bytes (text padded with zeros, not starting with "solid", which
+// marks ASCII STL), the triangle count, then per triangle its normal, the
+// three corners and a zero attribute word.
+void stl_header(output &out, std::int64_t triangles) {
     std::string header = "shapesdemo binary STL";
     header.resize(80, '\0');
     out.text(header);
-    out.le32(std::uint32_t(records.size() / 3));
-    for (std::size_t k = 0; k + 2 < records.size(); k += 3) {
-        const ko3d::vector3d<float> &n = records[k].normal;
-        const float v[12] = {n.x,
-                             n.y,
-                             n.z,
-                             records[k].vertex.x,
-                             records[k].vertex.y,
-                             records[k].vertex.z,
-                             records[k + 1].vertex.x,
-                             records[k + 1].vertex.y,
-                             records[k + 1].vertex.z,
-                             records[k + 2].vertex.x,
-                             records[k + 2].vertex.y,
-                             records[k + 2].vertex.z};
-        out.f32s(v, 12);
-        out.le16(0);
+    out.le32(std::uint32_t(triangles));
+}
+
+void stl_triangle(output &out, const vec &n, const vec &a, const vec &b, const vec &c) {
+    const float v[12] = {n.x, n.y, n.z, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z};
+    out.f32s(v, 12);
+    out.le16(0);
+}
+
+template <typename Record, typename Source>
+void write_stl(const Source &source, std::int64_t records, output &out) {
+    stl_header(out, records / 3);
+    source(
+        [&](const Record *t) {
+            stl_triangle(out, t[0].normal, t[0].vertex, t[1].vertex, t[2].vertex);
+        },
+        true);
+}
+
+// ---- welding -------------------------------------------------------------------
+
+// The bounding box of a source's positions.
+struct bounds {
+    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    bool any = false;
+    void add(const vec &p) {
+        const float v[3] = {p.x, p.y, p.z};
+        for (int a = 0; a < 3; ++a) {
+            if (!any || v[a] < lo[a])
+                lo[a] = v[a];
+            if (!any || v[a] > hi[a])
+                hi[a] = v[a];
+        }
+        any = true;
+    }
+    double extent() const {
+        double e = 0;
+        for (int a = 0; a < 3; ++a)
+            e = std::max(e, double(hi[a]) - double(lo[a]));
+        return e;
+    }
+};
+
+// A unit normal as glTF takes it: within a thousandth of length 1.
+bool unit_length(const vec &n) {
+    const double l = std::sqrt(double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z);
+    return std::fabs(l - 1) < 1e-3;
+}
+
+// The welded mesh: its vertices (position, colour), the kept triangles'
+// vertex indices and their own normals and texture coordinates.
+struct welded_mesh {
+    std::vector<vec> positions;
+    std::vector<colour> colours;       // the two-colour shapes, when colours count
+    std::vector<std::uint32_t> index;  // three per kept triangle
+    std::vector<vec> face_normals;     // one per kept triangle (the records')
+    std::vector<tex> maps;             // three per kept triangle (OBJ only)
+    std::int64_t dropped = 0;
+
+    // The area-weighted mean of the kept triangles' normals at each vertex.
+    std::vector<vec> smooth_normals() const {
+        std::vector<double> sum(3 * positions.size(), 0.0);
+        for (std::size_t t = 0; t < face_normals.size(); ++t) {
+            const vec &a = positions[index[3 * t]], &b = positions[index[3 * t + 1]],
+                      &c = positions[index[3 * t + 2]];
+            const double u[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+            const double v[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
+            const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                                 u[0] * v[1] - u[1] * v[0]};
+            for (int k = 0; k < 3; ++k)
+                for (int q = 0; q < 3; ++q)
+                    sum[3 * index[3 * t + k] + q] += w[q];
+        }
+        std::vector<vec> n(positions.size(), vec(0, 1, 0));
+        std::vector<bool> set(positions.size(), false);
+        for (std::size_t v = 0; v < positions.size(); ++v) {
+            const double *s = &sum[3 * v];
+            const double l = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+            if (l > 0) {
+                n[v] = plus_zero(vec(float(s[0] / l), float(s[1] / l), float(s[2] / l)));
+                set[v] = true;
+            }
+        }
+        // A vertex whose triangles' areas cancel takes its first triangle's normal.
+        for (std::size_t t = 0; t < face_normals.size(); ++t)
+            for (int k = 0; k < 3; ++k)
+                if (!set[index[3 * t + k]]) {
+                    n[index[3 * t + k]] = face_normals[t];
+                    set[index[3 * t + k]] = true;
+                }
+        return n;
+    }
+};
+
+// Corners within `tolerance` (Euclidean) of a vertex already made, and of
+// the same colour when colours count, join it. The space is cut into cubes
+// of the tolerance's size; a corner looks in its own cube and the 26 around.
+class welder {
+public:
+    welder(double tolerance, bool by_colour) : tol_(tolerance), by_colour_(by_colour) {}
+
+    std::uint32_t add(const vec &p, const colour *c, welded_mesh &m) {
+        const std::int64_t cell[3] = {cell_of(p.x), cell_of(p.y), cell_of(p.z)};
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy)
+                for (std::int64_t dz = -1; dz <= 1; ++dz) {
+                    if (tol_ == 0 && (dx || dy || dz))
+                        continue;
+                    const auto found = cells_.find(key(cell[0] + dx, cell[1] + dy, cell[2] + dz));
+                    if (found == cells_.end())
+                        continue;
+                    for (std::uint32_t v = found->second; v != none; v = next_[v])
+                        if (near(m.positions[v], p) && (!by_colour_ || same(m.colours[v], *c)))
+                            return v;
+                }
+        const std::uint32_t v = std::uint32_t(m.positions.size());
+        m.positions.push_back(plus_zero(p));
+        if (by_colour_)
+            m.colours.push_back(*c);
+        auto [at, fresh] = cells_.try_emplace(key(cell[0], cell[1], cell[2]), v);
+        next_.push_back(fresh ? none : at->second);
+        at->second = v;
+        return v;
+    }
+
+private:
+    static constexpr std::uint32_t none = 0xffffffffu;
+    struct cell_key {
+        std::int64_t x, y, z;
+        bool operator==(const cell_key &o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    struct cell_hash {
+        std::size_t operator()(const cell_key &k) const {
+            std::uint64_t h = std::uint64_t(k.x) * 0x9e3779b97f4a7c15ull;
+            h ^= std::uint64_t(k.y) * 0xc2b2ae3d27d4eb4full + (h << 6) + (h >> 2);
+            h ^= std::uint64_t(k.z) * 0x165667b19e3779f9ull + (h << 6) + (h >> 2);
+            return std::size_t(h ^ (h >> 29));
+        }
+    };
+    static cell_key key(std::int64_t x, std::int64_t y, std::int64_t z) { return {x, y, z}; }
+
+    std::int64_t cell_of(float v) const {
+        if (tol_ == 0) {  // exact: the value itself, -0 and +0 as one
+            const float z = plus_zero(v);
+            std::uint32_t u;
+            std::memcpy(&u, &z, sizeof u);
+            return u;
+        }
+        const double c = std::floor(double(v) / tol_);
+        constexpr double limit = 4.0e18;
+        return std::int64_t(c < -limit ? -limit : c > limit ? limit : c);
+    }
+    bool near(const vec &a, const vec &b) const {
+        const double d[3] = {double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z};
+        return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= tol_ * tol_;
+    }
+    static bool same(const colour &a, const colour &b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    }
+
+    double tol_;
+    bool by_colour_;
+    std::unordered_map<cell_key, std::uint32_t, cell_hash> cells_;
+    std::vector<std::uint32_t> next_;
+};
+
+// Welds a source: a first pass for the size, a second that merges. Triangles
+// with two corners on one vertex are dropped, and so, when `unit_normals`,
+// are those without a unit normal. Vertices used by no kept triangle are
+// not kept.
+template <typename Record, typename Source>
+welded_mesh weld(const Source &source, double relative_tolerance, bool by_colour, bool unit_normals,
+                 bool keep_maps) {
+    bounds box;
+    source(
+        [&](const Record *t) {
+            for (int c = 0; c < 3; ++c)
+                box.add(t[c].vertex);
+        },
+        false);
+    welded_mesh all;
+    welder w(relative_tolerance * box.extent(), by_colour && has_colour<Record>);
+    source(
+        [&](const Record *t) {
+            std::uint32_t v[3];
+            for (int c = 0; c < 3; ++c) {
+                const colour *col = nullptr;
+                if constexpr (has_colour<Record>)
+                    col = &t[c].diffuse;
+                v[c] = w.add(t[c].vertex, col, all);
+            }
+            if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2] ||
+                (unit_normals && !unit_length(t[0].normal))) {
+                ++all.dropped;
+                return;
+            }
+            all.index.insert(all.index.end(), v, v + 3);
+            all.face_normals.push_back(plus_zero(t[0].normal));
+            if (keep_maps)
+                for (int c = 0; c < 3; ++c)
+                    all.maps.push_back(tex(plus_zero(t[c].map.u), plus_zero(t[c].map.v)));
+        },
+        true);
+    // Only the vertices the kept triangles use, in the order of first use.
+    std::vector<std::uint32_t> renumber(all.positions.size(), 0xffffffffu);
+    welded_mesh kept;
+    kept.dropped = all.dropped;
+    for (std::uint32_t &i : all.index) {
+        if (renumber[i] == 0xffffffffu) {
+            renumber[i] = std::uint32_t(kept.positions.size());
+            kept.positions.push_back(all.positions[i]);
+            if (!all.colours.empty())
+                kept.colours.push_back(all.colours[i]);
+        }
+        i = renumber[i];
+    }
+    kept.index = std::move(all.index);
+    kept.face_normals = std::move(all.face_normals);
+    kept.maps = std::move(all.maps);
+    return kept;
+}
+
+void write_obj_welded(const welded_mesh &m, output &out) {
+    out.text("# shapesdemo mesh, welded: " + std::to_string(m.positions.size()) + " vertices, " +
+             std::to_string(m.face_normals.size()) + " triangles\n");
+    for (const vec &p : m.positions) {
+        out.text("v ");
+        decimals(out, {p.x, p.y, p.z});
+        out.ch('\n');
+    }
+    // Texture coordinates, each distinct pair once.
+    std::unordered_map<std::uint64_t, std::int64_t> seen;
+    std::vector<std::int64_t> vt(m.maps.size());
+    for (std::size_t k = 0; k < m.maps.size(); ++k) {
+        std::uint32_t u, v;
+        std::memcpy(&u, &m.maps[k].u, 4);
+        std::memcpy(&v, &m.maps[k].v, 4);
+        const auto [at, fresh] =
+            seen.try_emplace(std::uint64_t(u) << 32 | v, std::int64_t(seen.size()) + 1);
+        vt[k] = at->second;
+        if (fresh) {
+            out.text("vt ");
+            decimals(out, {m.maps[k].u, m.maps[k].v});
+            out.ch('\n');
+        }
+    }
+    for (const vec &n : m.face_normals) {
+        out.text("vn ");
+        decimals(out, {n.x, n.y, n.z});
+        out.ch('\n');
+    }
+    for (std::size_t t = 0; t < m.face_normals.size(); ++t) {
+        out.ch('f');
+        for (int c = 0; c < 3; ++c) {
+            out.ch(' ');
+            out.decimal(std::int64_t(m.index[3 * t + c]) + 1);
+            out.ch('/');
+            out.decimal(vt[3 * t + c]);
+            out.ch('/');
+            out.decimal(std::int64_t(t) + 1);
+        }
+        out.ch('\n');
     }
 }
 
-template <typename Record>
-void write_records(const std::vector<Record> &records, mesh_format format, std::FILE *file) {
-    check_records(records);
-    output out(file);
+void write_ply_welded(const welded_mesh &m, bool binary, mesh_colours as, bool normals,
+                      output &out) {
+    const bool colours = !m.colours.empty();
+    if (normals)
+        ply_header(out, binary, std::int64_t(m.positions.size()),
+                   std::int64_t(m.face_normals.size()), {"x", "y", "z", "nx", "ny", "nz"}, colours,
+                   as);
+    else
+        ply_header(out, binary, std::int64_t(m.positions.size()),
+                   std::int64_t(m.face_normals.size()), {"x", "y", "z"}, colours, as);
+    const std::vector<vec> n = normals ? m.smooth_normals() : std::vector<vec>();
+    for (std::size_t v = 0; v < m.positions.size(); ++v) {
+        const vec &p = m.positions[v];
+        float f[6] = {p.x, p.y, p.z, 0, 0, 0};
+        if (normals) {
+            f[3] = n[v].x;
+            f[4] = n[v].y;
+            f[5] = n[v].z;
+        }
+        ply_vertex(out, binary, f, normals ? 6 : 3, colours ? &m.colours[v] : nullptr, as);
+    }
+    for (std::size_t t = 0; t < m.face_normals.size(); ++t)
+        ply_face(out, binary, m.index[3 * t], m.index[3 * t + 1], m.index[3 * t + 2]);
+}
+
+void write_stl_welded(const welded_mesh &m, output &out) {
+    stl_header(out, std::int64_t(m.face_normals.size()));
+    for (std::size_t t = 0; t < m.face_normals.size(); ++t)
+        stl_triangle(out, m.face_normals[t], m.positions[m.index[3 * t]],
+                     m.positions[m.index[3 * t + 1]], m.positions[m.index[3 * t + 2]]);
+}
+
+// ---- glTF 2.0 --------------------------------------------------------------------
+
+// The shape's material as glTF's metallic-roughness one.
+struct gltf_material {
+    colour base{1, 1, 1, 1};
+    int shininess = 0;
+};
+
+struct gltf_layout {
+    bool normals = true, texcoords = true, colours = false;
+    std::int64_t vertices = 0, indices = 0;
+    bounds box;
+    std::int64_t stride() const { return 12 + 12 * normals + 8 * texcoords + 16 * colours; }
+    std::int64_t vertex_bytes() const { return stride() * vertices; }
+    std::int64_t bytes() const { return vertex_bytes() + 4 * indices; }
+};
+
+// A float as JSON: the shortest decimal of its double, which reads back as
+// exactly the float's value in any reader.
+std::string json_number(double v) {
+    char text[40];
+    return std::string(text, std::size_t(std::to_chars(text, text + sizeof text, v).ptr - text));
+}
+
+float unit_clamp(float c) { return c < 0 ? 0.0f : c > 1 ? 1.0f : c; }
+
+// The JSON up to the buffer's data: everything but the buffer comes first,
+// so that a .gltf file's base64 data is the last value.
+std::string gltf_json(const gltf_layout &l, const gltf_material &mat, bool embedded) {
+    std::string j = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"shapesdemo " SHAPESDEMO_VERSION
+                    "\"},\"scene\":0,";
+    const std::int64_t triangles = (l.indices ? l.indices : l.vertices) / 3;
+    if (triangles == 0)
+        return j + "\"scenes\":[{}]}";
+    j += "\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"mesh\":0}],";
+    // Accessors: POSITION, then NORMAL, TEXCOORD_0, COLOR_0 as present, then the indices.
+    std::string accessors, attributes;
+    int next = 0;
+    std::int64_t offset = 0;
+    const auto attribute = [&](const char *name, const char *type, std::int64_t size,
+                               const std::string &extra) {
+        if (!accessors.empty())
+            accessors += ',';
+        accessors += "{\"bufferView\":0,\"byteOffset\":" + std::to_string(offset) +
+                     ",\"componentType\":5126,\"count\":" + std::to_string(l.vertices) +
+                     ",\"type\":\"" + type + "\"" + extra + "}";
+        if (!attributes.empty())
+            attributes += ',';
+        attributes += "\"" + std::string(name) + "\":" + std::to_string(next++);
+        offset += size;
+    };
+    std::string range = ",\"min\":[";
+    for (int a = 0; a < 3; ++a)
+        range += (a ? "," : "") + json_number(plus_zero(l.box.lo[a]));
+    range += "],\"max\":[";
+    for (int a = 0; a < 3; ++a)
+        range += (a ? "," : "") + json_number(plus_zero(l.box.hi[a]));
+    range += "]";
+    attribute("POSITION", "VEC3", 12, range);
+    if (l.normals)
+        attribute("NORMAL", "VEC3", 12, "");
+    if (l.texcoords)
+        attribute("TEXCOORD_0", "VEC2", 8, "");
+    if (l.colours)
+        attribute("COLOR_0", "VEC4", 16, "");
+    std::string views =
+        "{\"buffer\":0,\"byteOffset\":0,\"byteLength\":" + std::to_string(l.vertex_bytes()) +
+        ",\"byteStride\":" + std::to_string(l.stride()) + ",\"target\":34962}";
+    std::string primitive = "{\"attributes\":{" + attributes + "}";
+    if (l.indices) {
+        accessors += ",{\"bufferView\":1,\"byteOffset\":0,\"componentType\":5125,\"count\":" +
+                     std::to_string(l.indices) + ",\"type\":\"SCALAR\"}";
+        views += ",{\"buffer\":0,\"byteOffset\":" + std::to_string(l.vertex_bytes()) +
+                 ",\"byteLength\":" + std::to_string(4 * l.indices) + ",\"target\":34963}";
+        primitive += ",\"indices\":" + std::to_string(next);
+    }
+    primitive += ",\"material\":0,\"mode\":4}";
+    // roughness = (2 / (n + 2))^(1/4): the Beckmann slope sqrt(2 / (n + 2)) of
+    // the specular exponent n, whose square root glTF calls roughness.
+    const int n = mat.shininess < 0 ? 0 : mat.shininess;
+    const double roughness = std::pow(2.0 / (double(n) + 2), 0.25);
+    j += "\"meshes\":[{\"primitives\":[" + primitive + "]}],";
+    j += "\"materials\":[{\"pbrMetallicRoughness\":{\"baseColorFactor\":[" +
+         json_number(unit_clamp(mat.base.r)) + "," + json_number(unit_clamp(mat.base.g)) + "," +
+         json_number(unit_clamp(mat.base.b)) + "," + json_number(unit_clamp(mat.base.a)) +
+         "],\"metallicFactor\":0,\"roughnessFactor\":" + json_number(roughness) + "}}],";
+    j += "\"accessors\":[" + accessors + "],\"bufferViews\":[" + views + "],";
+    j += "\"buffers\":[{\"byteLength\":" + std::to_string(l.bytes());
+    return j + (embedded ? ",\"uri\":\"data:application/octet-stream;base64," : "}]}");
+}
+
+// One vertex: position, normal, texture coordinate (v from the top), colour.
+void gltf_vertex(binary_out &bin, const gltf_layout &l, const vec &p, const vec *n, const tex *m,
+                 const colour *c) {
+    float v[12];
+    int k = 0;
+    v[k++] = plus_zero(p.x);
+    v[k++] = plus_zero(p.y);
+    v[k++] = plus_zero(p.z);
+    if (l.normals) {
+        v[k++] = plus_zero(n->x);
+        v[k++] = plus_zero(n->y);
+        v[k++] = plus_zero(n->z);
+    }
+    if (l.texcoords) {
+        v[k++] = plus_zero(m->u);
+        v[k++] = plus_zero(float(1.0 - double(m->v)));
+    }
+    if (l.colours)
+        for (float f : {c->r, c->g, c->b, c->a})
+            v[k++] = unit_clamp(f) + 0.0f;
+    bin.f32s(v, k);
+}
+
+// The file around the binary data: GLB's header and chunks, or the JSON of
+// a .gltf file with the data as base64 in it. `data` writes the bytes.
+template <typename Data>
+void write_gltf_file(const gltf_layout &l, const gltf_material &mat, bool glb, output &out,
+                     Data &&data) {
+    const bool empty = (l.indices ? l.indices : l.vertices) == 0;
+    std::string json = gltf_json(l, mat, !glb);
+    if (!glb) {
+        out.text(json);
+        if (!empty) {
+            binary_out bin(out, true);
+            data(bin);
+            bin.finish();
+            out.text("\"}]}");
+        }
+        out.ch('\n');
+        return;
+    }
+    while (json.size() % 4 != 0)
+        json += ' ';
+    const std::int64_t total = 12 + 8 + std::int64_t(json.size()) + (empty ? 0 : 8 + l.bytes());
+    if (total > 0xffffffffll)
+        fail(mesh_error::bad_records, "the GLB file would take " + std::to_string(total) +
+                                          " bytes, more than its 32-bit length can say");
+    out.text("glTF");
+    out.le32(2);
+    out.le32(std::uint32_t(total));
+    out.le32(std::uint32_t(json.size()));
+    out.text("JSON");
+    out.text(json);
+    if (empty)
+        return;
+    out.le32(std::uint32_t(l.bytes()));
+    out.text(std::string_view("BIN\0", 4));
+    binary_out bin(out, false);
+    data(bin);
+}
+
+template <typename Record, typename Source>
+mesh_stats write_gltf(const Source &source, bool glb, const gltf_material &mat, output &out) {
+    // First pass: the triangles kept (those with a unit normal) and their bounds.
+    gltf_layout l;
+    l.colours = has_colour<Record>;
+    std::int64_t all = 0;
+    source(
+        [&](const Record *t) {
+            ++all;
+            if (!unit_length(t[0].normal))
+                return;
+            l.vertices += 3;
+            for (int c = 0; c < 3; ++c)
+                l.box.add(plus_zero(t[c].vertex));
+        },
+        false);
+    write_gltf_file(l, mat, glb, out, [&](binary_out &bin) {
+        source(
+            [&](const Record *t) {
+                if (!unit_length(t[0].normal))
+                    return;
+                for (int c = 0; c < 3; ++c) {
+                    const colour *col = nullptr;
+                    if constexpr (has_colour<Record>)
+                        col = &t[c].diffuse;
+                    gltf_vertex(bin, l, t[c].vertex, &t[c].normal, &t[c].map, col);
+                }
+            },
+            true);
+    });
+    return {l.vertices, l.vertices / 3, all - l.vertices / 3};
+}
+
+mesh_stats write_gltf_welded(const welded_mesh &m, bool glb, bool normals, const gltf_material &mat,
+                             output &out) {
+    gltf_layout l;
+    l.normals = normals;
+    l.texcoords = false;
+    l.colours = !m.colours.empty();
+    l.vertices = std::int64_t(m.positions.size());
+    l.indices = std::int64_t(m.index.size());
+    for (const vec &p : m.positions)
+        l.box.add(p);
+    const std::vector<vec> n = normals ? m.smooth_normals() : std::vector<vec>();
+    write_gltf_file(l, mat, glb, out, [&](binary_out &bin) {
+        for (std::size_t v = 0; v < m.positions.size(); ++v)
+            gltf_vertex(bin, l, m.positions[v], normals ? &n[v] : nullptr, nullptr,
+                        l.colours ? &m.colours[v] : nullptr);
+        for (std::uint32_t i : m.index)
+            bin.le32(i);
+    });
+    return {l.vertices, l.indices / 3, m.dropped};
+}
+
+// ---- from a source to a file ---------------------------------------------------
+
+// Every pass over the records checks them: each value finite, and as many
+// records as counted.
+template <typename Source>
+struct checked_source {
+    const Source &source;
+    std::int64_t records;
+    template <typename Each>
+    void operator()(Each &&each, bool colours) const {
+        record_check check(records);
+        source(
+            [&](const auto *three) {
+                check(three);
+                each(three);
+            },
+            colours);
+        check.finish();
+    }
+};
+
+bool known(mesh_format format) {
     switch (format) {
         case mesh_format::obj:
-            write_obj(records, out);
-            break;
         case mesh_format::ply_ascii:
         case mesh_format::ply_binary:
-            write_ply(records, format == mesh_format::ply_binary, out);
-            break;
         case mesh_format::stl:
-            write_stl(records, out);
-            break;
+        case mesh_format::gltf:
+        case mesh_format::glb:
+            return true;
+    }
+    return false;
+}
+
+void check_request(mesh_format format, const mesh_options &o) {
+    if (!known(format))
+        fail(mesh_error::bad_records,
+             "the format " + std::to_string(int(format)) + " is not a mesh format");
+    if (!(o.weld_tolerance >= 0 && o.weld_tolerance <= 1))
+        fail(mesh_error::bad_records, "a weld tolerance is 0 to 1 of the shape's size");
+}
+
+struct shape_place {
+    vec position;
+    ko3d::angle3d<float> angle;
+};
+
+template <typename Record, typename Source>
+mesh_stats write_checked(const Source &source, std::int64_t records, mesh_format format,
+                         const mesh_options &o, const gltf_material &mat, std::FILE *file) {
+    output out(file);
+    const bool ply = format == mesh_format::ply_ascii || format == mesh_format::ply_binary;
+    const bool gltf = format == mesh_format::gltf || format == mesh_format::glb;
+    mesh_stats stats{records, records / 3, 0};
+    if (!o.weld) {
+        switch (format) {
+            case mesh_format::obj:
+                write_obj<Record>(source, records, out);
+                break;
+            case mesh_format::ply_ascii:
+            case mesh_format::ply_binary:
+                write_ply<Record>(source, records, format == mesh_format::ply_binary, o.colours,
+                                  out);
+                break;
+            case mesh_format::stl:
+                write_stl<Record>(source, records, out);
+                break;
+            case mesh_format::gltf:
+            case mesh_format::glb:
+                stats = write_gltf<Record>(source, format == mesh_format::glb, mat, out);
+                break;
+        }
+    } else {
+        const welded_mesh m =
+            weld<Record>(source, o.weld_tolerance, ply || gltf, gltf, format == mesh_format::obj);
+        const bool normals = o.normals == mesh_normals::smooth;
+        stats = {std::int64_t(m.positions.size()), std::int64_t(m.face_normals.size()), m.dropped};
+        switch (format) {
+            case mesh_format::obj:
+                write_obj_welded(m, out);
+                break;
+            case mesh_format::ply_ascii:
+            case mesh_format::ply_binary:
+                write_ply_welded(m, format == mesh_format::ply_binary, o.colours, normals, out);
+                break;
+            case mesh_format::stl:
+                write_stl_welded(m, out);
+                break;
+            case mesh_format::gltf:
+            case mesh_format::glb:
+                stats = write_gltf_welded(m, format == mesh_format::glb, normals, mat, out);
+                break;
+        }
     }
     out.finish();
+    return stats;
+}
+
+template <typename Record, typename Source>
+mesh_stats write_source(const Source &source, std::int64_t records, mesh_format format,
+                        const mesh_options &o, const gltf_material &mat, const shape_place &at,
+                        std::FILE *file) {
+    check_request(format, o);
+    check_count(records);
+    if (o.placed) {
+        const placed_source<Source> placed{source, placement(at.position, at.angle)};
+        return write_checked<Record>(checked_source<placed_source<Source>>{placed, records},
+                                     records, format, o, mat, file);
+    }
+    return write_checked<Record>(checked_source<Source>{source, records}, records, format, o, mat,
+                                 file);
+}
+
+gltf_material material_of(const shape3d &s) { return {s.GetDiffuse(), s.GetShininess()}; }
+gltf_material material_of(const shape3dK &s) { return {colour(1, 1, 1, 1), s.GetShininess()}; }
+
+const cylinder *as_cylinder(const shape3d &s) { return dynamic_cast<const cylinder *>(&s); }
+const cylinderK *as_cylinder(const shape3dK &s) { return dynamic_cast<const cylinderK *>(&s); }
+std::pair<const colour *, const colour *> colours_of(const shape3d &) { return {nullptr, nullptr}; }
+std::pair<const colour *, const colour *> colours_of(const shape3dK &s) {
+    return {&s.GetColorA(), &s.GetColorB()};
+}
+
+template <typename Shape>
+mesh_stats write_shape(const Shape &shape, mesh_format format, const mesh_options &o,
+                       std::FILE *file) {
+    const auto &records = shape.GetBodies();
+    using Record = typename std::decay_t<decltype(records)>::value_type;
+    const built_source<Record> built{records};
+    const shape_place at{shape.GetPosition(), shape.GetAngle()};
+    const auto c = o.caps ? as_cylinder(shape) : nullptr;
+    if (!c)
+        return write_source<Record>(built, std::int64_t(records.size()), format, o,
+                                    material_of(shape), at, file);
+    const cylinder_caps caps{c->GetSize(), c->GetBaseRadius(), c->GetTopRadius(), c->GetSlices(),
+                             c->GetStacks()};
+    const auto [a, b] = colours_of(shape);
+    const built_and_extra<Record, cylinder_caps> with_caps{built, caps, a, b};
+    return write_source<Record>(with_caps, std::int64_t(records.size()) + caps.records(), format, o,
+                                material_of(shape), at, file);
+}
+
+mesh_stats write_generator(const mesh_generator &g, mesh_format format, const mesh_options &o,
+                           std::FILE *file) {
+    const bool caps = o.caps && g.kind == mesh_generator::cylinder;
+    std::int64_t records = g.records();
+    const shape_place at{g.position, g.angle};
+    if (g.two_colour && g.kind != mesh_generator::disk) {
+        const generator_source<bodyK<float>> source{g, caps};
+        if (caps)
+            records += source.caps_of().records();
+        return write_source<bodyK<float>>(source, records, format, o,
+                                          {colour(1, 1, 1, 1), g.shininess}, at, file);
+    }
+    const generator_source<ko3d::body<float>> source{g, caps};
+    if (caps)
+        records += source.caps_of().records();
+    return write_source<ko3d::body<float>>(source, records, format, o, {g.diffuse, g.shininess}, at,
+                                           file);
 }
 
 // A name beside the target that no other writer picks: hidden, with a random
@@ -273,10 +1280,9 @@ fs::path temporary_beside(const fs::path &target) {
     return target.parent_path() / ("." + target.filename().string() + tag);
 }
 
-template <typename Record>
-void write_records(const std::vector<Record> &records, mesh_format format,
-                   const std::string &path) {
-    check_records(records);
+// `write(file)` writes the file and returns what it wrote.
+template <typename Write>
+mesh_stats write_to_path(const std::string &path, Write &&write) {
     fs::path target(path);
     if (path.empty() || !target.has_filename())
         fail(mesh_error::cannot_create, "cannot write '" + path + "': not a file name");
@@ -300,8 +1306,9 @@ void write_records(const std::vector<Record> &records, mesh_format format,
 #endif
     if (!file)
         fail(mesh_error::cannot_create, "cannot write '" + path + "': " + std::strerror(errno));
+    mesh_stats stats;
     try {
-        write_records(records, format, file);
+        stats = write(file);
     } catch (...) {
         std::fclose(file);
         std::remove(temp.string().c_str());
@@ -317,6 +1324,7 @@ void write_records(const std::vector<Record> &records, mesh_format format,
         std::remove(temp.string().c_str());
         fail(mesh_error::cannot_create, "cannot write '" + path + "': " + ec.message());
     }
+    return stats;
 }
 
 }  // namespace
@@ -328,6 +1336,8 @@ bool mesh_format_from_name(const std::string &name, mesh_format &format) {
         {"ply-binary", mesh_format::ply_binary},
         {"ply-ascii", mesh_format::ply_ascii},
         {"stl", mesh_format::stl},
+        {"gltf", mesh_format::gltf},
+        {"glb", mesh_format::glb},
     };
     for (const auto &[n, f] : names)
         if (name == n) {
@@ -343,7 +1353,8 @@ bool mesh_format_from_path(const std::string &path, mesh_format &format) {
         c = char(std::tolower(static_cast<unsigned char>(c)));
     for (const auto &[e, f] :
          {std::pair{".obj", mesh_format::obj}, std::pair{".ply", mesh_format::ply_binary},
-          std::pair{".stl", mesh_format::stl}})
+          std::pair{".stl", mesh_format::stl}, std::pair{".gltf", mesh_format::gltf},
+          std::pair{".glb", mesh_format::glb}})
         if (ext == e) {
             format = f;
             return true;
@@ -361,21 +1372,57 @@ const char *mesh_format_name(mesh_format format) {
             return "ply-binary";
         case mesh_format::stl:
             return "stl";
+        case mesh_format::gltf:
+            return "gltf";
+        case mesh_format::glb:
+            return "glb";
     }
     return "?";
 }
 
-void write_mesh(const shape3d &shape, mesh_format format, const std::string &path) {
-    write_records(shape.GetBodies(), format, path);
+std::int64_t mesh_generator::records() const {
+    switch (kind) {
+        case box:
+            return cube_records(counts[0]);
+        case sphere:
+            return sphere_records(counts[0], counts[1]);
+        case cylinder:
+            return cylinder_records(counts[0], counts[1]);
+        case disk:
+            return disk_records(counts[0], counts[1], size[0], size[1]);
+    }
+    return 0;
 }
-void write_mesh(const shape3dK &shape, mesh_format format, const std::string &path) {
-    write_records(shape.GetBodies(), format, path);
+
+mesh_stats write_mesh(const shape3d &shape, mesh_format format, const std::string &path,
+                      const mesh_options &options) {
+    check_request(format, options);
+    return write_to_path(path,
+                         [&](std::FILE *f) { return write_shape(shape, format, options, f); });
 }
-void write_mesh(const shape3d &shape, mesh_format format, std::FILE *file) {
-    write_records(shape.GetBodies(), format, file);
+mesh_stats write_mesh(const shape3dK &shape, mesh_format format, const std::string &path,
+                      const mesh_options &options) {
+    check_request(format, options);
+    return write_to_path(path,
+                         [&](std::FILE *f) { return write_shape(shape, format, options, f); });
 }
-void write_mesh(const shape3dK &shape, mesh_format format, std::FILE *file) {
-    write_records(shape.GetBodies(), format, file);
+mesh_stats write_mesh(const mesh_generator &shape, mesh_format format, const std::string &path,
+                      const mesh_options &options) {
+    check_request(format, options);
+    return write_to_path(path,
+                         [&](std::FILE *f) { return write_generator(shape, format, options, f); });
+}
+mesh_stats write_mesh(const shape3d &shape, mesh_format format, std::FILE *file,
+                      const mesh_options &options) {
+    return write_shape(shape, format, options, file);
+}
+mesh_stats write_mesh(const shape3dK &shape, mesh_format format, std::FILE *file,
+                      const mesh_options &options) {
+    return write_shape(shape, format, options, file);
+}
+mesh_stats write_mesh(const mesh_generator &shape, mesh_format format, std::FILE *file,
+                      const mesh_options &options) {
+    return write_generator(shape, format, options, file);
 }
 
 }  // namespace kogl

@@ -81,13 +81,6 @@ struct values {
     colour col(const char *n) const { return colours.at(n); }
 };
 
-// A built shape of either family, ready to write.
-struct built {
-    std::unique_ptr<kogl::shape3d> one;
-    std::unique_ptr<kogl::shape3dK> two;
-    std::size_t records() const { return one ? one->GetBodies().size() : two->GetBodies().size(); }
-};
-
 struct generator {
     const char *name;
     const char *what;
@@ -95,7 +88,8 @@ struct generator {
     // The record count the parameters make, counted in floating point so that
     // no product wraps round.
     std::function<long double(const values &)> records;
-    std::function<built(const values &)> build;
+    // The generator and its parameters, streamed into the file.
+    std::function<kogl::mesh_generator(const values &)> describe;
 };
 
 // The generators' count guards: the box raises divisions below 1 to 1; the
@@ -157,32 +151,46 @@ long double disk_records(const values &v) {
     return 3 * (slices == 0 || rings == 0 ? 2 : slices) * per_slice;
 }
 
+kogl::mesh_generator described(kogl::mesh_generator::shape_kind kind, bool two,
+                               std::initializer_list<float> sizes,
+                               std::initializer_list<int> counts, const values &v) {
+    kogl::mesh_generator g;
+    g.kind = kind;
+    g.two_colour = two;
+    std::copy(sizes.begin(), sizes.end(), g.size);
+    std::copy(counts.begin(), counts.end(), g.counts);
+    if (two) {
+        g.colour_a = v.col("color-a");
+        g.colour_b = v.col("color-b");
+    } else {
+        g.diffuse = v.col("color");
+    }
+    g.shininess = v.count("shininess");
+    return g;
+}
+
 const std::vector<generator> &generators() {
+    using kogl::mesh_generator;
     static const std::vector<generator> table = {
         {"cube", "an axis-aligned box centred on the origin", box_parameters(false), box_records,
          [](const values &v) {
-             return built{std::make_unique<kogl::cube>(v.size("width"), v.size("height"),
-                                                       v.size("depth"), v.col("color"),
-                                                       v.count("shininess"), v.count("divisions")),
-                          nullptr};
+             return described(mesh_generator::box, false,
+                              {v.size("width"), v.size("height"), v.size("depth")},
+                              {v.count("divisions")}, v);
          }},
         {"sphere", "a latitude-longitude sphere centred on the origin", sphere_parameters(false),
          [](const values &v) { return 6 * guarded(v.count("stacks"), v.count("slices")); },
          [](const values &v) {
-             return built{std::make_unique<kogl::sphere>(v.size("radius"), v.count("stacks"),
-                                                         v.count("slices"), v.col("color"),
-                                                         v.count("shininess")),
-                          nullptr};
+             return described(mesh_generator::sphere, false, {v.size("radius")},
+                              {v.count("stacks"), v.count("slices")}, v);
          }},
         {"cylinder", "the open side of a cylinder or cone standing on y = 0",
          cylinder_parameters(false),
          [](const values &v) { return 6 * guarded(v.count("slices"), v.count("stacks")); },
          [](const values &v) {
-             return built{std::make_unique<kogl::cylinder>(v.size("height"), v.size("base-radius"),
-                                                           v.size("top-radius"), v.count("slices"),
-                                                           v.count("stacks"), v.col("color"),
-                                                           v.count("shininess")),
-                          nullptr};
+             return described(mesh_generator::cylinder, false,
+                              {v.size("height"), v.size("base-radius"), v.size("top-radius")},
+                              {v.count("slices"), v.count("stacks")}, v);
          }},
         {"disk", "a flat ring in the x-z plane, facing +y when inner < outer",
          with_material({{"inner-radius", kind::size, "0", "inner radius (0: a full disk)"},
@@ -192,35 +200,31 @@ const std::vector<generator> &generators() {
                        false),
          disk_records,
          [](const values &v) {
-             return built{std::make_unique<kogl::disk>(
-                              v.size("inner-radius"), v.size("outer-radius"), v.count("slices"),
-                              v.count("rings"), v.col("color"), v.count("shininess")),
-                          nullptr};
+             return described(mesh_generator::disk, false,
+                              {v.size("inner-radius"), v.size("outer-radius")},
+                              {v.count("slices"), v.count("rings")}, v);
          }},
         {"cubeK", "the box with each vertex colour-a or colour-b at random", box_parameters(true),
          box_records,
          [](const values &v) {
-             return built{nullptr,
-                          std::make_unique<kogl::cubeK>(
-                              v.size("width"), v.size("height"), v.size("depth"), v.col("color-a"),
-                              v.col("color-b"), v.count("shininess"), v.count("divisions"))};
+             return described(mesh_generator::box, true,
+                              {v.size("width"), v.size("height"), v.size("depth")},
+                              {v.count("divisions")}, v);
          }},
         {"sphereK", "the sphere with each vertex colour-a or colour-b at random",
          sphere_parameters(true),
          [](const values &v) { return 6 * guarded(v.count("stacks"), v.count("slices")); },
          [](const values &v) {
-             return built{nullptr, std::make_unique<kogl::sphereK>(
-                                       v.size("radius"), v.count("stacks"), v.count("slices"),
-                                       v.col("color-a"), v.col("color-b"), v.count("shininess"))};
+             return described(mesh_generator::sphere, true, {v.size("radius")},
+                              {v.count("stacks"), v.count("slices")}, v);
          }},
         {"cylinderK", "the cylinder with each vertex colour-a or colour-b at random",
          cylinder_parameters(true),
          [](const values &v) { return 6 * guarded(v.count("slices"), v.count("stacks")); },
          [](const values &v) {
-             return built{nullptr, std::make_unique<kogl::cylinderK>(
-                                       v.size("height"), v.size("base-radius"),
-                                       v.size("top-radius"), v.count("slices"), v.count("stacks"),
-                                       v.col("color-a"), v.col("color-b"), v.count("shininess"))};
+             return described(mesh_generator::cylinder, true,
+                              {v.size("height"), v.size("base-radius"), v.size("top-radius")},
+                              {v.count("slices"), v.count("stacks")}, v);
          }},
     };
     return table;
@@ -234,7 +238,7 @@ struct bad_input {
 void usage(std::FILE *to) {
     std::fprintf(to,
                  "usage: shapesdemo-mesh SHAPE [--PARAMETER VALUE]... [--seed N] "
-                 "[--format FORMAT] -o FILE\n");
+                 "[--format FORMAT] [MESH OPTION]... -o FILE\n");
 }
 
 void help() {
@@ -242,7 +246,8 @@ void help() {
     std::printf(
         "\nBuilds one shape of the geometry library with its generator's parameters and\n"
         "writes its records as a mesh file: one vertex per record, three records per\n"
-        "triangle, every float exactly as the shape holds it.\n\nShapes and parameters "
+        "triangle, every float exactly as the shape holds it (or welded, below). The\n"
+        "records go from the generator straight to the file.\n\nShapes and parameters "
         "(default in brackets):\n");
     for (const generator &g : generators()) {
         std::printf("\n  %s: %s\n", g.name, g.what);
@@ -261,13 +266,37 @@ void help() {
         "  --format F     the file format, else taken from FILE's extension\n"
         "  -o, --output FILE  the file to write; it is written beside itself first and\n"
         "                 appears only when complete\n"
-        "  -h, --help     this text\n\nFormats:\n"
+        "  -h, --help     this text\n\nMesh options:\n"
+        "  --colours bytes|float  PLY vertex colours of the two-colour shapes: uchar\n"
+        "                 0-255 (255 * c rounded, clamped) or the records' floats [bytes]\n"
+        "  --weld         merge corners within the weld tolerance into one vertex (one per\n"
+        "                 position and colour in PLY and glTF), write every zero as +0,\n"
+        "                 drop the triangles that collapse, index the faces; OBJ keeps each\n"
+        "                 triangle's normal and each corner's texture coordinate, PLY and\n"
+        "                 glTF have no texture coordinates. Memory grows with the welded\n"
+        "                 vertices; without --weld it does not grow with the mesh\n"
+        "  --weld-tolerance T  the distance that merges, as a part of the shape's size\n"
+        "                 (its bounding box's largest extent), 0 to 1 [5e-7]\n"
+        "  --normals smooth|none  normals of a welded PLY or glTF file: the area-weighted\n"
+        "                 mean at each vertex, or none (glTF viewers then shade flat) [smooth]\n"
+        "  --caps         cylinder, cylinderK: a disk on each end whose radius is not 0,\n"
+        "                 facing out; with --weld the file is a closed solid\n"
+        "  --placed X,Y,Z[,AX,AY,AZ]  the shape turned about x, y, then z (degrees) and\n"
+        "                 moved to X,Y,Z, as the program draws a placed shape\n"
+        "\nFormats:\n"
         "  obj         Wavefront OBJ (.obj): v, vt, vn per vertex; f v/vt/vn per triangle\n"
         "  ply         PLY, binary little-endian (.ply); also ply-binary\n"
         "  ply-ascii   PLY as text\n"
-        "              PLY vertices: x y z nx ny nz s t, and red green blue alpha (floats)\n"
-        "              for the two-colour shapes; faces: lists of three int indices\n"
+        "              PLY vertices: x y z nx ny nz s t, and red green blue alpha (bytes,\n"
+        "              or floats with --colours float) for the two-colour shapes; faces:\n"
+        "              lists of three int indices\n"
         "  stl         binary STL (.stl): face normal and corners, no texture or colour\n"
+        "  gltf        glTF 2.0 (.gltf): JSON with its buffer embedded as a base64 data URI\n"
+        "  glb         glTF 2.0 binary (.glb)\n"
+        "              glTF: POSITION, NORMAL, TEXCOORD_0 (v from the top), COLOR_0 for the\n"
+        "              two-colour shapes; triangles without a unit normal are dropped and\n"
+        "              counted; material: diffuse as base colour, metallic 0, roughness\n"
+        "              (2 / (shininess + 2))^(1/4); ambient and specular are not carried\n"
         "\nExit codes: 0 written; 1 the write failed (disk full, I/O error); 2 bad input.\n");
 }
 
@@ -334,7 +363,60 @@ struct request {
     unsigned seed = 1;
     std::string format_name;
     std::string path;
+    kogl::mesh_options options;
+    ko3d::vector3d<float> position;
+    ko3d::angle3d<float> angle;
 };
+
+// ---- how the records become a file ----
+// Options without a value.
+bool mesh_flag(request &r, const std::string &option) {
+    if (option == "weld")
+        r.options.weld = true;
+    else if (option == "caps")
+        r.options.caps = true;
+    else
+        return false;
+    return true;
+}
+
+bool is_mesh_option(const std::string &option) {
+    return option == "colours" || option == "weld-tolerance" || option == "normals" ||
+           option == "placed";
+}
+
+void take_mesh_option(request &r, const std::string &option, const std::string &value) {
+    if (option == "colours") {
+        if (value != "bytes" && value != "float")
+            throw bad_input{"--colours: '" + value + "' is neither bytes nor float"};
+        r.options.colours =
+            value == "float" ? kogl::mesh_colours::floats : kogl::mesh_colours::bytes;
+    } else if (option == "normals") {
+        if (value != "smooth" && value != "none")
+            throw bad_input{"--normals: '" + value + "' is neither smooth nor none"};
+        r.options.normals = value == "none" ? kogl::mesh_normals::none : kogl::mesh_normals::smooth;
+    } else if (option == "weld-tolerance") {
+        const float t = parse_float(option, value);
+        if (t < 0 || t > 1)
+            throw bad_input{"--weld-tolerance: " + value + " is not between 0 and 1"};
+        r.options.weld_tolerance = t;
+    } else {  // placed: X,Y,Z[,AX,AY,AZ]
+        std::vector<float> f;
+        for (std::string::size_type start = 0;;) {
+            const auto comma = value.find(',', start);
+            f.push_back(parse_float(option, value.substr(start, comma - start)));
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
+        }
+        if (f.size() != 3 && f.size() != 6)
+            throw bad_input{"--placed: '" + value + "' is not x,y,z or x,y,z,ax,ay,az"};
+        r.position = ko3d::vector3d<float>(f[0], f[1], f[2]);
+        for (int a = 0; a < 3 && f.size() == 6; ++a)
+            r.angle[a] = f[3 + std::size_t(a)];
+        r.options.placed = true;
+    }
+}
 
 request parse(int argc, char **argv) {
     request r;
@@ -362,11 +444,14 @@ request parse(int argc, char **argv) {
                                                              : "";
         if (option.empty())
             throw bad_input{"unexpected argument '" + arg + "'"};
+        if (!has_value && mesh_flag(r, option))
+            continue;
         const parameter *p = nullptr;
         for (const parameter &q : r.shape->parameters)
             if (option == q.name)
                 p = &q;
-        if (!p && option != "seed" && option != "format" && option != "output")
+        if (!p && option != "seed" && option != "format" && option != "output" &&
+            !is_mesh_option(option))
             throw bad_input{"unknown option '" + arg + "' for " + name +
                             " (shapesdemo-mesh --help lists its parameters)"};
         if (!has_value) {
@@ -381,6 +466,8 @@ request parse(int argc, char **argv) {
             r.seed = unsigned(s);
         } else if (option == "format") {
             r.format_name = value;
+        } else if (is_mesh_option(option)) {
+            take_mesh_option(r, option, value);
         } else {
             r.path = value;
         }
@@ -395,19 +482,25 @@ kogl::mesh_format pick_format(const request &r) {
     if (!r.format_name.empty()) {
         if (!kogl::mesh_format_from_name(r.format_name, f))
             throw bad_input{"unknown format '" + r.format_name +
-                            "' (obj, ply, ply-binary, ply-ascii, stl)"};
+                            "' (obj, ply, ply-binary, ply-ascii, stl, gltf, glb)"};
         return f;
     }
     if (!kogl::mesh_format_from_path(r.path, f))
         throw bad_input{"cannot tell the format of '" + r.path +
-                        "' from its extension (.obj, .ply, .stl); give --format"};
+                        "' from its extension (.obj, .ply, .stl, .gltf, .glb); give --format"};
     return f;
 }
 
 int run(int argc, char **argv) {
     const request r = parse(argc, argv);
     const kogl::mesh_format format = pick_format(r);
-    const long double records = r.shape->records(r.v);
+    kogl::mesh_generator g = r.shape->describe(r.v);
+    g.position = r.position;
+    g.angle = r.angle;
+    const long double caps = r.options.caps && g.kind == kogl::mesh_generator::cylinder
+                                 ? 6.0L * (g.counts[0] == 0 || g.counts[1] == 0 ? 2 : g.counts[0])
+                                 : 0;
+    const long double records = r.shape->records(r.v) + caps;
     if (records > (long double)kogl::mesh_max_records) {
         char count[64];
         std::snprintf(count, sizeof count, "%.0Lf", records);
@@ -416,16 +509,19 @@ int run(int argc, char **argv) {
                         " a mesh file can hold"};
     }
     std::srand(r.seed);
-    const built b = r.shape->build(r.v);
+    kogl::mesh_stats written;
     {
         const signals_held held;
-        if (b.one)
-            kogl::write_mesh(*b.one, format, r.path);
-        else
-            kogl::write_mesh(*b.two, format, r.path);
+        written = kogl::write_mesh(g, format, r.path, r.options);
     }
-    std::printf("%s: %zu records, %zu triangles -> %s (%s)\n", r.shape->name, b.records(),
-                b.records() / 3, r.path.c_str(), kogl::mesh_format_name(format));
+    std::printf("%s: %lld records, %lld triangles -> %s (%s)", r.shape->name,
+                (long long)(written.triangles * 3 + written.dropped * 3),
+                (long long)written.triangles, r.path.c_str(), kogl::mesh_format_name(format));
+    if (r.options.weld)
+        std::printf(", welded: %lld vertices", (long long)written.vertices);
+    if (written.dropped)
+        std::printf(", %lld degenerate triangles dropped", (long long)written.dropped);
+    std::printf("\n");
     return 0;
 }
 

@@ -1,5 +1,6 @@
 // Mesh files from a shape's records: Wavefront OBJ, PLY (ASCII or binary
-// little-endian) and binary STL.
+// little-endian), binary STL and glTF 2.0 (.gltf with its buffer embedded as
+// a data URI, or .glb).
 //
 //   [x] one vertex per record, records 3k, 3k+1, 3k+2 make triangle k, in the
 //       shape's order and winding (counter-clockwise seen from the side the
@@ -8,13 +9,19 @@
 //       values, text formats the shortest decimal that reads back the same
 //   [x] OBJ: v, vt and vn per record, then f a/a/a b/b/b c/c/c per triangle
 //   [x] PLY: x y z, nx ny nz, s t and, for the two-colour shapes, red green
-//       blue alpha as floats (a colour above 1 stays above 1); faces as
-//       lists of three int indices
+//       blue alpha as bytes (each float times 255, rounded, clamped to
+//       0-255) or, on request, as the records' floats; faces as lists of
+//       three int indices
 //   [x] STL: the records' face normal and three corners per triangle; no
 //       texture coordinates or colours, which the format cannot hold
+//   [x] glTF: see write_mesh below; triangles without a unit normal are left
+//       out, as glTF admits only unit normals
+//   [x] welded output: positions within a tolerance merged, indexed
+//   [x] caps closing a cylinder or cone; the shape's placement applied
+//   [x] a generator's records streamed to the file, never held in memory
 //   [x] a path is written through a temporary file beside it, renamed over
 //       it only when complete: a failed write leaves the old file as it was
-//   [ ] no vertex sharing, no materials, no ASCII STL
+//   [ ] no ASCII STL; the ambient and specular colours are not carried
 #ifndef SHAPESDEMO_MESH_H
 #define SHAPESDEMO_MESH_H
 
@@ -28,7 +35,79 @@
 
 namespace kogl {
 
-enum class mesh_format { obj, ply_ascii, ply_binary, stl };
+enum class mesh_format { obj, ply_ascii, ply_binary, stl, gltf, glb };
+
+// How a PLY file holds the two-colour shapes' vertex colours.
+enum class mesh_colours {
+    bytes,   // uchar red green blue alpha: round(255 * c) clamped to 0-255
+    floats,  // float red green blue alpha: the records' values exactly
+};
+
+// The normals of a welded PLY or glTF file (a welded OBJ file keeps each
+// triangle's own normal through its vn index).
+enum class mesh_normals {
+    smooth,  // the area-weighted mean of the triangles' normals at each vertex
+    none,    // no normals (glTF viewers then shade each triangle flat)
+};
+
+// How the records become a file. The defaults write the records as they are.
+struct mesh_options {
+    mesh_colours colours = mesh_colours::bytes;
+    // Welding: corners whose positions lie within weld_tolerance times the
+    // shape's size (the largest extent of its bounding box) become one vertex
+    // (for the two-colour shapes: one vertex per position and colour), every
+    // zero is written as +0, triangles with two corners on one vertex are
+    // left out and the faces index the vertices. A welded file's texture
+    // coordinates: OBJ keeps each corner's through its vt index; PLY and glTF,
+    // whose vertices hold one each, have none. Welding holds the welded
+    // vertices and the triangles in memory.
+    bool weld = false;
+    double weld_tolerance = 5e-7;
+    mesh_normals normals = mesh_normals::smooth;
+    // A cylinder or cone (kogl::cylinder, cylinderK) gets a disk at each end
+    // whose radius is not 0, built by the disk generator at the cylinder's
+    // angles and facing out, so that the welded solid is closed. Other shapes
+    // are written without caps.
+    bool caps = false;
+    // The shape's position and angle applied as Draw applies them: turned
+    // about x, then y, then z (degrees), then moved by the position.
+    bool placed = false;
+};
+
+// What a write put in the file.
+struct mesh_stats {
+    std::int64_t vertices = 0;   // vertices written (the records, or the welded vertices)
+    std::int64_t triangles = 0;  // triangles written
+    std::int64_t dropped = 0;    // triangles left out: collapsed by the weld, or
+                                 // without a unit normal in a glTF file
+};
+
+// A shape described by its generator and parameters, which the writers below
+// make record by record straight into the file instead of building it: the
+// file is the one the built shape gives, byte for byte (the two-colour
+// shapes draw rand() in the same order), and memory does not grow with the
+// shape unless it is welded. The counts are corrected as the generators
+// correct them.
+struct mesh_generator {
+    enum shape_kind { box, sphere, cylinder, disk };
+    shape_kind kind = sphere;
+    bool two_colour = false;  // cubeK, sphereK, cylinderK (not the disk)
+    // box: width, height, depth; sphere: radius; cylinder: height, base
+    // radius, top radius; disk: inner radius, outer radius.
+    float size[3] = {0, 0, 0};
+    // box: divisions; sphere: stacks, slices; cylinder: slices, stacks; disk:
+    // slices, rings.
+    int counts[2] = {0, 0};
+    ko3d::color<float> diffuse{1, 0, 0, 1};   // one-colour shapes
+    ko3d::color<float> colour_a{1, 0, 0, 1};  // two-colour shapes: odd rand()
+    ko3d::color<float> colour_b{0, 0, 1, 1};  // even rand()
+    int shininess = 40;
+    ko3d::vector3d<float> position;  // used with mesh_options::placed
+    ko3d::angle3d<float> angle;
+
+    // The records the generator makes (without caps).
+    std::int64_t records() const;
+};
 
 // Every failure of the writers, with the reason as a kind and as one line.
 class mesh_error : public std::runtime_error {
@@ -48,21 +127,42 @@ private:
 // The most records a mesh file takes: PLY indices are 32-bit signed.
 constexpr std::int64_t mesh_max_records = 2147483647;
 
-// "obj", "ply" (binary), "ply-binary", "ply-ascii", "stl"; false for any other.
+// "obj", "ply" (binary), "ply-binary", "ply-ascii", "stl", "gltf", "glb";
+// false for any other.
 bool mesh_format_from_name(const std::string &name, mesh_format &format);
-// From the extension of a path, in any letter case: .obj, .ply (binary), .stl.
+// From the extension of a path, in any letter case: .obj, .ply (binary), .stl,
+// .gltf, .glb.
 bool mesh_format_from_path(const std::string &path, mesh_format &format);
 const char *mesh_format_name(mesh_format format);
 
+// glTF files hold: POSITION (with min and max), NORMAL (unit length),
+// TEXCOORD_0 (v turned to glTF's top-left origin: 1 - v), COLOR_0 for the
+// two-colour shapes (clamped to 0-1), indices when welded, one vertex buffer
+// with the attributes interleaved. The material: the diffuse colour as the
+// base colour factor (white for the two-colour shapes, whose COLOR_0 is
+// their diffuse colour), metallic 0, roughness = (2 / (shininess + 2))^(1/4)
+// (the exponent's Beckmann slope, whose square root is the roughness), one
+// sided. The ambient and specular colours have no place in glTF's model.
+//
 // Writes the shape to `path` through a temporary file in the same folder.
 // Throws mesh_error; on any failure nothing new stands under `path`.
-void write_mesh(const shape3d &shape, mesh_format format, const std::string &path);
-void write_mesh(const shape3dK &shape, mesh_format format, const std::string &path);
+mesh_stats write_mesh(const shape3d &shape, mesh_format format, const std::string &path,
+                      const mesh_options &options = {});
+mesh_stats write_mesh(const shape3dK &shape, mesh_format format, const std::string &path,
+                      const mesh_options &options = {});
+mesh_stats write_mesh(const mesh_generator &shape, mesh_format format, const std::string &path,
+                      const mesh_options &options = {});
 
 // Writes the shape to an open file, flushed at the end; the caller closes it.
-// Throws mesh_error when a value cannot be written or a write fails.
-void write_mesh(const shape3d &shape, mesh_format format, std::FILE *file);
-void write_mesh(const shape3dK &shape, mesh_format format, std::FILE *file);
+// Throws mesh_error when a value cannot be written (a value that is not
+// finite is found as it is written: the file then holds a part) or a write
+// fails.
+mesh_stats write_mesh(const shape3d &shape, mesh_format format, std::FILE *file,
+                      const mesh_options &options = {});
+mesh_stats write_mesh(const shape3dK &shape, mesh_format format, std::FILE *file,
+                      const mesh_options &options = {});
+mesh_stats write_mesh(const mesh_generator &shape, mesh_format format, std::FILE *file,
+                      const mesh_options &options = {});
 
 }  // namespace kogl
 
