@@ -19,10 +19,19 @@ else
     # SDL's X11 message boxes draw with the X core fonts; the X server only
     # recommends them, so a minimal system lacks them unless named here.
     xfonts-base
-    # Real readers of the mesh files shapesdemo-mesh writes.
-    assimp-utils python3-meshio admesh
+    # Real readers of the mesh files shapesdemo-mesh writes: assimp, meshio,
+    # admesh; VTK for Debian's Python (with numpy, which its tests use) for
+    # the colours and the closed solids; OpenSCAD for the capped solids;
+    # Node.js to run three.js's loaders and Khronos's glTF validator (npm
+    # packages the tests install into the build tree); Chromium to draw a
+    # glTF file with three.js.
+    assimp-utils python3-meshio admesh python3-vtk9 python3-numpy openscad nodejs
+    chromium chromium-sandbox fonts-dejavu-core
     "$@"
   )
+  # npm: Debian's package, unless the Node.js installed has its own (a
+  # Node.js built with npm conflicts with Debian's npm package).
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
 fi
 
 missing=()

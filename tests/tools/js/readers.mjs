@@ -1,0 +1,65 @@
+// The outside readers that run in Node, for the mesh tests: three.js's
+// PLYLoader and GLTFLoader, and Khronos's glTF validator. Prints one JSON
+// line per file.
+//   node readers.mjs ply FILE...    the vertex colours, as bytes (0-255)
+//   node readers.mjs gltf FILE...   the validator's counts and messages, and
+//                                   what GLTFLoader loads: triangles, meshes,
+//                                   whether COLOR_0 is there
+import { readFileSync } from 'node:fs';
+import { basename } from 'node:path';
+import { PLYLoader } from 'three/examples/jsm/loaders/PLYLoader.js';
+import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
+import validator from 'gltf-validator';
+
+// three's file loader (which reads the embedded data: URI buffer) reports
+// progress with the browser's ProgressEvent, which Node lacks.
+globalThis.ProgressEvent ??= class extends Event {
+    constructor(type, init = {}) {
+        super(type);
+        Object.assign(this, init);
+    }
+};
+
+function arrayBuffer(file) {
+    const bytes = readFileSync(file);
+    return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength);
+}
+
+function plyColours(file) {
+    const geometry = new PLYLoader().parse(arrayBuffer(file));
+    const colour = geometry.getAttribute('color');
+    const out = [];
+    if (colour)
+        for (let i = 0; i < colour.count; ++i)
+            out.push([colour.getX(i), colour.getY(i), colour.getZ(i)].map(c => Math.round(c * 255)));
+    return { file: basename(file), vertices: geometry.getAttribute('position').count, colours: out };
+}
+
+async function gltf(file) {
+    const bytes = new Uint8Array(readFileSync(file));
+    const report = await validator.validateBytes(bytes, { uri: basename(file), maxIssues: 50 });
+    const issues = report.issues;
+    const loaded = await new GLTFLoader().parseAsync(arrayBuffer(file), '');
+    let triangles = 0, meshes = 0, colours = true, normals = true;
+    loaded.scene.traverse(node => {
+        if (!node.isMesh)
+            return;
+        meshes += 1;
+        const g = node.geometry;
+        triangles += (g.index ? g.index.count : g.getAttribute('position').count) / 3;
+        colours = colours && !!g.getAttribute('color');
+        normals = normals && !!g.getAttribute('normal');
+    });
+    return {
+        file: basename(file), errors: issues.numErrors, warnings: issues.numWarnings,
+        messages: issues.messages.filter(m => m.severity <= 1)
+            .map(m => `${m.code} ${m.pointer ?? ''} ${m.message}`).slice(0, 5),
+        meshes, triangles, colours, normals,
+    };
+}
+
+const [what, ...files] = process.argv.slice(2);
+for (const file of files) {
+    const result = what === 'ply' ? plyColours(file) : await gltf(file);
+    console.log(JSON.stringify(result));
+}
