@@ -8,7 +8,7 @@ tool=$(realpath "$1")
 here=$(dirname "$0")
 . "$here/../windows/check.sh"
 . "$here/readers_need.sh"
-need "assimp (assimp-utils)" command -v assimp
+need "assimp (assimp-utils, scripts/deps.sh test)" command -v assimp
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

@@ -14,8 +14,8 @@ here=$(dirname "$0")
 . "$here/../windows/check.sh"
 . "$here/readers_need.sh"
 python=/usr/bin/python3
-need "VTK for Debian's Python (python3-vtk9)" "$python" -c "import vtk"
-need "assimp (assimp-utils)" command -v assimp
+need "VTK for Debian's Python (python3-vtk9, scripts/deps.sh test)" "$python" -c "import vtk"
+need "assimp (assimp-utils, scripts/deps.sh test)" command -v assimp
 need_node_modules "$js"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -35,7 +35,7 @@ def check(what, ok, found):
 
 def skip_unless(there, what):
     if not there:
-        print(f"{'FAIL' if CI else 'SKIP'} {what} is missing (scripts/deps.sh test installs it)")
+        print(f"{'FAIL' if CI else 'SKIP'} {what} is missing")
         sys.exit(1 if CI else 77)
 
 
@@ -48,10 +48,10 @@ def pixels(png):
 
 def main():
     tool, npm, shot = os.path.realpath(sys.argv[1]), os.path.realpath(sys.argv[2]), sys.argv[3]
-    skip_unless(shutil.which("chromium"), "Chromium (chromium)")
-    skip_unless(shutil.which("convert"), "ImageMagick (imagemagick)")
+    skip_unless(shutil.which("chromium"), "Chromium (scripts/deps.sh test installs it)")
+    skip_unless(shutil.which("convert"), "ImageMagick (scripts/deps.sh test installs it)")
     skip_unless(os.path.isfile(os.path.join(npm, "node_modules", ".installed")),
-                f"three.js in {npm} (test mesh.npm_install)")
+                f"three.js in {npm} (the test mesh.npm_install installs it)")
     site = tempfile.mkdtemp(prefix="shapesdemo-gltf-page-")
     try:
         os.symlink(os.path.join(npm, "node_modules"), os.path.join(site, "node_modules"))

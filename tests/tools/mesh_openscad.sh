@@ -11,8 +11,8 @@ tool=$(realpath "$1")
 here=$(dirname "$0")
 . "$here/../windows/check.sh"
 . "$here/readers_need.sh"
-need "OpenSCAD (openscad)" command -v openscad
-need "admesh" command -v admesh
+need "OpenSCAD (openscad, scripts/deps.sh test)" command -v openscad
+need "admesh (scripts/deps.sh test)" command -v admesh
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

@@ -8,15 +8,16 @@ need() {
     shift
     "$@" >/dev/null 2>&1 && return 0
     if [ -n "${CI:-}" ]; then
-        echo "FAIL $what is missing, and CI must have it (scripts/deps.sh test)" >&2
+        echo "FAIL $what is missing, and CI must have it" >&2
         exit 1
     fi
-    echo "SKIP $what is missing (scripts/deps.sh test installs it)"
+    echo "SKIP $what is missing"
     exit 77
 }
 
 # The npm packages the fixture mesh.npm_install put in the build tree.
 need_node_modules() {
-    need "Node.js (nodejs)" node --version
-    need "the npm packages in $1 (test mesh.npm_install)" test -f "$1/node_modules/.installed"
+    need "Node.js (scripts/deps.sh test installs it)" node --version
+    need "the npm packages in $1 (the test mesh.npm_install installs them)" \
+        test -f "$1/node_modules/.installed"
 }
