@@ -51,7 +51,8 @@ for c in "${cases[@]}"; do
   done
 done
 
-node "$js/readers.mjs" gltf $(cut -d'|' -f1 expected) >read.json
+mapfile -t files < <(cut -d'|' -f1 expected)
+node "$js/readers.mjs" gltf "${files[@]}" >read.json
 while IFS='|' read -r file what triangles colours; do
   found=$(/usr/bin/python3 - "$file" read.json <<'PY'
 import json, sys

@@ -29,7 +29,9 @@ for shape in "cylinder --height 10 --base-radius 5 --top-radius 0 --slices 10 --
   what="OpenSCAD, ${shape#cylinder }"
   check "$what: exit status" "0" "$status"
   check "$what: says nothing of a mesh not closed" "" "$(grep -i 'not closed' log || true)"
-  check "$what: rendered a volume" "yes" "$([ -s out.stl ] && grep -q 'Simple: *yes' log && echo yes || { echo no; cat log; })"
+  rendered="no: $(cat log)"
+  if [ -s out.stl ] && grep -q 'Simple: *yes' log; then rendered=yes; fi
+  check "$what: rendered a volume" "yes" "$rendered"
   want=$(volume in.stl) got=$(volume out.stl)
   check "$what: its volume is the input's ($want, within 1e-5)" "yes" \
     "$(awk -v a="$want" -v b="$got" 'BEGIN {d = a - b; if (d < 0) d = -d; print (a > 0 && d <= 1e-5 * a) ? "yes" : "no: " b}')"

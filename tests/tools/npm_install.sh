@@ -21,4 +21,4 @@ npm ci --offline --no-audit --no-fund --loglevel=silent 2>/dev/null ||
     npm ci --no-audit --no-fund --loglevel=error
 # The mark the tests look for: every package in place.
 touch node_modules/.installed
-echo "npm_install: $(ls node_modules | tr '\n' ' ')in $dest"
+echo "npm_install: $(cd node_modules && echo *) in $dest"

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the outside readers' tests: `need` stops a test whose reader is
 # not on this machine. A developer's run skips it (exit 77, CTest's
 # SKIP_RETURN_CODE) with the reason; in CI (CI set) a missing reader is a
