@@ -5,6 +5,11 @@
 //   node readers.mjs gltf FILE...   the validator's counts and messages, and
 //                                   what GLTFLoader loads: triangles, meshes,
 //                                   whether COLOR_0 is there
+//   node readers.mjs attributes FILE   what GLTFLoader loads of a glTF file's
+//                                   one mesh: positions, normals, texture
+//                                   coordinates and colours in index order,
+//                                   and its material's colour, metalness and
+//                                   roughness
 import { readFileSync } from 'node:fs';
 import { basename } from 'node:path';
 import { PLYLoader } from 'three/examples/jsm/loaders/PLYLoader.js';
@@ -58,8 +63,29 @@ async function gltf(file) {
     };
 }
 
-const [what, ...files] = process.argv.slice(2);
-for (const file of files) {
-    const result = what === 'ply' ? plyColours(file) : await gltf(file);
-    console.log(JSON.stringify(result));
+async function attributes(file) {
+    const loaded = await new GLTFLoader().parseAsync(arrayBuffer(file), '');
+    let mesh = null;
+    loaded.scene.traverse(node => { if (node.isMesh) mesh = node; });
+    const g = mesh.geometry;
+    const order = g.index ? Array.from(g.index.array) : [...Array(g.getAttribute('position').count).keys()];
+    const take = (name, n) => {
+        const a = g.getAttribute(name);
+        if (!a)
+            return null;
+        const get = [a.getX, a.getY, a.getZ, a.getW].slice(0, n);
+        return order.map(i => get.map(f => f.call(a, i)));
+    };
+    const m = mesh.material;
+    return {
+        file: basename(file), position: take('position', 3), normal: take('normal', 3),
+        uv: take('uv', 2), colour: take('color', 4),
+        material: { colour: [m.color.r, m.color.g, m.color.b, m.opacity], metalness: m.metalness,
+                    roughness: m.roughness },
+    };
 }
+
+const [what, ...files] = process.argv.slice(2);
+const read = { ply: plyColours, gltf, attributes }[what];
+for (const file of files)
+    console.log(JSON.stringify(await read(file)));
