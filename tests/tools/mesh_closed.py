@@ -36,8 +36,11 @@ def regular_polygon_area(n, radius):
 
 
 def frustum_stack_volume(n, rings):
-    """The solid bounded by regular n-gons, each ring (y, radius) joined to
-    the next by planar trapezoids: the sum of the frusta between rings."""
+    """The solid bounded by rings of regular n-gons (y, radius), their
+    corners at the same angles, each joined to the next by trapezoids (flat:
+    each is symmetric about the plane halfway between its two angles). Two
+    such rings bound a frustum of a pyramid, h / 3 (A0 + sqrt(A0 A1) + A1)
+    with A = n/2 r^2 sin(2 pi / n); the solid is the sum of its frusta."""
     k = 0.5 * n * math.sin(2 * math.pi / n)
     return sum(abs(y0 - y1) / 3 * k * (r0 * r0 + r0 * r1 + r1 * r1)
                for (y0, r0), (y1, r1) in zip(rings, rings[1:]))
