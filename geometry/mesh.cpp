@@ -238,6 +238,10 @@ void write_stl(const std::vector<Record> &records, output &out) {
 
 template <typename Record>
 void write_records(const std::vector<Record> &records, mesh_format format, std::FILE *file) {
+    if (format != mesh_format::obj && format != mesh_format::ply_ascii &&
+        format != mesh_format::ply_binary && format != mesh_format::stl)
+        throw std::invalid_argument("mesh: " + std::to_string(int(format)) +
+                                    " is not a mesh format");
     check_records(records);
     output out(file);
     switch (format) {

@@ -12,8 +12,11 @@
 //       lists of three int indices
 //   [x] STL: the records' face normal and three corners per triangle; no
 //       texture coordinates or colours, which the format cannot hold
-//   [x] a path is written through a temporary file beside it, renamed over
-//       it only when complete: a failed write leaves the old file as it was
+//   [x] a path is written through an unnamed file in its folder (or, where
+//       the file system has none, a hidden temporary beside it) that takes
+//       the name only when complete: a failed write leaves the old file as
+//       it was and nothing beside it; a replaced file keeps its mode, and a
+//       symbolic link given as the path stays
 //   [ ] no vertex sharing, no materials, no ASCII STL
 #ifndef SHAPESDEMO_MESH_H
 #define SHAPESDEMO_MESH_H
@@ -55,12 +58,21 @@ bool mesh_format_from_path(const std::string &path, mesh_format &format);
 const char *mesh_format_name(mesh_format format);
 
 // Writes the shape to `path` through a temporary file in the same folder.
-// Throws mesh_error; on any failure nothing new stands under `path`.
+// Throws mesh_error; on any failure nothing new stands under `path`. A file
+// that may be written in a folder that may not is rewritten in place, and
+// left empty if the write fails. An invalid format value throws
+// std::invalid_argument and leaves the old file as it was.
 void write_mesh(const shape3d &shape, mesh_format format, const std::string &path);
 void write_mesh(const shape3dK &shape, mesh_format format, const std::string &path);
 
+// For a signal handler that then ends the process: removes the named
+// temporary of the path write under way (an unnamed one goes with the
+// process), or empties a file being rewritten in place. Async-signal-safe.
+void abandon_mesh_write() noexcept;
+
 // Writes the shape to an open file, flushed at the end; the caller closes it.
-// Throws mesh_error when a value cannot be written or a write fails.
+// Throws mesh_error when a value cannot be written or a write fails, and
+// std::invalid_argument, before writing anything, for an invalid format.
 void write_mesh(const shape3d &shape, mesh_format format, std::FILE *file);
 void write_mesh(const shape3dK &shape, mesh_format format, std::FILE *file);
 
