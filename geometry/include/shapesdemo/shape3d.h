@@ -5,6 +5,8 @@
 //   [x] Draw / DrawWire: GL_TRIANGLES / GL_LINES, front material set before glBegin
 //   [x] every generator builds its triangles once, in its constructor, and
 //       allocates its record array once (the exact count is reserved first)
+//   [x] the record-count functions, cube_records .. disk_records, which give
+//       that count without building the shape
 //   [x] read-only access: GetBodies (the records), the material and each
 //       generator's parameters
 //   [ ] no display lists, vertex arrays or buffers; Optimize does nothing
@@ -16,11 +18,26 @@
 #ifndef SHAPESDEMO_SHAPE3D_H
 #define SHAPESDEMO_SHAPE3D_H
 
+#include <cstdint>
 #include <vector>
 
 #include "ko3d.h"
 
 namespace kogl {
+
+// The number of records each generator makes for the given counts, with the
+// constructor's corrections applied (box: divisions < 1 counts as 1; sphere,
+// cylinder, disk: either count 0 makes both 2, a negative count makes 0
+// records). The two-colour twins make the same numbers. A number too large
+// for std::int64_t comes back as INT64_MAX, more than any shape can hold.
+std::int64_t cube_records(int divisions);               // 36 * divisions^2
+std::int64_t sphere_records(int stacks, int slices);    // 6 * stacks * slices
+std::int64_t cylinder_records(int slices, int stacks);  // 6 * slices * stacks
+// The disk leaves out the triangles that would lie on an end ring of radius
+// 0, so its exact number needs the radii; without them the count is that of
+// a disk whose two radii are not 0, the most a disk of these counts makes.
+std::int64_t disk_records(float innerRadius, float outerRadius, int slices, int rings);
+std::int64_t disk_records(int slices, int rings);  // 6 * slices * rings
 
 class shape3d : public ko3d::shape {
 public:
@@ -130,10 +147,11 @@ protected:
 // Either count 0 makes both 2; a negative count builds nothing.
 // Records: 6 * slices * stacks, segment by segment, band by band upwards.
 //
-//    y = height  Q(i,j+1) ---- Q(i+1,j+1)    1st: Q(i,j) Q(i+1,j+1) Q(i+1,j)
-//        ^          |   2nd  /    |          2nd: Q(i,j) Q(i,j+1)   Q(i+1,j+1)
-//        |          |      /  1st |
-//    y = 0       Q(i,j) ------ Q(i+1,j)      (seen from outside, phi growing right)
+//    y = height  Q(i+1,j+1) ---- Q(i,j+1)  1st: Q(i,j) Q(i+1,j+1) Q(i+1,j)
+//        ^       |   \      2nd  |         2nd: Q(i,j) Q(i,j+1)   Q(i+1,j+1)
+//        |       |  1st    \     |
+//    y = 0       Q(i+1,j) ------ Q(i,j)    seen from outside, phi grows to
+//                                          the left (from +x towards +z)
 class cylinder : public shape3d {
 public:
     cylinder(float height, float baseRadius, float topRadius, int slices, int stacks,
