@@ -43,6 +43,9 @@ class shape3d : public ko3d::shape {
 public:
     shape3d() = default;
     shape3d(const shape3d &) = default;
+    // Takes the records over without copying them; the source keeps its
+    // material and parameters and is left with no records.
+    shape3d(shape3d &&) noexcept = default;
 
     // Appends one triangle as three records (p1, m1), (p2, m2), (p3, m3), all
     // with the unit normal along (p2 - p1) x (p3 - p1), or (0,0,0) if that is 0.
@@ -67,6 +70,11 @@ public:
     const ko3d::color<float> &GetSpecular() const { return specular; }
 
 protected:
+    // Assignment belongs to the concrete generators, each of its own kind, so
+    // that a shape3d reference cannot give a box the records of a sphere.
+    shape3d &operator=(const shape3d &) = default;
+    shape3d &operator=(shape3d &&) noexcept = default;
+
     std::vector<ko3d::body<float>> bodies;
     int shininess = 40;
     ko3d::color<float> ambient;
@@ -95,6 +103,9 @@ public:
     cube(float width, float height, float depth, ko3d::color<float> diffuse, int shininess,
          int divisions);
     cube(const cube &) = default;
+    cube(cube &&) noexcept = default;  // the source is left with no records
+    cube &operator=(const cube &) = default;
+    cube &operator=(cube &&) noexcept = default;
     ko3d::shape *Clone() const override;
     ~cube() override;
 
@@ -127,6 +138,9 @@ class sphere : public shape3d {
 public:
     sphere(float radius, int stacks, int slices, ko3d::color<float> diffuse, int shininess);
     sphere(const sphere &) = default;
+    sphere(sphere &&) noexcept = default;  // the source is left with no records
+    sphere &operator=(const sphere &) = default;
+    sphere &operator=(sphere &&) noexcept = default;
     ko3d::shape *Clone() const override;
     ~sphere() override;
 
@@ -157,6 +171,9 @@ public:
     cylinder(float height, float baseRadius, float topRadius, int slices, int stacks,
              ko3d::color<float> diffuse, int shininess);
     cylinder(const cylinder &) = default;
+    cylinder(cylinder &&) noexcept = default;  // the source is left with no records
+    cylinder &operator=(const cylinder &) = default;
+    cylinder &operator=(cylinder &&) noexcept = default;
     ko3d::shape *Clone() const override;
     ~cylinder() override;
 
@@ -203,6 +220,9 @@ public:
     disk(float innerRadius, float outerRadius, int slices, int rings, ko3d::color<float> diffuse,
          int shininess);
     disk(const disk &) = default;
+    disk(disk &&) noexcept = default;  // the source is left with no records
+    disk &operator=(const disk &) = default;
+    disk &operator=(disk &&) noexcept = default;
     ko3d::shape *Clone() const override;
     ~disk() override;
 
