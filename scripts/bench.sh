@@ -32,7 +32,7 @@ for arg in "$@"; do
   esac
 done
 
-"$root/scripts/deps.sh" gnuplot-nox jq
+"$root/scripts/deps.sh" bench
 json=$build/bench.json
 log=$build/bench.log
 if [ "$report_only" -eq 0 ]; then

@@ -29,7 +29,8 @@ if [ "${1:-}" = "--fresh" ]; then
   exit
 fi
 
-"$root/scripts/deps.sh" --library
+"$root/scripts/deps.sh" library
+. "$root/scripts/parallel.sh"
 . "$root/tests/windows/check.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -46,7 +47,7 @@ listing() {
 
 # 1. The library alone, installed.
 quiet cmake -S "$root" -B "$work/lib" -DSHAPESDEMO_PROGRAM=OFF -DCMAKE_BUILD_TYPE=Release "${bar[@]}"
-quiet cmake --build "$work/lib" -j"$(nproc)"
+quiet cmake --build "$work/lib"
 quiet cmake --install "$work/lib" --prefix "$work/prefix"
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$work/lib/CMakeCache.txt")
 expected="include/shapesdemo/ko3d.h include/shapesdemo/mesh.h include/shapesdemo/shape3d.h \
@@ -78,7 +79,7 @@ check "both consumers wrote the same file" "same" "$(cmp -s "$work/a.ply" "$work
 # 4. add_subdirectory of the source tree into the consumer's own project.
 quiet cmake -S "$root/tests/consumer" -B "$work/by-subdirectory" -DCONSUMER_USES=subdirectory \
   -DCONSUMER_SHAPESDEMO_SOURCE="$root" "${bar[@]}"
-quiet cmake --build "$work/by-subdirectory" -j"$(nproc)"
+quiet cmake --build "$work/by-subdirectory"
 check "subdirectory consumer runs" "$want" "$("$work/by-subdirectory/consumer" "$work/c.ply")"
 cache=$work/by-subdirectory/CMakeCache.txt
 quiet cmake -S "$root/tests/consumer" -B "$work/opengl-only" -DCONSUMER_USES=opengl-only "${bar[@]}"

@@ -16,12 +16,13 @@ if [ "${1:-}" = --debug ]; then
   build=${build}-debug
 fi
 
-"$root/scripts/deps.sh" emscripten
+"$root/scripts/deps.sh" browser
 # Debian's emscripten finds the JavaScript parser its optimiser needs (acorn)
 # among the system's node modules only when told where they are.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 emcmake cmake -S "$root/web" -B "$build" -DCMAKE_BUILD_TYPE=$type >/dev/null
-cmake --build "$build" -j"$(nproc)"
+. "$root/scripts/parallel.sh"
+cmake --build "$build"
 
 mkdir -p "$out"
 cp "$build/app/shapesdemo.js" "$build/app/shapesdemo.wasm" "$out/"

@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 native=$(preset_dir default)
 
 # chromium-sandbox: the sandbox a user other than root runs Chromium in.
-"$root/scripts/deps.sh" emscripten chromium chromium-sandbox
+"$root/scripts/deps.sh" test browser chromium
 "$root/scripts/web-build.sh"
 "$root/scripts/web-build.sh" --debug
 SHAPESDEMO_QUIET_CONFIGURE=1 preset_build default shapesdemo_frames gl_cases blur_cases
