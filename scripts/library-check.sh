@@ -8,7 +8,8 @@
 # through pkg-config alone (a plain compiler call), and through
 # add_subdirectory of the source tree, where it must build and install the
 # library alone and leave the including project's cache without any entry of
-# ours. Exits non-zero when any check fails.
+# ours. Last, the library configured with the mesh command: the command and
+# its manual page install beside it. Exits non-zero when any check fails.
 #   scripts/library-check.sh           on this machine
 #   scripts/library-check.sh --fresh   the same on a brand-new, minimal Debian 12
 #                                      system that has only the library's packages
@@ -98,5 +99,19 @@ check "built the library and nothing else of ours" "libshapesdemo-geometry.a" \
 quiet cmake --install "$work/by-subdirectory" --prefix "$work/prefix-sub"
 check "installed the consumer and the library alone" "bin/consumer $expected" \
   "$(listing "$work/prefix-sub")"
+
+# 5. The library's route with the mesh command: the command and its manual
+# page install beside the library, with nothing more than the library needs.
+quiet cmake -S "$root" -B "$work/lib-mesh" -DSHAPESDEMO_PROGRAM=OFF -DSHAPESDEMO_MESH_TOOL=ON \
+  -DCMAKE_BUILD_TYPE=Release "${bar[@]}"
+quiet cmake --build "$work/lib-mesh"
+quiet cmake --install "$work/lib-mesh" --prefix "$work/prefix-mesh"
+check "installed files, library with the mesh command" \
+  "bin/shapesdemo-mesh $expected share/man/man1/shapesdemo-mesh.1.gz" "$(listing "$work/prefix-mesh")"
+check "the installed manual page is the command's page" "same" \
+  "$(gzip -dc "$work/prefix-mesh/share/man/man1/shapesdemo-mesh.1.gz" |
+     cmp -s - "$root/packaging/shapesdemo-mesh.1" && echo same)"
+quiet "$work/prefix-mesh/bin/shapesdemo-mesh" cube -o "$work/cube.stl"
+check "the installed command writes a mesh" "yes" "$([ -s "$work/cube.stl" ] && echo yes || echo no)"
 
 check_summary library-check
