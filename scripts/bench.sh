@@ -97,6 +97,9 @@ if [ "$report_only" -eq 0 ]; then
     json=$results/run-$run.json
     log=$results/run-$run.log
     echo "bench: run $run of $runs, $total benchmarks (log in ${log#"$root"/})" >&2
+    if [ "$run" -eq 1 ] && [ "$short" -eq 0 ] && [ -z "$expected" ]; then
+      echo "bench: each run takes some 8 minutes; the repetitions are interleaved, so most benchmarks finish near its end" >&2
+    fi
     : >"$log"
     progress "$log" "$run" "$total" "$expected" &
     ticker=$!
