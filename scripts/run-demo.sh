@@ -26,12 +26,21 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   started=$(date +%s)
   "$program" &
   pid=$!
+  # A signal to this script goes on to the program, which ends on it as it
+  # would have alone; the script then ends with the program's exit code.
+  for signal in TERM INT HUP; do
+    trap 'kill -'"$signal"' "$pid" 2>/dev/null || true' "$signal"
+  done
   if wait_for_window "$pid" 30 >/dev/null; then
     sleep 0.2  # the first frame follows the window's showing at once
     echo "shapesdemo is showing the $(families_between "$started" "$(date +%s)")"
   fi
-  status=0
-  wait "$pid" || status=$?
+  # A trapped signal interrupts wait; wait again until the program is gone.
+  while :; do
+    status=0
+    wait "$pid" || status=$?
+    kill -0 "$pid" 2>/dev/null || break
+  done
   exit "$status"
 fi
 
