@@ -54,14 +54,16 @@ vec4 transform(const mat4 &m, const vec4 &v) {
 }
 
 // The inverse transpose of the upper-left 3x3 of `m`, which carries normals
-// into eye space; zero when that part is singular.
+// into eye space. When that part is singular (glScalef(1, 1, 0), say) it has
+// no inverse, and normals go into eye space unchanged: the identity, as
+// desktop OpenGL (Mesa) lights such a drawing.
 std::array<float, 9> normal_matrix(const mat4 &m) {
     const float a = m[0], b = m[4], c = m[8];
     const float d = m[1], e = m[5], f = m[9];
     const float g = m[2], h = m[6], i = m[10];
     const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
     if (det == 0)
-        return {};
+        return {1, 0, 0, 0, 1, 0, 0, 0, 1};
     const float s = 1 / det;
     // Rows of the inverse transpose: the cofactors over the determinant.
     // clang-format off
