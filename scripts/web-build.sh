@@ -21,7 +21,7 @@ fi
 # among the system's node modules only when told where they are.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 emcmake cmake -S "$root/web" -B "$build" -DCMAKE_BUILD_TYPE=$type >/dev/null
-cmake --build "$build" -j"$(nproc)"
+cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 mkdir -p "$out"
 cp "$build/app/shapesdemo.js" "$build/app/shapesdemo.wasm" "$out/"
