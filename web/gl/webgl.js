@@ -273,6 +273,8 @@ mergeInto(LibraryManager.library, {
     var lines = mode === 1;
     if (lines && (c.sx !== 1 || c.sy !== 1) && c.viewport[2] > 0 && c.viewport[3] > 0) {
       var quads = WebGLSubset.wideLines(c, data, count);
+      // Lines have no face to cull; a quad winds either way.
+      gl.disable(gl.CULL_FACE);
       gl.bufferData(gl.ARRAY_BUFFER, quads, gl.STREAM_DRAW);
       gl.drawArrays(gl.TRIANGLES, 0, quads.length / 10);
       return;
