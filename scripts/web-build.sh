@@ -21,9 +21,10 @@ fi
 
 "$root/scripts/deps.sh" browser
 # A build folder configured from web/ alone (as this script once did) is
-# made afresh: its cache names another source folder.
+# made afresh: its cache names another source folder (CMake records the
+# folder with links resolved).
 if [ -f "$build/CMakeCache.txt" ] &&
-   ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$root" "$build/CMakeCache.txt"; then
+   ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$(cd "$root" && pwd -P)" "$build/CMakeCache.txt"; then
   rm -rf "$build"
 fi
 (cd "$root" && cmake --preset "$preset" -B "$build" >/dev/null)
