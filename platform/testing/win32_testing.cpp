@@ -8,7 +8,7 @@
 // Not provided: anything the program could reach (it links platform only).
 #include "win32_testing.h"
 
-#include "layer.h"
+#include "core.h"
 
 namespace win32_testing {
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "layer.h"
+#include "core.h"
 #include "layer_fixture.h"
 #include "program_descriptor.h"
 #include "run_command.h"

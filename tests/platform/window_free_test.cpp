@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "layer.h"
+#include "core.h"
 #include "program_descriptor.h"
 #include "win32_testing.h"
 

@@ -11,7 +11,7 @@
 //   [x] consuming an armed failure, live counts, giving up everything alive
 //       (reset)
 // Not provided: thread safety (the layer serves the one thread of the program).
-#include "layer.h"
+#include "core.h"
 
 #include <cstdlib>
 #include <cstring>

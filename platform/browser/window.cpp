@@ -14,7 +14,7 @@
 
 #include <emscripten/html5.h>
 
-#include "layer.h"
+#include "browser.h"
 
 // The page's side of the window (page.js).
 extern "C" {

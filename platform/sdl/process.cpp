@@ -39,7 +39,7 @@
 #include <unistd.h>
 #include <SDL_syswm.h>
 
-#include "layer.h"
+#include "core.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 //       started, 32-bit)
 #include <emscripten.h>
 
-#include "layer.h"
+#include "browser.h"
 
 // The page's dialogs and cursor (page.js).
 extern "C" {

@@ -7,7 +7,7 @@
 // Not provided: left/right modifier codes (VK_LSHIFT...), IME and media keys.
 // Keys are mapped by SDL key code (the layout's meaning), which is what
 // Win32 virtual keys name.
-#include "layer.h"
+#include "core.h"
 
 namespace layer {
 

@@ -14,7 +14,7 @@
 // and cursors, SetCursor, class cursors other than the arrow.
 #include <cstring>
 
-#include "layer.h"
+#include "core.h"
 
 namespace layer {
 

@@ -6,7 +6,7 @@
 // Not provided: handles of other modules (named lookups fail).
 #include <ctime>
 
-#include "layer.h"
+#include "core.h"
 
 // The program's own module for a null name; NULL for any named module, as
 // this layer loads no modules.

@@ -12,7 +12,7 @@
 
 #include <windows.h>
 
-#include "layer.h"
+#include "core.h"
 
 int main(int argc, char **argv) {
     layer::start_process();

@@ -8,7 +8,7 @@
 // Not provided: other displays, CDS_TEST / CDS_UPDATEREGISTRY, refresh-rate
 // matching (dmDisplayFrequency is not compared), changing the desktop for
 // windows that already exist.
-#include "layer.h"
+#include "core.h"
 
 namespace layer {
 

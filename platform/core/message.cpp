@@ -17,7 +17,7 @@
 //   [x] no key-up for the keys still held when the window lost the focus
 // Not provided: WM_CHAR (TranslateMessage makes none), mouse buttons and
 // wheel, GetMessage / PostMessage / SendMessage, WM_PAINT, message hooks.
-#include "layer.h"
+#include "core.h"
 
 namespace {
 

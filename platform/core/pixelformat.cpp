@@ -19,7 +19,7 @@
 
 #include <SDL_opengl.h>
 
-#include "layer.h"
+#include "core.h"
 
 namespace layer {
 

@@ -11,7 +11,7 @@
 #include <emscripten.h>
 
 #include "context.h"
-#include "layer.h"
+#include "browser.h"
 
 // Hands the frame to the page (its onFrame hook) and sleeps until the
 // browser's next animation frame; defined in page.js.

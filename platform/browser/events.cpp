@@ -20,7 +20,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
-#include "layer.h"
+#include "browser.h"
 
 namespace {
 

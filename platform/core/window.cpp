@@ -22,7 +22,7 @@
 #include <strings.h>
 #include <SDL_opengl.h>
 
-#include "layer.h"
+#include "core.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "layer.h"
+#include "core.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 //   [x] wglDeleteContext
 // Not provided: shared display lists (wglShareLists), wglGetProcAddress,
 // wglGetCurrentContext / DC, layer planes, more than one thread.
-#include "layer.h"
+#include "core.h"
 
 // Creates a context for the device context's window, which needs a pixel
 // format. SDL_GL_CreateContext makes the new context current; this restores
