@@ -1,70 +1,57 @@
-// wgl.cpp: pixel formats, rendering contexts and presenting.
+// gl.cpp: the browser backend's pixel formats, contexts and presenting.
 //
 // Provides:
-//   [x] ChoosePixelFormat / SetPixelFormat: format 1, RGBA, double-buffered,
-//       with a depth buffer when one is asked for
-//   [x] wglCreateContext / wglMakeCurrent / wglDeleteContext: a WebGL 2
-//       context on the window's canvas, through the OpenGL subset
-//   [x] SwapBuffers: presents by yielding to the browser until its next
+//   [x] two formats, RGBA and double-buffered, with and without a depth
+//       buffer (a WebGL drawing buffer has one or none)
+//   [x] contexts: a WebGL 2 context on the canvas, through the OpenGL subset
+//   [x] the swap: presents by yielding to the browser until its next
 //       animation frame; the loop resumes from there (Asyncify)
-// Not provided: more than one pixel format, sharing between contexts.
+// Not provided: sharing between contexts.
 #include <emscripten.h>
 
-#include "context.h"
 #include "browser.h"
+#include "context.h"
 
 // Hands the frame to the page (its onFrame hook) and sleeps until the
 // browser's next animation frame; defined in page.js.
 extern "C" void web_present_and_wait(unsigned frame);
 
-int WINAPI ChoosePixelFormat(HDC dc, const PIXELFORMATDESCRIPTOR *pfd) {
-    if (!dc || !pfd || pfd->nSize != sizeof(PIXELFORMATDESCRIPTOR))
-        return 0;
-    if (!(pfd->dwFlags & PFD_SUPPORT_OPENGL) || pfd->iPixelType != PFD_TYPE_RGBA)
-        return 0;
-    return 1;
+const std::vector<layer::pixel_format> &backend::pixel_formats() {
+    static const std::vector<layer::pixel_format> formats = {{true, 32, 24, 0}, {true, 32, 0, 0}};
+    return formats;
 }
 
-BOOL WINAPI SetPixelFormat(HDC dc, int format, const PIXELFORMATDESCRIPTOR *pfd) {
-    if (!dc || format != 1 || dc->pixel_format != 0)
-        return FALSE;
-    dc->pixel_format = format;
-    dc->depth = pfd ? pfd->cDepthBits > 0 : true;
-    return TRUE;
+bool backend::format_offered(int, w32_window *, bool *refused) {
+    if (refused)
+        *refused = false;
+    return true;
 }
 
-HGLRC WINAPI wglCreateContext(HDC dc) {
-    if (!dc || dc->pixel_format == 0)
-        return nullptr;
-    webgl::context *gl = webgl::create_context(layer::kCanvas, dc->depth);
+bool backend::set_pixel_format(w32_window *w, int format) {
+    (void)format;
+    return w->native || create_window(w, format);
+}
+
+void *backend::create_context(w32_window *w) {
+    const bool depth = pixel_formats()[w->pixel_format - 1].depth_bits > 0;
+    // Made, not made current: the current context stays as it was.
+    webgl::context *gl = webgl::create_context(layer::kCanvas, depth);
     if (!gl)
-        return nullptr;
-    return new w32_glrc{gl, dc};
+        return layer::fail("wgl: the browser gives no WebGL 2 context"), nullptr;
+    return gl;
 }
 
-BOOL WINAPI wglMakeCurrent(HDC dc, HGLRC rc) {
-    if (!rc) {
-        webgl::make_current(nullptr);
-        return TRUE;
-    }
-    if (!dc || rc->dc != dc)
-        return FALSE;
-    webgl::make_current(rc->gl);
-    return TRUE;
+bool backend::make_current(w32_window *, void *context) {
+    webgl::make_current(static_cast<webgl::context *>(context));
+    return true;
 }
 
-BOOL WINAPI wglDeleteContext(HGLRC rc) {
-    if (!rc)
-        return FALSE;
-    webgl::destroy_context(rc->gl);
-    delete rc;
-    return TRUE;
+void backend::delete_context(void *context) {
+    webgl::destroy_context(static_cast<webgl::context *>(context));
 }
 
-BOOL WINAPI SwapBuffers(HDC dc) {
+bool backend::swap(w32_window *) {
     static unsigned frames = 0;
-    if (!dc || dc->pixel_format == 0)
-        return FALSE;
     web_present_and_wait(++frames);
-    return TRUE;
+    return true;
 }

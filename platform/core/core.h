@@ -1,17 +1,20 @@
-// layer.h: the private core of our Win32 layer, shared by its source files
-// and by its own tests (never by the program).
+// core.h: the Win32 rules of our layer, the same on every backend: the records
+// behind each handle, the class registry, window lifetime, the message queue,
+// pixel-format bookkeeping, failure reasons and the test seam. Shared by the
+// core's files, the backends (which feed input in through the input calls
+// below) and the layer's own tests; never by the program. Includes neither
+// SDL nor emscripten.
 //
 // Provides:
-//   [x] the one state struct of the layer and the records behind each handle,
+//   [x] the one state struct of the core and the records behind each handle,
 //       each checked by a magic number before use
-//   [x] the failure-injection seam used by win32_testing.h
-//   [x] SDL video start-up with the "no display" rule
-//   [x] the window-free pieces: the posted-message queue, the SDL key to
-//       virtual-key table, the frame metrics of AdjustWindowRectEx, display
-//       mode matching and pixel format scoring
+//   [x] failure reasons ("area: reason") and the failure-injection seam
+//   [x] the input calls a backend makes while it pumps its native events
+//   [x] the window-free pieces: the queue, frame metrics, display-mode
+//       matching and pixel-format scoring
 // Not provided: more than one thread (nothing here is locked).
-#ifndef SHAPESDEMO_PLATFORM_LAYER_H
-#define SHAPESDEMO_PLATFORM_LAYER_H
+#ifndef SHAPESDEMO_PLATFORM_CORE_CORE_H
+#define SHAPESDEMO_PLATFORM_CORE_CORE_H
 
 #include <cstdint>
 #include <deque>
@@ -21,7 +24,6 @@
 #include <vector>
 
 #include <windows.h>
-#include <SDL.h>
 
 #include "win32_testing.h"
 
@@ -52,12 +54,13 @@ struct w32_window {
     int sent_h = -1;
     UINT sent_kind = SIZE_RESTORED;
     int pixel_format = 0;
-    int prepared_format = 0;  // the format the native window was made with
     bool visible = false;
     bool destroying = false;
     bool full_screen = false;  // a popup made after an accepted mode change
-    SDL_DisplayMode mode{};    // that mode
-    SDL_Window *native = nullptr;
+    int mode = -1;             // that mode, an index of the backend's modes
+    std::vector<BYTE> held;    // keys down while the window has the focus
+    std::vector<BYTE> lost;    // keys held when it lost the focus: no key-up
+    void *native = nullptr;    // the backend's window, null until it is made
     w32_dc *dc = nullptr;
 };
 
@@ -69,7 +72,7 @@ struct w32_dc {
 
 struct w32_glrc {
     uint32_t magic;
-    SDL_GLContext context = nullptr;
+    void *context = nullptr;  // the backend's context
     int pixel_format = 0;
 };
 
@@ -81,6 +84,12 @@ constexpr uint32_t glrc_magic = 0x48474c52;      // "HGLR"
 constexpr uint32_t module_magic = 0x4d4f4455;    // "MODU"
 constexpr uint32_t resource_magic = 0x52534352;  // "RSCR"
 
+// The fields of a key message's lParam above its repeat count (bits 0-15).
+constexpr int key_scan_code_shift = 16;      // bits 16-23
+constexpr DWORD key_context_alt = 1u << 29;  // Alt held
+constexpr DWORD key_was_down = 1u << 30;     // previous key state
+constexpr DWORD key_released = 1u << 31;     // transition state
+
 struct window_class {
     std::string name;
     WNDPROC proc = nullptr;
@@ -88,7 +97,7 @@ struct window_class {
     WORD atom = 0;
 };
 
-// One entry of the pixel formats this layer offers (index = position + 1).
+// One pixel format a backend offers (index = position + 1).
 struct pixel_format {
     bool double_buffer;
     int color_bits;  // 16 = 5/6/5, 24 = 8/8/8, 32 = 8/8/8 + 8 alpha
@@ -102,14 +111,6 @@ struct mode_info {
     int height;
     int bits_per_pixel;
     int bytes_per_pixel;
-};
-
-// What the layer learns of the display and its renderer, once: a reset
-// (reset_all) keeps it, as the display outlives what the program made.
-struct display_facts {
-    std::vector<int> format_offered;  // per format: -1 unknown, 0 no, 1 yes
-    int gl_max_width = 0;             // GL_MAX_VIEWPORT_DIMS, once a context was current
-    int gl_max_height = 0;
 };
 
 struct state {
@@ -132,29 +133,29 @@ struct state {
     HWND focus = nullptr;
     bool screensaver_inhibited = false;
     bool screensaver_answer_default = false;  // DefWindowProcA saw the query
-    uint32_t last_screensaver_query = 0;
-    bool mode_accepted = false;
-    SDL_DisplayMode accepted_mode{};
+    DWORD last_screensaver_query = 0;
+    int accepted_mode = -1;  // the backend's mode ChangeDisplaySettingsA took
     PIXELFORMATDESCRIPTOR last_request{};
-    int creating = 0;                  // creation calls under way (creation_call)
-    bool termination_handled = false;  // the signal's close request was made
-    display_facts display;
 };
 
 state &the();
+
+// Sets the reason of the failure being reported ("area: reason"), which the
+// backend also keeps where its own callers look (SDL_GetError natively).
+// Returns -1, as SDL_SetError does, for `return fail(...), value;`.
+int fail(const char *format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+// The reason of the last failure.
+const std::string &last_error();
 
 // Consumes one armed failure of `function`, the Win32 name of the caller,
 // which passes its own __func__ (the name tests give fail_next); when there
 // was one, sets the reason and returns true so the caller returns its Win32
 // failure value.
 bool injected_failure(const char *function);
-
-// Starts SDL video once, on the display the environment names, or on the
-// driver named by SDL_VIDEODRIVER. Fails when neither DISPLAY nor
-// WAYLAND_DISPLAY is set, and when the X display does not open within the
-// bound of x_display_answers.
-bool video_ready();
-bool video_started();
 
 // Drops the record `r` from its owning list.
 template <typename Record>
@@ -173,13 +174,10 @@ HMODULE program_module();
 w32_window *window_of(HWND hwnd);
 w32_dc *dc_of(HDC hdc);
 w32_glrc *glrc_of(HGLRC hglrc);
-w32_window *window_of_native(uint32_t sdl_window_id);
 // The window of a live device context, null when either is not live.
 w32_window *window_of_dc(HDC hdc);
-
-// Sets SDL's error to "`what`: " followed by the error SDL had (the reason
-// of the failure being reported). Returns -1, as SDL_SetError does.
-int set_error_with_reason(const char *what);
+// The window whose native window is `native`, null for none.
+w32_window *window_of_native(const void *native);
 
 // Calls the window procedure of a live window (a "sent" message).
 LRESULT send(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
@@ -190,12 +188,6 @@ void post(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
 // from the latest pointer position when it moved since the last one.
 // Never waits.
 bool take_message(MSG *msg, HWND filter, UINT min, UINT max, bool remove);
-
-// Translates one SDL event into sent and posted messages.
-void translate_event(const SDL_Event &event);
-// Translates SDL's pending events in order, leaving out the key releases SDL
-// makes up when a window loses the keyboard focus.
-void translate_events(const std::vector<SDL_Event> &events);
 // Forgets the pointer position of `hwnd` not yet taken (every window's for
 // null).
 void drop_motion(HWND hwnd);
@@ -209,67 +201,33 @@ HWND set_focus(HWND hwnd);
 // DestroyWindow without the test seam, for the layer's own use.
 BOOL destroy_window(HWND hwnd);
 void query_screensaver(HWND hwnd);
-// DefWindowProcA was handed SC_SCREENSAVE or SC_MONITORPOWER.
-void note_screensaver_default();
+// Asks the active window about the screen saver again when the last question
+// is 30 s old (backends call it as they pump).
+void requery_screensaver();
 
-// Win32 virtual-key codes (VK_*, named here by their suffix) beyond the two
-// the program uses and windows.h names (VK_ESCAPE, VK_F4).
-namespace vk {
-constexpr BYTE back = 0x08;
-constexpr BYTE tab = 0x09;
-constexpr BYTE return_key = 0x0D;  // VK_RETURN, also the keypad's Enter
-constexpr BYTE shift = 0x10;
-constexpr BYTE control = 0x11;
-constexpr BYTE menu = 0x12;  // Alt
-constexpr BYTE pause = 0x13;
-constexpr BYTE capital = 0x14;  // Caps Lock
-constexpr BYTE space = 0x20;
-constexpr BYTE prior = 0x21;  // Page Up
-constexpr BYTE next = 0x22;   // Page Down
-constexpr BYTE end = 0x23;
-constexpr BYTE home = 0x24;
-constexpr BYTE left = 0x25;
-constexpr BYTE up = 0x26;
-constexpr BYTE right = 0x27;
-constexpr BYTE down = 0x28;
-constexpr BYTE snapshot = 0x2C;  // Print Screen
-constexpr BYTE insert = 0x2D;
-constexpr BYTE delete_key = 0x2E;  // VK_DELETE
-constexpr BYTE key_0 = 0x30;       // '0'..'9' are 0x30..0x39
-constexpr BYTE key_a = 0x41;       // 'A'..'Z' are 0x41..0x5A
-constexpr BYTE lwin = 0x5B;
-constexpr BYTE rwin = 0x5C;
-constexpr BYTE apps = 0x5D;
-constexpr BYTE numpad0 = 0x60;  // VK_NUMPAD0..VK_NUMPAD9 in order
-constexpr BYTE multiply = 0x6A;
-constexpr BYTE add = 0x6B;
-constexpr BYTE subtract = 0x6D;
-constexpr BYTE decimal = 0x6E;
-constexpr BYTE divide = 0x6F;
-constexpr BYTE f1 = 0x70;  // VK_F1..VK_F24 in order
-constexpr BYTE f10 = 0x79;
-constexpr BYTE numlock = 0x90;
-constexpr BYTE scroll = 0x91;
-constexpr BYTE oem_1 = 0xBA;  // ;: on a US layout
-constexpr BYTE oem_plus = 0xBB;
-constexpr BYTE oem_comma = 0xBC;
-constexpr BYTE oem_minus = 0xBD;
-constexpr BYTE oem_period = 0xBE;
-constexpr BYTE oem_2 = 0xBF;  // /?
-constexpr BYTE oem_3 = 0xC0;  // `~
-constexpr BYTE oem_4 = 0xDB;  // [{
-constexpr BYTE oem_5 = 0xDC;  // \|
-constexpr BYTE oem_6 = 0xDD;  // ]}
-constexpr BYTE oem_7 = 0xDE;  // '"
-}  // namespace vk
+// ---- Input: what a backend calls while it pumps its native events ---------
 
-// Virtual-key code of an SDL key code, 0 when the key has none.
-struct key_entry {
-    SDL_Keycode key;
-    BYTE vk;
-};
-const std::vector<key_entry> &key_table();
-BYTE vk_from_key(SDL_Keycode key);
+// A key went down (an auto-repeat when `repeat`) or up in `w`, as virtual key
+// `vk` with the native scan code `scan`. Posts WM_(SYS)KEYDOWN / UP; an
+// auto-repeat right behind the same key's queued key-down adds to that
+// message's repeat count instead. A key that was held when the window lost
+// the focus gets no key-up (Win32 sends none to a window without the focus).
+void input_key(HWND w, BYTE vk, bool down, bool repeat, bool alt, int scan);
+// The pointer moved to (x, y) in `w`'s client area with `buttons` (MK_*)
+// held: one WM_MOUSEMOVE of the latest position, made when the queue is
+// otherwise empty.
+void input_mouse_move(HWND w, int x, int y, WPARAM buttons);
+// `w` gained or lost the focus of the display (activation and focus).
+void input_focus(HWND w, bool gained);
+// The user asked `w` to close (its frame's close box): WM_SYSCOMMAND SC_CLOSE.
+void input_close(HWND w);
+// The process was asked to end: every window is asked to close, and with no
+// window WM_QUIT is posted.
+void input_quit();
+// `w`'s client area became `width` x `height` of `kind` (SIZE_*).
+void input_size(HWND w, UINT kind, int width, int height);
+
+// ---- Window-free pieces ---------------------------------------------------
 
 // Frame insets of a window style: how far the window rectangle reaches
 // beyond the client area on each side.
@@ -281,59 +239,9 @@ RECT frame_insets(DWORD style, BOOL menu, DWORD ex_style);
 bool mode_matches(const DEVMODEA &wanted, const mode_info &mode);
 int find_mode(const DEVMODEA &wanted, const std::vector<mode_info> &modes);
 
-// Pixel formats offered by the layer and how far one is from a request
-// (lower is closer; negative when it can never satisfy it).
-const std::vector<pixel_format> &pixel_formats();
+// How far a pixel format is from a request (lower is closer; negative when
+// it can never satisfy it).
 long format_distance(const PIXELFORMATDESCRIPTOR &wanted, const pixel_format &format);
-void set_gl_attributes(const pixel_format &format);
-// Whether the display has a visual for format `index` (1-based), probed once.
-// The probe is the native window of `w` itself, made with that format and
-// kept for SetPixelFormat, when `w` has neither a native window nor a format
-// yet; otherwise a hidden window of its own. Fails, with the reason set, when
-// the X server refused a request of the probe.
-bool offered(int index, w32_window *w = nullptr, bool *refused = nullptr);
-
-// The native window (window.cpp). Destroys a window's native side (SDL
-// window), releasing the GL current state when it was drawn on it.
-void destroy_native(w32_window *w);
-// Creates the native SDL window of `w`, hidden; with a pixel format, as an
-// OpenGL window of that format.
-bool create_native(w32_window *w, const pixel_format *format);
-
-// Reads the largest viewport of the current context (GL_MAX_VIEWPORT_DIMS)
-// and keeps `w`'s native window within it, as a real window's size is
-// bounded; a larger drawable is more than the renderer can take.
-void keep_within_viewport(w32_window *w);
-// The size within those bounds (unchanged before a context was current).
-void clamp_to_viewport(int *width, int *height);
-
-// Makes the SDL cursor follow the display counter.
-void apply_cursor();
-
-// The process as a whole (process.cpp). start_process opens /dev/null on
-// closed standard descriptors and installs the handlers of SIGTERM, SIGINT
-// and SIGHUP; termination_requested is the signal received, 0 for none.
-void start_process();
-int termination_requested();
-// While a real message box is up, a termination signal closes it.
-void set_box_up(bool up);
-// 1 when the X display named by DISPLAY opened within the bound, 0 when
-// DISPLAY is unset, refused or does not answer (SDL_GetError says which).
-// Asked once; the answer is kept.
-int x_display_answers();
-// Installs the layer's X error handlers (again over any handler set since).
-void watch_x_errors();
-// A creation call (pixel format, context): X protocol errors met while one
-// is alive are kept instead of ending the program; refused() makes the
-// call fail with them after waiting for every reply of `window`'s display.
-class creation_call {
-public:
-    creation_call();
-    ~creation_call();
-    creation_call(const creation_call &) = delete;
-    creation_call &operator=(const creation_call &) = delete;
-    bool refused(const char *area, SDL_Window *window) const;
-};
 
 // What is alive now (kept with each recorded message box).
 win32_testing::live_counts live();
@@ -342,4 +250,4 @@ void reset_all();
 
 }  // namespace layer
 
-#endif  // SHAPESDEMO_PLATFORM_LAYER_H
+#endif  // SHAPESDEMO_PLATFORM_CORE_CORE_H

@@ -1,13 +1,14 @@
-// display.cpp: ChangeDisplaySettingsA on SDL's display modes.
+// display.cpp: ChangeDisplaySettingsA on the backend's display modes.
 //
 // Provides:
-//   [x] a mode with CDS_FULLSCREEN (or 0) is accepted only when the first
-//       display has exactly that mode; the next WS_POPUP window is then made
-//       full screen in it (SDL switches the mode when that window shows)
+//   [x] a mode with CDS_FULLSCREEN (or 0) is accepted only when the display
+//       has exactly that mode; the next WS_POPUP window is then made full
+//       screen in it (the backend switches the mode when that window shows)
 //   [x] no mode: back to the desktop mode, full-screen windows leave it
 // Not provided: other displays, CDS_TEST / CDS_UPDATEREGISTRY, refresh-rate
 // matching (dmDisplayFrequency is not compared), changing the desktop for
 // windows that already exist.
+#include "backend.h"
 #include "core.h"
 
 namespace layer {
@@ -36,48 +37,28 @@ int find_mode(const DEVMODEA &wanted, const std::vector<mode_info> &modes) {
 
 }  // namespace layer
 
-namespace {
-
-LONG restore_desktop() {
-    auto &s = layer::the();
-    s.mode_accepted = false;
-    for (auto &w : s.windows)
-        if (w->full_screen && w->native)
-            SDL_SetWindowFullscreen(w->native, 0);
-    return DISP_CHANGE_SUCCESSFUL;
-}
-
-}  // namespace
-
-// Accepts a full-screen mode only when display 0 lists it among its modes
-// (SDL_GetDisplayMode), returning DISP_CHANGE_BADMODE otherwise and
-// DISP_CHANGE_FAILED without a display. NULL restores the desktop mode.
+// Accepts a full-screen mode only when the backend's display lists it among
+// its modes, returning DISP_CHANGE_BADMODE otherwise and DISP_CHANGE_FAILED
+// without a display. NULL restores the desktop mode.
 LONG WINAPI ChangeDisplaySettingsA(DEVMODEA *mode, DWORD flags) {
     if (layer::injected_failure(__func__))
         return DISP_CHANGE_FAILED;
-    if (!mode)
-        return restore_desktop();
-    if (flags != CDS_FULLSCREEN && flags != 0)
-        return SDL_SetError("display: flags 0x%x are not supported", flags), DISP_CHANGE_FAILED;
-    if (!layer::video_ready())
-        return DISP_CHANGE_FAILED;
-    std::vector<layer::mode_info> modes;
-    std::vector<SDL_DisplayMode> sdl_modes;
-    for (int i = 0, n = SDL_GetNumDisplayModes(0); i < n; ++i) {
-        SDL_DisplayMode m;
-        if (SDL_GetDisplayMode(0, i, &m) != 0)
-            continue;
-        sdl_modes.push_back(m);
-        modes.push_back({m.w, m.h, static_cast<int>(SDL_BITSPERPIXEL(m.format)),
-                         static_cast<int>(SDL_BYTESPERPIXEL(m.format))});
-    }
-    const int found = layer::find_mode(*mode, modes);
-    if (found < 0)
-        return SDL_SetError("display: the display has no %ux%u mode of %u bits", mode->dmPelsWidth,
-                            mode->dmPelsHeight, mode->dmBitsPerPel),
-               DISP_CHANGE_BADMODE;
     auto &s = layer::the();
-    s.mode_accepted = true;
-    s.accepted_mode = sdl_modes[found];
+    if (!mode) {
+        s.accepted_mode = -1;
+        backend::use_mode(-1);
+        return DISP_CHANGE_SUCCESSFUL;
+    }
+    if (flags != CDS_FULLSCREEN && flags != 0)
+        return layer::fail("display: flags 0x%x are not supported", flags), DISP_CHANGE_FAILED;
+    if (!backend::start())
+        return DISP_CHANGE_FAILED;
+    const int found = layer::find_mode(*mode, backend::display_modes());
+    if (found < 0)
+        return layer::fail("display: the display has no %ux%u mode of %u bits", mode->dmPelsWidth,
+                           mode->dmPelsHeight, mode->dmBitsPerPel),
+               DISP_CHANGE_BADMODE;
+    s.accepted_mode = found;
+    backend::use_mode(found);
     return DISP_CHANGE_SUCCESSFUL;
 }

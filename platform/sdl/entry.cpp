@@ -12,7 +12,7 @@
 
 #include <windows.h>
 
-#include "core.h"
+#include "sdl.h"
 
 int main(int argc, char **argv) {
     layer::start_process();

@@ -39,7 +39,7 @@
 #include <unistd.h>
 #include <SDL_syswm.h>
 
-#include "core.h"
+#include "sdl.h"
 
 namespace {
 
@@ -147,7 +147,7 @@ int recorded_error = 0;  // the first error of the current creation call
 int recorded_request = 0;
 
 int on_x_error(Display *display, XErrorEvent *e) {
-    if (layer::the().creating > 0) {
+    if (layer::sdl().creating > 0) {
         if (!recorded_error) {
             recorded_error = e->error_code;
             recorded_request = e->request_code;
@@ -287,11 +287,11 @@ void watch_x_errors() {
 }
 
 creation_call::creation_call() {
-    if (the().creating++ == 0)
+    if (sdl().creating++ == 0)
         recorded_error = recorded_request = 0;
 }
 
-creation_call::~creation_call() { --the().creating; }
+creation_call::~creation_call() { --sdl().creating; }
 
 bool creation_call::refused(const char *area, SDL_Window *window) const {
     SDL_SysWMinfo info;
@@ -300,8 +300,8 @@ bool creation_call::refused(const char *area, SDL_Window *window) const {
         XSync(info.info.x11.display, False);
     if (!recorded_error)
         return false;
-    SDL_SetError("%s: the X server refused a request (error %d, request %d)", area, recorded_error,
-                 recorded_request);
+    fail("%s: the X server refused a request (error %d, request %d)", area, recorded_error,
+         recorded_request);
     return true;
 }
 

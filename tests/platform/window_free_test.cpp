@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core.h"
+#include "sdl.h"
 #include "program_descriptor.h"
 #include "win32_testing.h"
 
@@ -208,7 +208,7 @@ TEST(adjust_window_rect, saturates_at_the_limits_of_an_int) {
 
 TEST(pixel_formats, closest_format_is_the_one_asked_for) {
     PIXELFORMATDESCRIPTOR pfd = program_descriptor();
-    const auto &formats = layer::pixel_formats();
+    const auto &formats = backend::pixel_formats();
     const layer::pixel_format *best = nullptr;
     long best_distance = 0;
     for (const auto &f : formats) {
