@@ -5,8 +5,9 @@
 //       buttons; Return picks the first button, Escape or closing the box
 //       answers No (Yes/No) or OK
 //   [x] where no box can be shown (no display, a display that does not
-//       answer, the program asked to end): "caption: text" on standard error
-//       and the default answer
+//       answer, the program asked to end): "caption: text" on standard error,
+//       the layer's reason for the last failure on a line of its own after
+//       it, and the default answer
 //   [x] a box that is up when the program is asked to end closes at once
 //   [x] black and white on screens of 8 bits or less
 //   [x] the test seam's recording and queued answers
@@ -14,6 +15,7 @@
 // flags, help. The owner window only places the box.
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "layer.h"
 
@@ -89,8 +91,21 @@ const SDL_MessageBoxColorScheme *scheme_for_the_screen() {
     return SDL_BITSPERPIXEL(mode.format) <= 8 ? &black_and_white : nullptr;
 }
 
+// The reason SDL's error holds, on one line: a control character (a display
+// name may hold a newline) becomes '?'.
+std::string reason_line() {
+    std::string reason = SDL_GetError();
+    for (char &c : reason)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    return reason;
+}
+
 int box_on_stderr(const char *text, const char *caption, UINT flags) {
+    const std::string reason = reason_line();
     std::fprintf(stderr, "%s: %s\n", caption, text);
+    if (!reason.empty())
+        std::fprintf(stderr, "%s\n", reason.c_str());
     return default_answer(flags);
 }
 
@@ -98,7 +113,8 @@ int box_on_stderr(const char *text, const char *caption, UINT flags) {
 
 // Shows a modal box (SDL_ShowMessageBox, which blocks until answered) and
 // returns IDOK, IDYES or IDNO. A null caption is "Error", as on Win32.
-// Where no box can be shown, writes "caption: text" to standard error and
+// Where no box can be shown, writes "caption: text" to standard error, then
+// the reason of the failure the layer last reported (SDL_GetError), and
 // returns IDOK, or IDNO for a Yes/No box.
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
     if (layer::injected_failure(__func__))

@@ -325,9 +325,14 @@ void create_window_without_display(const char *driver) {
     std::exit(w ? 4 : 3);
 }
 
-void message_box_without_display(UINT flags) {
+// `reason` is the failure the layer reported before the box (none: null).
+void message_box_without_display(UINT flags, const char *reason) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    if (reason)
+        SDL_SetError("%s", reason);
+    else
+        SDL_ClearError();
     std::exit(MessageBoxA(nullptr, "Window Creation Error.", "ERROR", flags));
 }
 
@@ -343,11 +348,28 @@ TEST_F(no_display, window_creation_fails) {
     EXPECT_EXIT(create_window_without_display("offscreen"), ::testing::ExitedWithCode(4), "");
 }
 
-TEST_F(no_display, message_box_goes_to_stderr_with_the_default_answer) {
-    EXPECT_EXIT(message_box_without_display(MB_OK | MB_ICONWARNING),
-                ::testing::ExitedWithCode(IDOK), "ERROR: Window Creation Error.\n");
-    EXPECT_EXIT(message_box_without_display(MB_YESNO | MB_ICONWARNING),
-                ::testing::ExitedWithCode(IDNO), "ERROR: Window Creation Error.\n");
+// The box's line as it is, then the reason on one line of its own.
+TEST_F(no_display, message_box_goes_to_stderr_with_the_reason_and_the_default_answer) {
+    struct row {
+        UINT flags;
+        const char *reason;
+        int answer;
+        const char *printed;  // all of standard error
+    };
+    const row rows[] = {
+        {MB_OK | MB_ICONWARNING, "user: cannot open the display :9999", IDOK,
+         "^ERROR: Window Creation Error\\.\nuser: cannot open the display :9999\n$"},
+        {MB_YESNO | MB_ICONWARNING, "wgl: cannot create a context", IDNO,
+         "^ERROR: Window Creation Error\\.\nwgl: cannot create a context\n$"},
+        {MB_OK, "user: cannot open the display :1\n2\t", IDOK,
+         "^ERROR: Window Creation Error\\.\nuser: cannot open the display :1\\?2\\?\n$"},
+        {MB_OK, nullptr, IDOK, "^ERROR: Window Creation Error\\.\n$"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.reason ? r.reason : "no reason");
+        EXPECT_EXIT(message_box_without_display(r.flags, r.reason),
+                    ::testing::ExitedWithCode(r.answer), r.printed);
+    }
 }
 
 }  // namespace
