@@ -101,8 +101,7 @@ std::string reason_line() {
     return reason;
 }
 
-int box_on_stderr(const char *text, const char *caption, UINT flags) {
-    const std::string reason = reason_line();
+int box_on_stderr(const char *text, const char *caption, UINT flags, const std::string &reason) {
     std::fprintf(stderr, "%s: %s\n", caption, text);
     if (!reason.empty())
         std::fprintf(stderr, "%s\n", reason.c_str());
@@ -114,8 +113,8 @@ int box_on_stderr(const char *text, const char *caption, UINT flags) {
 // Shows a modal box (SDL_ShowMessageBox, which blocks until answered) and
 // returns IDOK, IDYES or IDNO. A null caption is "Error", as on Win32.
 // Where no box can be shown, writes "caption: text" to standard error, then
-// the reason of the failure the layer last reported (SDL_GetError), and
-// returns IDOK, or IDNO for a Yes/No box.
+// the reason of the failure the layer last reported (SDL_GetError when the
+// box was asked for), and returns IDOK, or IDNO for a Yes/No box.
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
     if (layer::injected_failure(__func__))
         return 0;
@@ -123,6 +122,8 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
     caption = caption ? caption : "Error";
     if (layer::the().recording_boxes)
         return recorded_box(owner, text, caption, flags);
+    // The failure being reported, before SDL's box attempts say their own.
+    const std::string reason = reason_line();
 
     const bool yes_no = (flags & button_mask) == MB_YESNO;
     // SDL lays buttons out from the last to the first.
@@ -142,16 +143,16 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
     box.buttons = yes_no ? yes_no_buttons : ok;
     box.colorScheme = scheme_for_the_screen();
     if (!can_show())
-        return box_on_stderr(text, caption, flags);
+        return box_on_stderr(text, caption, flags, reason);
     int button = -1;
     layer::set_box_up(true);
     if (layer::termination_requested()) {
         layer::set_box_up(false);
-        return box_on_stderr(text, caption, flags);
+        return box_on_stderr(text, caption, flags, reason);
     }
     const int shown = SDL_ShowMessageBox(&box, &button);
     layer::set_box_up(false);
     if (shown != 0)
-        return box_on_stderr(text, caption, flags);
+        return box_on_stderr(text, caption, flags, reason);
     return button < 0 ? default_answer(flags) : button;
 }

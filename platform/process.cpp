@@ -12,7 +12,8 @@
 //       of the layer's own that no signal from outside can fire
 //   [x] a process forked by the program (SDL's message box is one) is killed
 //       when the program ends, however it ends, so that no box and no X
-//       client of it stays behind
+//       client of it stays behind; none is started once the program was
+//       asked to end
 //   [x] the X display named by DISPLAY must answer within 5 s, or the calls
 //       that need it fail
 //   [x] SIGPIPE ignored: a write to a lost X server is the lost connection
@@ -212,15 +213,36 @@ void on_fault(int signal, siginfo_t *info, void *context) {
     // A real fault faults again as the handler returns, as before.
 }
 
-void on_fork_prepare() { forking_pid = getpid(); }
+// Around a fork the termination signals wait, so that one arriving then finds
+// the child among the main thread's children (kill_boxes).
+sigset_t termination_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&set, signal);
+    return set;
+}
+
+sigset_t mask_before_fork;
+
+void on_fork_prepare() {
+    const sigset_t set = termination_signals();
+    pthread_sigmask(SIG_BLOCK, &set, &mask_before_fork);
+    forking_pid = getpid();
+}
+
+void on_fork_parent() { pthread_sigmask(SIG_SETMASK, &mask_before_fork, nullptr); }
 
 // In the child of a fork: killed when the thread that forked ends, which for
-// the program's box is the process ending by any signal; when the parent
-// ended before the request was made, the child is not to live on.
+// the program's box is the process ending by any signal. A child forked once
+// the program was asked to end is not to live at all: SDL starts another box
+// program (zenity) when its own box was closed by the termination, and the
+// parent may have ended before the request to be killed with it was made.
 void on_fork_child() {
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != forking_pid)
-        _exit(1);
+    if (termination_signal || getppid() != forking_pid)
+        raise(SIGKILL);  // as kill_boxes would: the box failed, not answered
+    pthread_sigmask(SIG_SETMASK, &mask_before_fork, nullptr);
 }
 
 int on_io_error(Display *) { end_on_lost_display(); }
@@ -298,7 +320,7 @@ void start_process() {
         }
     main_thread = static_cast<sig_atomic_t>(syscall(SYS_gettid));
     program_pid = static_cast<sig_atomic_t>(getpid());
-    pthread_atfork(on_fork_prepare, nullptr, on_fork_child);
+    pthread_atfork(on_fork_prepare, on_fork_parent, on_fork_child);
     make_grace_timer();
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         install_handler(signal, on_termination);

@@ -6,7 +6,9 @@
 #   running         frames being drawn: the window's close path, exit 0
 #   box             the creation box up ("Can't Find A Suitable
 #                   PixelFormat." on an 8-bit screen): exit 0, box gone
-#                   and its process ended
+#                   and its process ended, its text on standard error, and
+#                   no other box program started in its place (SDL falls
+#                   back on zenity, here a stand-in that says it ran)
 #   silent_display  DISPLAY names a server that accepts and never answers:
 #                   exit 0 after the creation error; with SIGNAL "none" the
 #                   wait for it is bounded (5 s) all the same
@@ -28,6 +30,7 @@ cleanup_more() {
   [ -n "$stopped" ] && kill -CONT "$stopped" 2>/dev/null
   [ -n "$listener" ] && kill -9 "$listener" 2>/dev/null
   rm -f "${ready:-}"
+  [ -n "${stand_in:-}" ] && rm -rf "$stand_in"
 }
 
 case "$signal" in
@@ -72,7 +75,10 @@ case "$state" in
     expected=$handled
     ;;
   box)
-    launch
+    stand_in=$(mktemp -d)
+    printf '#!/bin/sh\necho "$*" >>"%s/ran"\nexec sleep 30\n' "$stand_in" >"$stand_in/zenity"
+    chmod +x "$stand_in/zenity"
+    PATH="$stand_in:$PATH" launch
     box=
     for _ in $(seq 200); do
       box=$(box_window ERROR)
@@ -94,6 +100,10 @@ case "$state" in
       runs "$child" && { kill -9 "$child"; fail "the box's process $child still runs"; }
     done
     [ -z "$(box_window ERROR)" ] || fail "the box is still on the screen"
+    [ -e "$stand_in/ran" ] && fail "another box program was started: zenity $(cat "$stand_in/ran")"
+    if [ "$handled" -eq 0 ]; then
+      grep -q "^ERROR: Can't Find A Suitable PixelFormat\.$" "$log" || fail "no creation error on standard error"
+    fi
     expected=$handled
     ;;
   silent_display)
