@@ -63,7 +63,8 @@ void show_cursor(bool visible);
 // The screen saver and display power-down allowed or kept off.
 void allow_screensaver(bool allowed);
 
-// A modal box; IDOK, IDYES or IDNO.
+// A modal box; IDOK, IDYES or IDNO, or 0 when none can be shown (the core
+// then writes it to standard error).
 int message_box(HWND owner, const char *text, const char *caption, UINT flags);
 
 // The display's modes, and the one the next full-screen popup takes

@@ -40,6 +40,8 @@ int fail(const char *format, ...) {
 
 const std::string &last_error() { return error_text(); }
 
+void clear_error() { error_text().clear(); }
+
 bool injected_failure(const char *function) {
     auto &failures = the().failures;
     auto it = failures.find(function);

@@ -148,8 +148,10 @@ int fail(const char *format, ...)
     __attribute__((format(printf, 1, 2)))
 #endif
     ;
-// The reason of the last failure.
+// The reason of the last failure ("" when there was none).
 const std::string &last_error();
+// Forgets it, as at the program's start (tests).
+void clear_error();
 
 // Consumes one armed failure of `function`, the Win32 name of the caller,
 // which passes its own __func__ (the name tests give fail_next); when there

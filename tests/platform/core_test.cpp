@@ -6,6 +6,7 @@
 // tests hold holds on both backends, which share this code.
 #include <climits>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -589,6 +590,41 @@ TEST_F(core, message_boxes_go_to_the_backend_unless_recorded) {
     EXPECT_EQ(boxes[1].answer, IDNO);
     EXPECT_EQ(boxes[2].flags, static_cast<UINT>(0x10));
     EXPECT_EQ(recording::the().boxes.size(), 2u) << "a recorded box was shown";
+}
+
+// A backend that can show no box (0): the core writes the box's line and the
+// reason of the layer's last failure, on one line of its own, to standard
+// error, and gives the default answer.
+void box_the_backend_cannot_show(UINT flags, const char *reason) {
+    recording::the().box_answer = 0;
+    layer::clear_error();
+    if (reason)
+        layer::fail("%s", reason);
+    std::exit(MessageBoxA(nullptr, "Window Creation Error.", "ERROR", flags));
+}
+
+TEST_F(core, a_box_the_backend_cannot_show_goes_to_stderr_with_the_reason) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct row {
+        UINT flags;
+        const char *reason;  // of the last failure, none: null
+        int answer;
+        const char *printed;  // all of standard error
+    };
+    const row rows[] = {
+        {MB_OK | MB_ICONWARNING, "user: cannot open the display :9999", IDOK,
+         "^ERROR: Window Creation Error\\.\nuser: cannot open the display :9999\n$"},
+        {MB_YESNO | MB_ICONWARNING, "wgl: cannot create a context", IDNO,
+         "^ERROR: Window Creation Error\\.\nwgl: cannot create a context\n$"},
+        {MB_OK, "user: cannot open the display :1\n2\t", IDOK,
+         "^ERROR: Window Creation Error\\.\nuser: cannot open the display :1\\?2\\?\n$"},
+        {MB_OK, nullptr, IDOK, "^ERROR: Window Creation Error\\.\n$"},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.reason ? r.reason : "no reason");
+        EXPECT_EXIT(box_the_backend_cannot_show(r.flags, r.reason),
+                    ::testing::ExitedWithCode(r.answer), r.printed);
+    }
 }
 
 using seam = core;

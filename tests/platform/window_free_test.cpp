@@ -117,9 +117,18 @@ void create_window_without_display(const char *driver) {
     std::exit(w ? 4 : 3);
 }
 
-void message_box_without_display(UINT flags) {
+// The program's path with no display: the window fails, and the box that
+// says so has nowhere to go but standard error, with the failure's reason.
+void failure_box_without_display(UINT flags) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    layer::clear_error();
+    const WNDCLASSA wc = class_named("OpenGL");
+    RegisterClassA(&wc);
+    if (CreateWindowExA(0, "OpenGL", "t", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                        GetModuleHandleA(nullptr), nullptr))
+        std::exit(100);
     std::exit(MessageBoxA(nullptr, "Window Creation Error.", "ERROR", flags));
 }
 
@@ -135,11 +144,16 @@ TEST_F(no_display, window_creation_fails) {
     EXPECT_EXIT(create_window_without_display("offscreen"), ::testing::ExitedWithCode(4), "");
 }
 
-TEST_F(no_display, message_box_goes_to_stderr_with_the_default_answer) {
-    EXPECT_EXIT(message_box_without_display(MB_OK | MB_ICONWARNING),
-                ::testing::ExitedWithCode(IDOK), "ERROR: Window Creation Error.\n");
-    EXPECT_EXIT(message_box_without_display(MB_YESNO | MB_ICONWARNING),
-                ::testing::ExitedWithCode(IDNO), "ERROR: Window Creation Error.\n");
+// The box's line, then the reason of the window's failure on a line of its
+// own, and the default answer.
+TEST_F(no_display, message_box_goes_to_stderr_with_the_reason_and_the_default_answer) {
+    const char *printed =
+        "^ERROR: Window Creation Error\\.\nuser: no display: DISPLAY and WAYLAND_DISPLAY are "
+        "unset\n$";
+    EXPECT_EXIT(failure_box_without_display(MB_OK | MB_ICONWARNING),
+                ::testing::ExitedWithCode(IDOK), printed);
+    EXPECT_EXIT(failure_box_without_display(MB_YESNO | MB_ICONWARNING),
+                ::testing::ExitedWithCode(IDNO), printed);
 }
 
 }  // namespace
