@@ -37,7 +37,9 @@ done
 # (/usr/local/man is a link to /usr/local/share/man.)
 [ "$(readlink -f "$(man -w shapesdemo 2>/dev/null)")" = /usr/local/share/man/man6/shapesdemo.6.gz ] \
   && ok "man finds shapesdemo(6) under /usr/local" || bad "man does not find shapesdemo(6): $(man -w shapesdemo 2>&1)"
-if cmake --build build --target uninstall >/tmp/uninstall.log 2>&1; then ok "uninstall target ran"; else
+# The build directory is the route's own: the one its install line names.
+route_build=$(sed -n 's/^cmake --install \([^ ]*\).*/\1/p' /src/route-2.sh | head -n1)
+if cmake --build "${route_build:-build}" --target uninstall >/tmp/uninstall.log 2>&1; then ok "uninstall target ran"; else
   bad "uninstall target"; tail -10 /tmp/uninstall.log; fi
 after=$(find /usr/local | sort)
 [ "$before" = "$after" ] && ok "/usr/local as before the install" \

@@ -15,7 +15,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/preset.sh"
 build=$(preset_dir install)
 
-"$root/scripts/deps.sh" desktop-file-utils imagemagick python3 appstream man-db
+"$root/scripts/deps.sh" install
 preset_build install
 
 . "$root/tests/windows/check.sh"

@@ -20,7 +20,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(preset_dir package)
 [ "$(id -u)" -eq 0 ] || { echo "package-check: run as root (mmdebstrap and chroot)" >&2; exit 2; }
 
-"$root/scripts/deps.sh" dpkg-dev file lintian appstream mmdebstrap imagemagick
+"$root/scripts/deps.sh" package
 preset_build package
 rm -rf "$build/packages"
 cpack --config "$build/CPackConfig.cmake" -B "$build/packages"

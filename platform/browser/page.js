@@ -30,8 +30,9 @@ mergeInto(LibraryManager.library, {
     document.querySelector(UTF8ToString(canvas)).style.visibility = visible ? 'visible' : 'hidden';
   },
 
+  // Focus alone: the page does not scroll to the canvas.
   web_focus_canvas: function(canvas) {
-    document.querySelector(UTF8ToString(canvas)).focus();
+    document.querySelector(UTF8ToString(canvas)).focus({preventScroll: true});
   },
 
   web_show_cursor: function(canvas, visible) {

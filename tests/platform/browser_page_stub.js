@@ -21,7 +21,8 @@
     },
   });
   var canvas = {
-    id: 'canvas', nodeName: 'CANVAS', width: 0, height: 0, style: {},
+    id: 'canvas', nodeName: 'CANVAS', width: 0, height: 0,
+    style: {setProperty: function(name, value) { this[name] = value; }},
     getContext: function(kind) { return kind === 'webgl2' ? gl : null; },
     addEventListener: function() {}, removeEventListener: function() {},
     getBoundingClientRect: function() { return {left: 0, top: 0, width: this.width, height: this.height}; },
