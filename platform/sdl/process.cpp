@@ -8,18 +8,25 @@
 //   [x] SIGTERM, SIGINT and SIGHUP: a close request to every window, read by
 //       PeekMessageA; a message box that is up is closed at once and no other
 //       is shown; the program is ended with 1 if it has not ended 3 s later
-//       (it is blocked on a display that does not answer)
+//       (it is blocked on a display that does not answer), timed by a timer
+//       of the layer's own that no signal from outside can fire
+//   [x] a process forked by the program (SDL's message box is one) is killed
+//       when the program ends, however it ends, so that no box and no X
+//       client of it stays behind; none is started once the program was
+//       asked to end
 //   [x] the X display named by DISPLAY must answer within 5 s, or the calls
 //       that need it fail
 //   [x] SIGPIPE ignored: a write to a lost X server is the lost connection
 //   [x] X protocol errors during a creation call become that call's failure;
 //       a lost X connection ends the program with 1 at once, without running
 //       exit handlers while the GL driver's threads still run, also when the
-//       driver faults on the lost connection
-// Not provided: other signals keep their default action (SIGALRM is the
-// layer's own once a termination signal came, SIGSEGV is passed on unless
-// the display is lost).
+//       driver faults on the lost connection; it is said once, by the
+//       program alone (not by its box's process, which meets the loss too)
+// Not provided: other signals keep their default action (SIGSEGV is passed
+// on unless the display is lost; one sent by another process always is).
 #include <signal.h>
+#include <time.h>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -34,12 +41,14 @@
 #include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #include <SDL_syswm.h>
 
-#include "layer.h"
+#include "sdl.h"
 
 namespace {
 
@@ -53,6 +62,16 @@ constexpr int display_refusal_ms = 1000;
 volatile sig_atomic_t termination_signal = 0;
 volatile sig_atomic_t box_is_up = 0;
 volatile sig_atomic_t main_thread = 0;
+volatile sig_atomic_t program_pid = 0;
+// The process that is forking, kept by the fork's prepare handler for its
+// child to compare its parent with.
+volatile sig_atomic_t forking_pid = 0;
+// Set by the first thread that ends the program on a lost display.
+std::atomic<bool> ending_on_lost_display{false};
+// The timer of the termination grace; grace_timer_made is false when the
+// system had none to give, and the grace then falls back on alarm().
+timer_t grace_timer;
+bool grace_timer_made = false;
 // The descriptor of the layer's own connection to the X display, kept open
 // to tell a lost display from other faults; -1 before it is made.
 volatile sig_atomic_t watch_fd = -1;
@@ -109,35 +128,121 @@ bool display_lost(int wait_ms) {
     return (p.revents & (POLLHUP | POLLERR)) != 0 || recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
 }
 
+// The program's threads (the GL driver's among them) and the box's process,
+// forked with the program's X error handlers, may all meet the loss: the
+// program's first thread to meet it says so and ends it; a box's process
+// ends silently, and other threads wait for the end.
 [[noreturn]] void end_on_lost_display() {
+    if (getpid() != program_pid)
+        _exit(1);
+    if (ending_on_lost_display.exchange(true))
+        for (;;)
+            pause();
     kill_boxes();
     write_error("display: the X connection was lost\n");
     _exit(1);
 }
 
-void on_termination(int signal) {
-    if (termination_signal)
-        return;
-    termination_signal = signal;
-    if (box_is_up)
-        kill_boxes();
-    alarm(termination_grace_s);
-}
-
-void on_grace_over(int) {
+[[noreturn]] void end_after_grace() {
     kill_boxes();
     write_error("user: the program did not end within 3 s of the termination request\n");
     _exit(1);
 }
 
+void on_grace_timer(sigval) { end_after_grace(); }
+
+void on_grace_alarm(int) { end_after_grace(); }
+
+void install_handler(int signal, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signal, &action, nullptr);
+}
+
+// The grace's timer notifies a thread of its own, so SIGALRM keeps whatever
+// action the program was started with.
+void make_grace_timer() {
+    sigevent event{};
+    event.sigev_notify = SIGEV_THREAD;
+    event.sigev_notify_function = on_grace_timer;
+    grace_timer_made = timer_create(CLOCK_MONOTONIC, &event, &grace_timer) == 0;
+}
+
+void start_grace() {
+    if (grace_timer_made) {
+        itimerspec in{};
+        in.it_value.tv_sec = termination_grace_s;
+        if (timer_settime(grace_timer, 0, &in, nullptr) == 0)
+            return;
+    }
+    install_handler(SIGALRM, on_grace_alarm);
+    alarm(termination_grace_s);
+}
+
+// In the program: the close request, and the grace. In a box's process,
+// which a signal to the whole process group reaches too: the signal's own
+// action, as the box has nothing to close.
+void on_termination(int signal) {
+    if (getpid() != program_pid) {
+        ::signal(signal, SIG_DFL);
+        raise(signal);
+        return;
+    }
+    if (termination_signal)
+        return;
+    termination_signal = signal;
+    if (box_is_up)
+        kill_boxes();
+    start_grace();
+}
+
 // Mesa's GLX reads the replies of a lost connection as if they had come and
-// faults on them; that is a lost display, not a fault of the program.
+// faults on them; that is a lost display, not a fault of the program. A
+// SIGSEGV another process sent is no fault at all: it takes the action it
+// had before, at once.
 void on_fault(int signal, siginfo_t *info, void *context) {
-    (void)info;
     (void)context;
-    if (display_lost(250))
+    const bool sent = info && info->si_code <= 0;  // SI_USER, SI_QUEUE, SI_TKILL
+    if (!sent && display_lost(250))
         end_on_lost_display();
-    sigaction(signal, &previous_fault_action, nullptr);  // fault again, as before
+    sigaction(signal, &previous_fault_action, nullptr);
+    if (sent)
+        raise(signal);  // delivered as the handler returns
+    // A real fault faults again as the handler returns, as before.
+}
+
+// Around a fork the termination signals wait, so that one arriving then finds
+// the child among the main thread's children (kill_boxes).
+sigset_t termination_signals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&set, signal);
+    return set;
+}
+
+sigset_t mask_before_fork;
+
+void on_fork_prepare() {
+    const sigset_t set = termination_signals();
+    pthread_sigmask(SIG_BLOCK, &set, &mask_before_fork);
+    forking_pid = getpid();
+}
+
+void on_fork_parent() { pthread_sigmask(SIG_SETMASK, &mask_before_fork, nullptr); }
+
+// In the child of a fork: killed when the thread that forked ends, which for
+// the program's box is the process ending by any signal. A child forked once
+// the program was asked to end is not to live at all: SDL starts another box
+// program (zenity) when its own box was closed by the termination, and the
+// parent may have ended before the request to be killed with it was made.
+void on_fork_child() {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (termination_signal || getppid() != forking_pid)
+        raise(SIGKILL);  // as kill_boxes would: the box failed, not answered
+    pthread_sigmask(SIG_SETMASK, &mask_before_fork, nullptr);
 }
 
 int on_io_error(Display *) { end_on_lost_display(); }
@@ -147,7 +252,7 @@ int recorded_error = 0;  // the first error of the current creation call
 int recorded_request = 0;
 
 int on_x_error(Display *display, XErrorEvent *e) {
-    if (layer::the().creating > 0) {
+    if (layer::sdl().creating > 0) {
         if (!recorded_error) {
             recorded_error = e->error_code;
             recorded_request = e->request_code;
@@ -155,14 +260,6 @@ int on_x_error(Display *display, XErrorEvent *e) {
         return 0;
     }
     return default_error_handler ? default_error_handler(display, e) : 0;
-}
-
-void install_handler(int signal, void (*handler)(int)) {
-    struct sigaction action {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(signal, &action, nullptr);
 }
 
 // True when DISPLAY names a local display (":N", ":N.S", "unix:N") whose
@@ -222,9 +319,11 @@ void start_process() {
             }
         }
     main_thread = static_cast<sig_atomic_t>(syscall(SYS_gettid));
+    program_pid = static_cast<sig_atomic_t>(getpid());
+    pthread_atfork(on_fork_prepare, on_fork_parent, on_fork_child);
+    make_grace_timer();
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         install_handler(signal, on_termination);
-    install_handler(SIGALRM, on_grace_over);
     // A write to a server that went away must be the lost connection Xlib
     // reports, not a death by SIGPIPE.
     signal(SIGPIPE, SIG_IGN);
@@ -287,11 +386,11 @@ void watch_x_errors() {
 }
 
 creation_call::creation_call() {
-    if (the().creating++ == 0)
+    if (sdl().creating++ == 0)
         recorded_error = recorded_request = 0;
 }
 
-creation_call::~creation_call() { --the().creating; }
+creation_call::~creation_call() { --sdl().creating; }
 
 bool creation_call::refused(const char *area, SDL_Window *window) const {
     SDL_SysWMinfo info;
@@ -300,8 +399,8 @@ bool creation_call::refused(const char *area, SDL_Window *window) const {
         XSync(info.info.x11.display, False);
     if (!recorded_error)
         return false;
-    SDL_SetError("%s: the X server refused a request (error %d, request %d)", area, recorded_error,
-                 recorded_request);
+    fail("%s: the X server refused a request (error %d, request %d)", area, recorded_error,
+         recorded_request);
     return true;
 }
 

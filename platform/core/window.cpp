@@ -9,10 +9,10 @@
 //   [x] CreateWindowExA: WM_CREATE then WM_SIZE with the client size
 //   [x] DestroyWindow, ShowWindow, SetForegroundWindow, SetFocus
 //   [x] GetDC / ReleaseDC: one device context per window (CS_OWNDC style)
-//   [x] the native SDL window of a window, made hidden when the window gets
-//       its pixel format (SetPixelFormat, or the probe of ChoosePixelFormat:
-//       an OpenGL window with that format's attributes) or is shown without
-//       one (a plain window), not by CreateWindowExA
+//   [x] the backend's native window of a window, made hidden when the window
+//       gets its pixel format (SetPixelFormat, or the backend's probe in
+//       ChoosePixelFormat) or is shown without one (a plain window), not by
+//       CreateWindowExA
 // Not provided: child windows, menus, CREATESTRUCT (WM_CREATE gets lParam 0),
 // WM_NCCREATE / WM_MOVE / WM_GETMINMAXINFO, the screen DC (GetDC(NULL)),
 // CW_USEDEFAULT.
@@ -20,9 +20,9 @@
 #include <cstdint>
 
 #include <strings.h>
-#include <SDL_opengl.h>
 
-#include "layer.h"
+#include "backend.h"
+#include "core.h"
 
 namespace {
 
@@ -79,9 +79,9 @@ WORD WINAPI RegisterClassA(const WNDCLASSA *wc) {
     if (layer::injected_failure(__func__))
         return 0;
     if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || !*wc->lpszClassName)
-        return SDL_SetError("user: RegisterClassA needs a window procedure and a name"), 0;
+        return layer::fail("user: RegisterClassA needs a window procedure and a name"), 0;
     if (find_class(wc->lpszClassName))
-        return SDL_SetError("user: class \"%s\" is already registered", wc->lpszClassName), 0;
+        return layer::fail("user: class \"%s\" is already registered", wc->lpszClassName), 0;
     auto &s = layer::the();
     s.classes.push_back(
         {wc->lpszClassName, wc->lpfnWndProc, program_or(wc->hInstance), s.next_atom++});
@@ -95,10 +95,10 @@ BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE instance) {
         return FALSE;
     layer::window_class *c = name ? find_class(name) : nullptr;
     if (!c || c->instance != program_or(instance))
-        return SDL_SetError("user: class \"%s\" is not registered", name ? name : ""), FALSE;
+        return layer::fail("user: class \"%s\" is not registered", name ? name : ""), FALSE;
     for (const auto &w : layer::the().windows)
         if (strcasecmp(w->class_name.c_str(), c->name.c_str()) == 0)
-            return SDL_SetError("user: class \"%s\" still has windows", name), FALSE;
+            return layer::fail("user: class \"%s\" still has windows", name), FALSE;
     auto &classes = layer::the().classes;
     classes.erase(classes.begin() + (c - classes.data()));
     return TRUE;
@@ -111,7 +111,7 @@ BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_sty
     if (layer::injected_failure(__func__))
         return FALSE;
     if (!rect)
-        return SDL_SetError("user: AdjustWindowRectEx needs a rectangle"), FALSE;
+        return layer::fail("user: AdjustWindowRectEx needs a rectangle"), FALSE;
     // The sides are kept so that the width and the height still fit in an
     // int: callers subtract them.
     const RECT in = layer::frame_insets(style, menu, ex_style);
@@ -137,11 +137,16 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
         return nullptr;
     const layer::window_class *c = class_name ? find_class(class_name) : nullptr;
     if (!c)
-        return SDL_SetError("user: class \"%s\" is not registered", class_name ? class_name : ""),
+        return layer::fail("user: class \"%s\" is not registered", class_name ? class_name : ""),
                nullptr;
     if (parent || menu)
-        return SDL_SetError("user: child windows and menus are not supported"), nullptr;
-    if (!layer::video_ready())
+        return layer::fail("user: child windows and menus are not supported"), nullptr;
+    const int limit = backend::window_limit();
+    if (limit > 0 && static_cast<int>(layer::the().windows.size()) >= limit)
+        return layer::fail("user: no more than %d window%s at a time", limit,
+                           limit == 1 ? "" : "s"),
+               nullptr;
+    if (!backend::start())
         return nullptr;
 
     auto &s = layer::the();
@@ -155,30 +160,33 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
     // Win32 keeps a new window within the largest size a user could drag it
     // to, about the screen's; here the client area is at most the desktop's.
     const RECT in = layer::frame_insets(style, FALSE, ex_style);
-    SDL_Rect desktop{0, 0, 0, 0};
-    if (SDL_GetDisplayBounds(0, &desktop) != 0 || desktop.w <= 0 || desktop.h <= 0)
-        desktop.w = desktop.h = static_cast<int>(coordinate_limit);
+    int desktop_w = 0, desktop_h = 0;
+    if (!backend::desktop_size(&desktop_w, &desktop_h) || desktop_w <= 0 || desktop_h <= 0)
+        desktop_w = desktop_h = static_cast<int>(coordinate_limit);
     w->client_x = clamped(int64_t{x} + in.left, -coordinate_limit, coordinate_limit);
     w->client_y = clamped(int64_t{y} + in.top, -coordinate_limit, coordinate_limit);
-    w->client_w = clamped(int64_t{width} - in.left - in.right, 0, desktop.w);
-    w->client_h = clamped(int64_t{height} - in.top - in.bottom, 0, desktop.h);
-    if ((style & WS_POPUP) && s.mode_accepted) {
-        w->full_screen = true;
-        w->mode = s.accepted_mode;
-        w->client_x = w->client_y = 0;
-        w->client_w = s.accepted_mode.w;
-        w->client_h = s.accepted_mode.h;
+    w->client_w = clamped(int64_t{width} - in.left - in.right, 0, desktop_w);
+    w->client_h = clamped(int64_t{height} - in.top - in.bottom, 0, desktop_h);
+    if ((style & WS_POPUP) && s.accepted_mode >= 0) {
+        const auto modes = backend::display_modes();
+        if (s.accepted_mode < static_cast<int>(modes.size())) {
+            w->full_screen = true;
+            w->mode = s.accepted_mode;
+            w->client_x = w->client_y = 0;
+            w->client_w = modes[s.accepted_mode].width;
+            w->client_h = modes[s.accepted_mode].height;
+        }
     }
     HWND hwnd = w.get();
     s.windows.push_back(std::move(w));
 
     if (layer::send(hwnd, WM_CREATE, 0, 0) == -1) {
         layer::destroy_window(hwnd);
-        return SDL_SetError("user: the window procedure refused WM_CREATE"), nullptr;
+        return layer::fail("user: the window procedure refused WM_CREATE"), nullptr;
     }
     w32_window *rec = layer::window_of(hwnd);
     if (!rec)
-        return SDL_SetError("user: the window was destroyed during its creation"), nullptr;
+        return layer::fail("user: the window was destroyed during its creation"), nullptr;
     layer::report_size(rec, SIZE_RESTORED, rec->client_w, rec->client_h);
     return layer::window_of(hwnd) ? hwnd : nullptr;
 }
@@ -195,7 +203,7 @@ BOOL WINAPI DestroyWindow(HWND hwnd) {
 BOOL layer::destroy_window(HWND hwnd) {
     w32_window *w = layer::window_of(hwnd);
     if (!w)
-        return SDL_SetError("user: DestroyWindow of an invalid window"), FALSE;
+        return layer::fail("user: DestroyWindow of an invalid window"), FALSE;
     if (w->destroying)
         return TRUE;
     w->destroying = true;
@@ -208,52 +216,52 @@ BOOL layer::destroy_window(HWND hwnd) {
     layer::drop_motion(hwnd);
     if (w->dc)
         layer::erase_record(s.dcs, w->dc);
-    layer::destroy_native(w);
+    backend::destroy_window(w);
     layer::erase_record(s.windows, w);
     return TRUE;
 }
 
 // Shows (sending WM_SHOWWINDOW, then activating it) or hides the window.
 // Returns whether it was visible before. A window without a pixel format gets
-// a plain native window here. SDL_ShowWindow waits until the window is mapped.
+// a plain native window here.
 BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
     if (layer::injected_failure(__func__))
         return FALSE;
     w32_window *w = layer::window_of(hwnd);
     if (!w)
-        return SDL_SetError("user: ShowWindow of an invalid window"), FALSE;
+        return layer::fail("user: ShowWindow of an invalid window"), FALSE;
     const BOOL was_visible = w->visible;
     if (cmd == SW_HIDE) {
         if (w->visible) {
             layer::send(hwnd, WM_SHOWWINDOW, FALSE, 0);
             if (w->native)
-                SDL_HideWindow(w->native);
+                backend::show_window(w, false);
             w->visible = false;
             layer::deactivate(hwnd);
         }
         return was_visible;
     }
-    if (!w->native && !layer::create_native(w, nullptr))
+    if (!w->native && !backend::create_window(w, 0))
         return was_visible;
     if (!w->visible) {
         layer::send(hwnd, WM_SHOWWINDOW, TRUE, 0);
         if (!(w = layer::window_of(hwnd)))
             return was_visible;
-        SDL_ShowWindow(w->native);
+        backend::show_window(w, true);
         w->visible = true;
     }
     layer::activate(hwnd);
     return was_visible;
 }
 
-// Raises and activates the window (SDL_RaiseWindow). TRUE when it is visible.
+// Raises and activates the window. TRUE when it is visible.
 BOOL WINAPI SetForegroundWindow(HWND hwnd) {
     if (layer::injected_failure(__func__))
         return FALSE;
     w32_window *w = layer::window_of(hwnd);
     if (!w || !w->visible)
-        return SDL_SetError("user: SetForegroundWindow needs a visible window"), FALSE;
-    SDL_RaiseWindow(w->native);
+        return layer::fail("user: SetForegroundWindow needs a visible window"), FALSE;
+    backend::raise_window(w);
     layer::activate(hwnd);
     return TRUE;
 }
@@ -265,7 +273,7 @@ HWND WINAPI SetFocus(HWND hwnd) {
     if (layer::injected_failure(__func__))
         return nullptr;
     if (hwnd && !layer::window_of(hwnd))
-        return SDL_SetError("user: SetFocus of an invalid window"), nullptr;
+        return layer::fail("user: SetFocus of an invalid window"), nullptr;
     return layer::set_focus(hwnd);
 }
 
@@ -276,7 +284,7 @@ HDC WINAPI GetDC(HWND hwnd) {
         return nullptr;
     w32_window *w = layer::window_of(hwnd);
     if (!w)
-        return SDL_SetError("gdi: GetDC needs a window of this program"), nullptr;
+        return layer::fail("gdi: GetDC needs a window of this program"), nullptr;
     if (!w->dc) {
         auto dc = std::make_unique<w32_dc>();
         dc->magic = layer::dc_magic;
@@ -296,7 +304,7 @@ int WINAPI ReleaseDC(HWND hwnd, HDC hdc) {
     w32_dc *dc = layer::dc_of(hdc);
     w32_window *w = layer::window_of(hwnd);
     if (!dc || !w || dc->window != hwnd)
-        return SDL_SetError("gdi: ReleaseDC of a context not of that window"), 0;
+        return layer::fail("gdi: ReleaseDC of a context not of that window"), 0;
     if (--dc->uses > 0)
         return 1;
     w->dc = nullptr;
@@ -306,68 +314,17 @@ int WINAPI ReleaseDC(HWND hwnd, HDC hdc) {
 
 namespace layer {
 
-bool create_native(w32_window *w, const pixel_format *format) {
-    Uint32 flags = SDL_WINDOW_HIDDEN;
-    if (format) {
-        set_gl_attributes(*format);
-        flags |= SDL_WINDOW_OPENGL;
-    }
-    if (w->style & WS_THICKFRAME)
-        flags |= SDL_WINDOW_RESIZABLE;
-    if ((w->style & WS_CAPTION) != WS_CAPTION)
-        flags |= SDL_WINDOW_BORDERLESS;
-    if (w->full_screen)
-        flags |= SDL_WINDOW_FULLSCREEN;
-    w->native = SDL_CreateWindow(w->title.c_str(), w->client_x, w->client_y,
-                                 SDL_max(1, w->client_w), SDL_max(1, w->client_h), flags);
-    if (!w->native)
-        return set_error_with_reason("user: cannot make the native window"), false;
-    if (w->full_screen)
-        SDL_SetWindowDisplayMode(w->native, &w->mode);
-    return true;
-}
-
-void destroy_native(w32_window *w) {
-    if (!w->native)
-        return;
-    if (SDL_GL_GetCurrentWindow() == w->native)
-        SDL_GL_MakeCurrent(nullptr, nullptr);
-    SDL_DestroyWindow(w->native);
-    w->native = nullptr;
-    w->prepared_format = 0;
-}
-
-void keep_within_viewport(w32_window *w) {
-    GLint dims[2] = {0, 0};
-    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
-    if (dims[0] <= 0 || dims[1] <= 0)
-        return;
-    auto &s = the();
-    s.display.gl_max_width = dims[0];
-    s.display.gl_max_height = dims[1];
-    SDL_SetWindowMaximumSize(w->native, dims[0], dims[1]);
-    int width = 0, height = 0;
-    SDL_GetWindowSize(w->native, &width, &height);
-    if (width > dims[0] || height > dims[1])
-        SDL_SetWindowSize(w->native, SDL_min(width, dims[0]), SDL_min(height, dims[1]));
-}
-
-void clamp_to_viewport(int *width, int *height) {
-    const auto &s = the();
-    if (s.display.gl_max_width > 0)
-        *width = SDL_min(*width, s.display.gl_max_width);
-    if (s.display.gl_max_height > 0)
-        *height = SDL_min(*height, s.display.gl_max_height);
-}
-
 HWND set_focus(HWND hwnd) {
     auto &s = the();
     HWND old = s.focus;
     if (old == hwnd)
         return old;
     s.focus = hwnd;
-    if (old && window_of(old))
+    if (w32_window *w = window_of(old)) {
+        w->lost.insert(w->lost.end(), w->held.begin(), w->held.end());
+        w->held.clear();
         send(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(hwnd), 0);
+    }
     if (hwnd)
         send(hwnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(old), 0);
     return old;
@@ -400,9 +357,14 @@ void deactivate(HWND hwnd) {
         s.focus = nullptr;
         send(hwnd, WM_KILLFOCUS, 0, 0);
     }
+    // Keys held now get no key-up: Win32 sends none to a window that has
+    // lost the focus.
+    if (w32_window *w = window_of(hwnd)) {
+        w->lost.insert(w->lost.end(), w->held.begin(), w->held.end());
+        w->held.clear();
+    }
     s.screensaver_inhibited = false;
-    if (video_started())
-        SDL_EnableScreenSaver();
+    backend::allow_screensaver(true);
 }
 
 }  // namespace layer

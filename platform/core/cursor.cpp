@@ -3,27 +3,21 @@
 //
 // Provides:
 //   [x] ShowCursor: the display counter; the pointer is hidden over the
-//       program's windows while it is negative (SDL_ShowCursor)
+//       program's windows while it is negative
 //   [x] LoadIconA(NULL, IDI_WINLOGO), LoadCursorA(NULL, IDC_ARROW): handles of
-//       the system's own icon and arrow (SDL's default pointer is the arrow)
+//       the system's own icon and arrow (the backends' default pointer)
 //   [x] the screen saver: while a window is active it is asked with
 //       WM_SYSCOMMAND SC_SCREENSAVE and SC_MONITORPOWER (on activation and
 //       every 30 s); when it does not hand them to DefWindowProcA the screen
-//       saver and display power-down stay off (SDL_DisableScreenSaver)
+//       saver and display power-down stay off
 // Not provided: icon and cursor resources of the program, other system icons
 // and cursors, SetCursor, class cursors other than the arrow.
 #include <cstring>
 
-#include "layer.h"
+#include "backend.h"
+#include "core.h"
 
 namespace layer {
-
-void apply_cursor() {
-    if (video_started())
-        SDL_ShowCursor(the().cursor_counter >= 0 ? SDL_ENABLE : SDL_DISABLE);
-}
-
-void note_screensaver_default() { the().screensaver_answer_default = true; }
 
 void query_screensaver(HWND hwnd) {
     auto &s = the();
@@ -38,12 +32,7 @@ void query_screensaver(HWND hwnd) {
         refused = refused || !s.screensaver_answer_default;
     }
     s.screensaver_inhibited = refused;
-    if (video_started()) {
-        if (refused)
-            SDL_DisableScreenSaver();
-        else
-            SDL_EnableScreenSaver();
-    }
+    backend::allow_screensaver(!refused);
 }
 
 }  // namespace layer
@@ -53,7 +42,7 @@ void query_screensaver(HWND hwnd) {
 int WINAPI ShowCursor(BOOL show) {
     auto &s = layer::the();
     s.cursor_counter += show ? 1 : -1;
-    layer::apply_cursor();
+    backend::show_cursor(s.cursor_counter >= 0);
     return s.cursor_counter;
 }
 
@@ -65,8 +54,8 @@ static Handle system_resource(const char *function, HINSTANCE instance, LPCSTR n
     if (layer::injected_failure(function))
         return nullptr;
     if (instance || name != system_name)
-        return SDL_SetError("user: %s has only the system's resource %u", function,
-                            static_cast<unsigned>(reinterpret_cast<uintptr_t>(system_name))),
+        return layer::fail("user: %s has only the system's resource %u", function,
+                           static_cast<unsigned>(reinterpret_cast<uintptr_t>(system_name))),
                nullptr;
     return handle;
 }

@@ -4,18 +4,16 @@
 //   [x] caption, text, the error / warning / information icon, OK or Yes/No
 //       buttons; Return picks the first button, Escape or closing the box
 //       answers No (Yes/No) or OK
-//   [x] where no box can be shown (no display, a display that does not
-//       answer, the program asked to end): "caption: text" on standard error
-//       and the default answer
+//   [x] no box where none can be shown (no display, a display that does not
+//       answer, the program asked to end): the core then writes it to
+//       standard error
 //   [x] a box that is up when the program is asked to end closes at once
 //   [x] black and white on screens of 8 bits or less
-//   [x] the test seam's recording and queued answers
 // Not provided: other button sets (OK/Cancel, Retry...), MB_DEFBUTTONn, modal
 // flags, help. The owner window only places the box.
-#include <cstdio>
 #include <cstdlib>
 
-#include "layer.h"
+#include "sdl.h"
 
 namespace {
 
@@ -35,24 +33,6 @@ Uint32 sdl_icon(UINT flags) {
         default:
             return 0;
     }
-}
-
-int recorded_box(HWND owner, const char *text, const char *caption, UINT flags) {
-    auto &s = layer::the();
-    win32_testing::message_box box;
-    box.text = text;
-    box.caption = caption;
-    box.flags = flags;
-    box.has_owner = owner != nullptr;
-    box.live_when_shown = layer::live();
-    if (!s.answers.empty()) {
-        box.answer = s.answers.front();
-        s.answers.pop_front();
-    } else {
-        box.answer = default_answer(flags);
-    }
-    s.boxes.push_back(box);
-    return box.answer;
 }
 
 // Whether a real box can come up: not once the program was asked to end, and
@@ -89,25 +69,11 @@ const SDL_MessageBoxColorScheme *scheme_for_the_screen() {
     return SDL_BITSPERPIXEL(mode.format) <= 8 ? &black_and_white : nullptr;
 }
 
-int box_on_stderr(const char *text, const char *caption, UINT flags) {
-    std::fprintf(stderr, "%s: %s\n", caption, text);
-    return default_answer(flags);
-}
-
 }  // namespace
 
 // Shows a modal box (SDL_ShowMessageBox, which blocks until answered) and
-// returns IDOK, IDYES or IDNO. A null caption is "Error", as on Win32.
-// Where no box can be shown, writes "caption: text" to standard error and
-// returns IDOK, or IDNO for a Yes/No box.
-int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
-    if (layer::injected_failure(__func__))
-        return 0;
-    text = text ? text : "";
-    caption = caption ? caption : "Error";
-    if (layer::the().recording_boxes)
-        return recorded_box(owner, text, caption, flags);
-
+// returns IDOK, IDYES or IDNO; 0 when no box can be shown.
+int backend::message_box(HWND owner, const char *text, const char *caption, UINT flags) {
     const bool yes_no = (flags & button_mask) == MB_YESNO;
     // SDL lays buttons out from the last to the first.
     const SDL_MessageBoxButtonData ok[] = {
@@ -119,23 +85,23 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
     SDL_MessageBoxData box{};
     box.flags = sdl_icon(flags);
     w32_window *w = layer::window_of(owner);
-    box.window = w ? w->native : nullptr;
+    box.window = w ? static_cast<SDL_Window *>(w->native) : nullptr;
     box.title = caption;
     box.message = text;
     box.numbuttons = yes_no ? 2 : 1;
     box.buttons = yes_no ? yes_no_buttons : ok;
     box.colorScheme = scheme_for_the_screen();
     if (!can_show())
-        return box_on_stderr(text, caption, flags);
+        return 0;
     int button = -1;
     layer::set_box_up(true);
     if (layer::termination_requested()) {
         layer::set_box_up(false);
-        return box_on_stderr(text, caption, flags);
+        return 0;
     }
     const int shown = SDL_ShowMessageBox(&box, &button);
     layer::set_box_up(false);
     if (shown != 0)
-        return box_on_stderr(text, caption, flags);
+        return 0;
     return button < 0 ? default_answer(flags) : button;
 }

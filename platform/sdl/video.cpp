@@ -1,43 +1,34 @@
-// layer.cpp: the layer's state, handle checks, SDL video start-up, the
-// layer's side of the test seam (armed failures, reset).
+// video.cpp: the SDL backend's start, its state, and the small services the
+// core asks of it (time, pointer, cursor, screen saver, failure reasons).
 //
 // Provides:
-//   [x] one state struct for the whole layer
-//   [x] handle checks (live record of the right kind, magic number)
 //   [x] SDL video start-up on the display the environment names (X11 when
 //       DISPLAY is set, Wayland when only WAYLAND_DISPLAY is), or on the
 //       driver the user chose
 //   [x] the error re-wrap of a failure SDL reported
-//   [x] consuming an armed failure, live counts, giving up everything alive
-//       (reset)
-// Not provided: thread safety (the layer serves the one thread of the program).
-#include "layer.h"
-
+//   [x] GetTickCount's clock: CLOCK_BOOTTIME, which counts suspended time as
+//       Win32 does
+//   [x] the reset of the native side (test reset)
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
+
+#include "sdl.h"
 
 namespace layer {
 
-state &the() {
-    static state s;
+sdl_state &sdl() {
+    static sdl_state s;
     return s;
 }
 
-bool injected_failure(const char *function) {
-    auto &failures = the().failures;
-    auto it = failures.find(function);
-    if (it == failures.end() || it->second <= 0)
-        return false;
-    if (--it->second == 0)
-        failures.erase(it);
-    SDL_SetError("%s: failure injected by a test", function);
-    return true;
-}
+SDL_Window *native_of(const w32_window *w) { return static_cast<SDL_Window *>(w->native); }
 
 int set_error_with_reason(const char *what) {
-    // SDL_SetError may format into the buffer SDL_GetError returns.
+    // SDL_GetError's buffer is overwritten by the next error: copy it first.
     const std::string reason = SDL_GetError();
-    return SDL_SetError("%s: %s", what, reason.c_str());
+    return fail("%s: %s", what, reason.c_str());
 }
 
 bool video_started() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
@@ -97,71 +88,66 @@ bool video_ready() {
     }
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
         watch_x_errors();  // again, over any handler SDL set
-    apply_cursor();
+    backend::show_cursor(the().cursor_counter >= 0);
     return true;
 }
 
-template <typename Record, typename Handle>
-static Record *find_live(const std::vector<std::unique_ptr<Record>> &records, Handle handle,
-                         uint32_t magic) {
-    if (!handle)
-        return nullptr;
-    for (const auto &r : records)
-        if (r.get() == reinterpret_cast<Record *>(handle))
-            return r->magic == magic ? r.get() : nullptr;
-    return nullptr;
+}  // namespace layer
+
+bool backend::start() { return layer::video_ready(); }
+
+bool backend::started() { return layer::video_started(); }
+
+bool backend::desktop_size(int *width, int *height) {
+    SDL_Rect desktop{0, 0, 0, 0};
+    if (SDL_GetDisplayBounds(0, &desktop) != 0)
+        return false;
+    *width = desktop.w;
+    *height = desktop.h;
+    return true;
 }
 
-w32_window *window_of(HWND hwnd) { return find_live(the().windows, hwnd, window_magic); }
+int backend::window_limit() { return 0; }
 
-w32_dc *dc_of(HDC hdc) { return find_live(the().dcs, hdc, dc_magic); }
-
-w32_glrc *glrc_of(HGLRC hglrc) { return find_live(the().glrcs, hglrc, glrc_magic); }
-
-w32_window *window_of_dc(HDC hdc) {
-    w32_dc *dc = dc_of(hdc);
-    return dc ? window_of(dc->window) : nullptr;
+POINT backend::cursor_position() {
+    int x = 0, y = 0;
+    if (layer::video_started())
+        SDL_GetGlobalMouseState(&x, &y);
+    return POINT{x, y};
 }
 
-w32_window *window_of_native(uint32_t sdl_window_id) {
-    for (const auto &w : the().windows)
-        if (w->native && SDL_GetWindowID(w->native) == sdl_window_id)
-            return w.get();
-    return nullptr;
+DWORD backend::now_ms() {
+    timespec t{};
+    if (clock_gettime(CLOCK_BOOTTIME, &t) != 0)
+        clock_gettime(CLOCK_MONOTONIC, &t);
+    const uint64_t ms = static_cast<uint64_t>(t.tv_sec) * 1000u + t.tv_nsec / 1000000;
+    return static_cast<DWORD>(ms);
 }
 
-win32_testing::live_counts live() {
-    const state &s = the();
-    win32_testing::live_counts c;
-    c.classes = static_cast<int>(s.classes.size());
-    c.windows = static_cast<int>(s.windows.size());
-    c.device_contexts = static_cast<int>(s.dcs.size());
-    c.rendering_contexts = static_cast<int>(s.glrcs.size());
-    return c;
+void backend::show_cursor(bool visible) {
+    if (layer::video_started())
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
-void reset_all() {
-    state &s = the();
-    if (video_started())
-        SDL_GL_MakeCurrent(nullptr, nullptr);
-    for (auto &rc : s.glrcs)
-        SDL_GL_DeleteContext(rc->context);
-    for (auto &w : s.windows)
-        destroy_native(w.get());
-    // Every field back to its start, but for what belongs to the display
-    // rather than to the program, and the count of creation calls under way,
-    // which only their own ends may lower.
-    state fresh{};
-    fresh.display = std::move(s.display);
-    fresh.creating = s.creating;
-    s = std::move(fresh);
-    if (video_started()) {
+void backend::allow_screensaver(bool allowed) {
+    if (!layer::video_started())
+        return;
+    if (allowed)
         SDL_EnableScreenSaver();
+    else
+        SDL_DisableScreenSaver();
+}
+
+void backend::note_error(const char *reason) { SDL_SetError("%s", reason); }
+
+void backend::reset() {
+    auto &s = layer::sdl();
+    s.mode = -1;
+    s.termination_handled = false;
+    s.prepared_format.clear();
+    if (layer::video_started()) {
         // Drop whatever SDL still holds for the windows just destroyed.
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
-    apply_cursor();
 }
-
-}  // namespace layer
