@@ -4,7 +4,9 @@
 // write_only/... and write_rand/... lines; a baseline that ran slower inside
 // the bench would flatter every ratio against it.
 //   shapesdemo_baseline_alone [Google Benchmark flags]   counts 8 and 12
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -17,12 +19,24 @@ void sink(const void *p) {
     benchmark::ClobberMemory();
 }
 
+// The same statistic the bench reads for generation: the fastest repetition.
+void add_minimum(benchmark::internal::Benchmark *b) {
+    b->ComputeStatistics("min", [](const std::vector<double> &v) {
+        return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+    });
+}
+
+void finish(benchmark::State &state, std::int64_t records) {
+    state.SetItemsProcessed(state.iterations() * records);
+    state.counters["records"] = static_cast<double>(records);
+}
+
 template <typename Family>
 void write_only_alone(benchmark::State &state, std::int64_t per_cell) {
     const std::int64_t records = per_cell * state.range(0) * state.range(0);
     for (auto _ : state)
         bench::write_only<Family>(records, sink);
-    state.SetItemsProcessed(state.iterations() * records);
+    finish(state, records);
 }
 
 void write_rand_alone(benchmark::State &state, std::int64_t per_cell) {
@@ -30,7 +44,7 @@ void write_rand_alone(benchmark::State &state, std::int64_t per_cell) {
     std::srand(1);
     for (auto _ : state)
         bench::write_rand(records, sink);
-    state.SetItemsProcessed(state.iterations() * records);
+    finish(state, records);
 }
 
 }  // namespace
@@ -43,18 +57,14 @@ int main(int argc, char **argv) {
         const std::string name = g.name;
         auto *only =
             g.two_colour ? write_only_alone<kogl::shape3dK> : write_only_alone<kogl::shape3d>;
-        benchmark::RegisterBenchmark(("write_only/" + name).c_str(), only, g.per_cell)
-            ->Arg(8)
-            ->Arg(12)
-            ->UseRealTime()
-            ->Unit(benchmark::kMicrosecond);
+        const auto sizes = [](benchmark::internal::Benchmark *b) {
+            b->Arg(8)->Arg(12)->UseRealTime()->Unit(benchmark::kMicrosecond);
+            add_minimum(b);
+        };
+        sizes(benchmark::RegisterBenchmark(("write_only/" + name).c_str(), only, g.per_cell));
         if (g.two_colour)
-            benchmark::RegisterBenchmark(("write_rand/" + name).c_str(), write_rand_alone,
-                                         g.per_cell)
-                ->Arg(8)
-                ->Arg(12)
-                ->UseRealTime()
-                ->Unit(benchmark::kMicrosecond);
+            sizes(benchmark::RegisterBenchmark(("write_rand/" + name).c_str(), write_rand_alone,
+                                               g.per_cell));
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
