@@ -1,9 +1,10 @@
 // Generation and memory.
 //   generate/<generator>/<n>    builds and destroys the shape with counts n x n
 //                               (the box: n divisions); records per second
-//   write_only/<generator>/<n>  appends the same number of records of the same
-//                               type to a vector reserved once, and destroys
-//                               it: the memory limit of generation
+//   write_only/<generator>/<n>  builds the same number of records of the same
+//                               type in place, in a shape of the same family
+//                               reserved once, and destroys it as the library
+//                               does: the memory limit of generation
 //   write_rand/<generator>/<n>  the same with one rand() per record picking its
 //                               colour: the limit of a two-colour generator
 //   memory/<generator>/<n>      allocations and bytes of one construction,
@@ -78,12 +79,12 @@ void generate(benchmark::State &state, const generator_info &g) {
     state.counters["records"] = static_cast<double>(records);
 }
 
-template <typename Record>
+template <typename Family>
 void write_only_loop(benchmark::State &state, std::int64_t per_cell) {
     const int n = static_cast<int>(state.range(0));
     const std::int64_t records = per_cell * n * n;
     for (auto _ : state)
-        write_only<Record>(records, sink);
+        write_only<Family>(records, sink);
     state.SetItemsProcessed(state.iterations() * records);
     state.counters["records"] = static_cast<double>(records);
 }
@@ -139,7 +140,7 @@ void register_generation_benchmarks(int max_n) {
         const std::string name = g.name;
         sizes(benchmark::RegisterBenchmark(("generate/" + name).c_str(), generate, g));
         auto *baseline =
-            g.two_colour ? write_only_loop<kogl::bodyK<float>> : write_only_loop<ko3d::body<float>>;
+            g.two_colour ? write_only_loop<kogl::shape3dK> : write_only_loop<kogl::shape3d>;
         sizes(benchmark::RegisterBenchmark(("write_only/" + name).c_str(), baseline, g.per_cell));
         if (g.two_colour)
             sizes(benchmark::RegisterBenchmark(("write_rand/" + name).c_str(), write_rand_loop,

@@ -1,8 +1,9 @@
 // What the generation benchmarks and the instruction counts share: the seven
 // generators at counts n x n, built as the scene builds its shapes, and the
 // two baselines they are measured against:
-//   write_only   appends as many records of the same type to a vector
-//                reserved once, then destroys it: the memory's limit
+//   write_only   builds as many records of the same type in place, in a
+//                shape of the same family reserved once, and destroys them
+//                with the library's destructor: the memory's limit
 //   write_rand   the same, drawing rand() once per record to pick the
 //                record's colour: the limit of a two-colour shape, whose
 //                one rand() per record is fixed
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "shapesdemo/shape3d.h"
@@ -63,40 +65,47 @@ void build(const std::string &generator, int n, Use &&use) {
     }
 }
 
-// A record with every field set, as a generator fills it.
-template <typename Record>
-Record sample_record() {
-    Record r;
-    r.vertex = ko3d::vector3d<float>(1, 2, 3);
-    r.normal = ko3d::vector3d<float>(0, 0, 1);
-    r.map = ko3d::mapping<float>(0.5f, 0.25f);
-    return r;
-}
+// The baselines' shape: one of the generator's family, so that its records
+// are of the same type, live in the same member array and are destroyed by
+// the library's own destructor, as a generator's records are. Its array is
+// reserved once to the exact count and filled with records built in place
+// from their fields, as CreateFace builds them; no geometry is computed.
+// With pick, each two-colour record takes the colour pick() returns.
+template <typename Family>
+class written_shape : public Family {
+public:
+    template <typename Pick>
+    written_shape(std::int64_t records, Pick &&pick) {
+        const ko3d::vector3d<float> v(1, 2, 3), n(0, 0, 1);
+        const ko3d::mapping<float> m(0.5f, 0.25f);
+        this->bodies.reserve(static_cast<std::size_t>(records));
+        for (std::int64_t i = 0; i < records; ++i) {
+            if constexpr (std::is_same_v<Family, kogl::shape3dK>)
+                this->bodies.emplace_back(v, n, m, pick());
+            else
+                this->bodies.emplace_back(v, n, m);
+        }
+    }
+    const void *data() const { return this->bodies.data(); }
+};
 
-// Writes `records` records into a vector reserved once and hands its data to
-// `sink` before the vector is destroyed, so that nothing is left out.
-template <typename Record, typename Sink>
+// Writes `records` records of the family's type, hands their data to `sink`
+// and destroys them: the memory's limit of generation.
+template <typename Family, typename Sink>
 void write_only(std::int64_t records, Sink &&sink) {
-    const Record r = sample_record<Record>();
-    std::vector<Record> v;
-    v.reserve(static_cast<std::size_t>(records));
-    for (std::int64_t i = 0; i < records; ++i)
-        v.push_back(r);
-    sink(v.data());
+    const ko3d::color<float> a(1, 0, 0, 1);
+    const written_shape<Family> s(records, [&]() -> const ko3d::color<float> & { return a; });
+    sink(s.data());
 }
 
-// The same with one rand() per record choosing between two colours.
+// The same two-colour records with one rand() per record choosing between
+// two colours, as the two-colour CreateFace chooses.
 template <typename Sink>
 void write_rand(std::int64_t records, Sink &&sink) {
     const ko3d::color<float> a(1, 0, 0, 1), b(0, 0, 1, 1);
-    kogl::bodyK<float> r = sample_record<kogl::bodyK<float>>();
-    std::vector<kogl::bodyK<float>> v;
-    v.reserve(static_cast<std::size_t>(records));
-    for (std::int64_t i = 0; i < records; ++i) {
-        r.diffuse = std::rand() % 2 != 0 ? a : b;
-        v.push_back(r);
-    }
-    sink(v.data());
+    const written_shape<kogl::shape3dK> s(
+        records, [&]() -> const ko3d::color<float> & { return std::rand() % 2 != 0 ? a : b; });
+    sink(s.data());
 }
 
 }  // namespace bench

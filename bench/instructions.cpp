@@ -46,11 +46,11 @@ int main(int argc, char **argv) {
                   [&] { bench::build(g.name, n, [](const auto &s) { keep(&s); }); });
             if (g.two_colour) {
                 count("write_only" + at, records,
-                      [&] { bench::write_only<kogl::bodyK<float>>(records, keep); });
+                      [&] { bench::write_only<kogl::shape3dK>(records, keep); });
                 count("write_rand" + at, records, [&] { bench::write_rand(records, keep); });
             } else {
                 count("write_only" + at, records,
-                      [&] { bench::write_only<ko3d::body<float>>(records, keep); });
+                      [&] { bench::write_only<kogl::shape3d>(records, keep); });
             }
         }
     }

@@ -1,5 +1,5 @@
-// Shared generator code of both shape families: record counts, count guards
-// and the emitters that compute each corner once and hand every triangle to
+// Shared generator code of both shape families: record counts, count guards,
+// the material set-up and the emitters that compute each corner once and hand every triangle to
 // the target's CreateFace. shape3d and shape3dK use the same emitters, so a
 // two-colour shape has the geometry of its one-colour twin by construction.
 // Internal to the library: not part of its interface.
@@ -9,10 +9,12 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
 #include "ko3d.h"
+#include "shape3d.h"
 
 namespace kogl::detail {
 
@@ -25,21 +27,40 @@ constexpr float pi_f = 3.14159265358979323846f;
 inline ko3d::color<float> generator_ambient() { return {0.3f, 0.3f, 0.3f, 0.3f}; }
 inline ko3d::color<float> generator_specular() { return {1.0f, 1.0f, 1.0f, 1.0f}; }
 
-// Reserves exactly the product of factors records (a negative factor counts
-// as 0). The product is checked before it is formed, so a total that cannot
-// be stored ends in std::length_error (or std::bad_alloc from the allocator),
-// never in a wrapped-around count.
-template <typename Record>
-void reserve_records(std::vector<Record> &records, std::initializer_list<std::int64_t> factors) {
-    std::uint64_t total = 1;
-    const std::uint64_t limit = records.max_size();
+// The product of a generator's record factors: 0 when any factor is 0 or
+// negative, INT64_MAX when the product does not fit, the exact product
+// otherwise. Every factor is checked before it is multiplied in.
+inline std::int64_t record_product(std::initializer_list<std::int64_t> factors) {
+    for (std::int64_t f : factors)
+        if (f <= 0)
+            return 0;
+    std::int64_t total = 1;
     for (std::int64_t f : factors) {
-        const std::uint64_t u = f > 0 ? std::uint64_t(f) : 0;
-        if (u != 0 && total > limit / u)
-            throw std::length_error("kogl: record count exceeds what a shape can hold");
-        total *= u;
+        if (total > std::numeric_limits<std::int64_t>::max() / f)
+            return std::numeric_limits<std::int64_t>::max();
+        total *= f;
     }
-    records.reserve(std::size_t(total));
+    return total;
+}
+
+// Reserves exactly count records. A count the array cannot hold (INT64_MAX
+// among them) ends in std::length_error (or std::bad_alloc from the
+// allocator), never in a wrapped-around count.
+template <typename Record>
+void reserve_records(std::vector<Record> &records, std::int64_t count) {
+    if (count < 0 || std::uint64_t(count) > records.max_size())
+        throw std::length_error("kogl: record count exceeds what a shape can hold");
+    records.reserve(std::size_t(count));
+}
+
+// The fixed part of every generator's material, in both families: ambient
+// and specular, and the shininess argument. The diffuse colour (or the two
+// vertex colours) is the generator's own.
+inline void set_generator_material(int &shininess, ko3d::color<float> &ambient,
+                                   ko3d::color<float> &specular, int shininess_argument) {
+    shininess = shininess_argument;
+    ambient = generator_ambient();
+    specular = generator_specular();
 }
 
 // The count guard of the sphere, the cylinder and the disk: either count 0
@@ -385,13 +406,15 @@ KOGL_EMITTER void emit_disk(Target &target, float innerRadius, float outerRadius
 // ---- whole generators: guard, reserve once, emit ---------------------------
 // Shared by each one-colour generator and its two-colour twin; Records is the
 // target's record array, reserved to the exact count before the first face.
+// Counts that make no records return before any loop runs, however large the
+// other count is.
 
 template <typename Target, typename Records>
 void build_box(Target &target, Records &records, float width, float height, float depth,
                int &divisions) {
     if (divisions < 1)
         divisions = 1;
-    reserve_records(records, {36, divisions, divisions});
+    reserve_records(records, cube_records(divisions));
     emit_box(target, width, height, depth, divisions);
 }
 
@@ -399,25 +422,30 @@ template <typename Target, typename Records>
 void build_sphere(Target &target, Records &records, float radius, int &stacks, int &slices,
                   float texRepeat) {
     guard_counts(stacks, slices);
-    reserve_records(records, {6, stacks, slices});
-    emit_sphere(target, radius, stacks, slices, texRepeat);
+    const std::int64_t count = sphere_records(stacks, slices);
+    reserve_records(records, count);
+    if (count != 0)
+        emit_sphere(target, radius, stacks, slices, texRepeat);
 }
 
 template <typename Target, typename Records>
 void build_cylinder(Target &target, Records &records, float height, float baseRadius,
                     float topRadius, int &slices, int &stacks, float texRepeat) {
     guard_counts(slices, stacks);
-    reserve_records(records, {6, slices, stacks});
-    emit_cylinder(target, height, baseRadius, topRadius, slices, stacks, texRepeat);
+    const std::int64_t count = cylinder_records(slices, stacks);
+    reserve_records(records, count);
+    if (count != 0)
+        emit_cylinder(target, height, baseRadius, topRadius, slices, stacks, texRepeat);
 }
 
 template <typename Target, typename Records>
 void build_disk(Target &target, Records &records, float innerRadius, float outerRadius, int &slices,
                 int &rings) {
     guard_counts(slices, rings);
-    reserve_records(records,
-                    {3, slices, disk_triangles_per_slice(innerRadius, outerRadius, rings)});
-    emit_disk(target, innerRadius, outerRadius, slices, rings);
+    const std::int64_t count = disk_records(innerRadius, outerRadius, slices, rings);
+    reserve_records(records, count);
+    if (count != 0)
+        emit_disk(target, innerRadius, outerRadius, slices, rings);
 }
 
 }  // namespace kogl::detail

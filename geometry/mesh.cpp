@@ -4,19 +4,16 @@
 #include <cctype>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <functional>
-#include <random>
 #include <string_view>
-#include <system_error>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
 
 #include "generators.h"
+#include "mesh_file.h"
 
 #ifndef SHAPESDEMO_VERSION
 #define SHAPESDEMO_VERSION "unknown"
@@ -651,18 +648,24 @@ bool unit_length(const vec &n) {
 }
 
 // The welded mesh: its vertices (position, colour), the kept triangles'
-// vertex indices and their own normals and texture coordinates.
+// vertex indices and their own normals and texture coordinates. Vertices of
+// one position but different colours share the position's index in `place`.
 struct welded_mesh {
     std::vector<vec> positions;
     std::vector<colour> colours;       // the two-colour shapes, when colours count
+    std::vector<std::uint32_t> place;  // per vertex: its position's number
     std::vector<std::uint32_t> index;  // three per kept triangle
     std::vector<vec> face_normals;     // one per kept triangle (the records')
     std::vector<tex> maps;             // three per kept triangle (OBJ only)
     std::int64_t dropped = 0;
 
-    // The area-weighted mean of the kept triangles' normals at each vertex.
+    // The area-weighted mean of the kept triangles' normals at each position,
+    // the same for every vertex of that position.
     std::vector<vec> smooth_normals() const {
-        std::vector<double> sum(3 * positions.size(), 0.0);
+        std::uint32_t places = 0;
+        for (const std::uint32_t p : place)
+            places = std::max(places, p + 1);
+        std::vector<double> sum(3 * std::size_t(places), 0.0);
         for (std::size_t t = 0; t < face_normals.size(); ++t) {
             const vec &a = positions[index[3 * t]], &b = positions[index[3 * t + 1]],
                       &c = positions[index[3 * t + 2]];
@@ -672,12 +675,12 @@ struct welded_mesh {
                                  u[0] * v[1] - u[1] * v[0]};
             for (int k = 0; k < 3; ++k)
                 for (int q = 0; q < 3; ++q)
-                    sum[3 * index[3 * t + k] + q] += w[q];
+                    sum[3 * std::size_t(place[index[3 * t + k]]) + std::size_t(q)] += w[q];
         }
         std::vector<vec> n(positions.size(), vec(0, 1, 0));
         std::vector<bool> set(positions.size(), false);
         for (std::size_t v = 0; v < positions.size(); ++v) {
-            const double *s = &sum[3 * v];
+            const double *s = &sum[3 * std::size_t(place[v])];
             const double l = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
             if (l > 0) {
                 n[v] = plus_zero(vec(float(s[0] / l), float(s[1] / l), float(s[2] / l)));
@@ -695,14 +698,15 @@ struct welded_mesh {
     }
 };
 
-// Corners within `tolerance` (Euclidean) of a vertex already made, and of
-// the same colour when colours count, join it. The space is cut into cubes
-// of the tolerance's size; a corner looks in its own cube and the 26 around.
+// Positions within `tolerance` (Euclidean) of a position already made join
+// it. The space is cut into cubes of the tolerance's size; a position looks
+// in its own cube and the 26 around.
 class welder {
 public:
-    welder(double tolerance, bool by_colour) : tol_(tolerance), by_colour_(by_colour) {}
+    explicit welder(double tolerance) : tol_(tolerance) {}
 
-    std::uint32_t add(const vec &p, const colour *c, welded_mesh &m) {
+    // The number of the position `p` joins, or of a new one.
+    std::uint32_t add(const vec &p) {
         const std::int64_t cell[3] = {cell_of(p.x), cell_of(p.y), cell_of(p.z)};
         for (std::int64_t dx = -1; dx <= 1; ++dx)
             for (std::int64_t dy = -1; dy <= 1; ++dy)
@@ -713,18 +717,17 @@ public:
                     if (found == cells_.end())
                         continue;
                     for (std::uint32_t v = found->second; v != none; v = next_[v])
-                        if (near(m.positions[v], p) && (!by_colour_ || same(m.colours[v], *c)))
+                        if (near(positions_[v], p))
                             return v;
                 }
-        const std::uint32_t v = std::uint32_t(m.positions.size());
-        m.positions.push_back(plus_zero(p));
-        if (by_colour_)
-            m.colours.push_back(*c);
+        const std::uint32_t v = std::uint32_t(positions_.size());
+        positions_.push_back(plus_zero(p));
         auto [at, fresh] = cells_.try_emplace(key(cell[0], cell[1], cell[2]), v);
         next_.push_back(fresh ? none : at->second);
         at->second = v;
         return v;
     }
+    const vec &position(std::uint32_t v) const { return positions_[v]; }
 
 private:
     static constexpr std::uint32_t none = 0xffffffffu;
@@ -757,20 +760,35 @@ private:
         const double d[3] = {double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z};
         return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= tol_ * tol_;
     }
-    static bool same(const colour &a, const colour &b) {
-        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-    }
 
     double tol_;
-    bool by_colour_;
+    std::vector<vec> positions_;
     std::unordered_map<cell_key, std::uint32_t, cell_hash> cells_;
     std::vector<std::uint32_t> next_;
 };
 
-// Welds a source: a first pass for the size, a second that merges. Triangles
-// with two corners on one vertex are dropped, and so, when `unit_normals`,
-// are those without a unit normal. Vertices used by no kept triangle are
-// not kept.
+// A position's number and a colour's bits, as one vertex of a two-colour weld.
+struct coloured_key {
+    std::uint32_t place;
+    std::uint32_t rgba[4];
+    bool operator==(const coloured_key &o) const {
+        return place == o.place && std::memcmp(rgba, o.rgba, sizeof rgba) == 0;
+    }
+};
+struct coloured_hash {
+    std::size_t operator()(const coloured_key &k) const {
+        std::uint64_t h = k.place * 0x9e3779b97f4a7c15ull;
+        for (const std::uint32_t c : k.rgba)
+            h = (h ^ c) * 0x100000001b3ull;
+        return std::size_t(h ^ (h >> 29));
+    }
+};
+
+// Welds a source: a first pass for the size, a second that merges positions
+// and, when `by_colour`, makes one vertex per position and colour. Triangles
+// with two corners on one position are dropped, and so, when
+// `unit_normals`, are those without a unit normal. Vertices are numbered in
+// the order the kept triangles first use them.
 template <typename Record, typename Source>
 welded_mesh weld(const Source &source, double relative_tolerance, bool by_colour, bool unit_normals,
                  bool keep_maps) {
@@ -781,46 +799,55 @@ welded_mesh weld(const Source &source, double relative_tolerance, bool by_colour
                 box.add(t[c].vertex);
         },
         false);
-    welded_mesh all;
-    welder w(relative_tolerance * box.extent(), by_colour && has_colour<Record>);
+    welded_mesh m;
+    welder w(relative_tolerance * box.extent());
+    const bool colours = by_colour && has_colour<Record>;
+    // A position's vertex (one colour) or a position and colour's.
+    std::vector<std::uint32_t> vertex_of_place;
+    std::unordered_map<coloured_key, std::uint32_t, coloured_hash> vertex_of_colour;
+    const auto vertex_for = [&](std::uint32_t place, const Record &r) {
+        if (!colours) {
+            if (place >= vertex_of_place.size())
+                vertex_of_place.resize(std::size_t(place) + 1, 0xffffffffu);
+            std::uint32_t &v = vertex_of_place[place];
+            if (v == 0xffffffffu) {
+                v = std::uint32_t(m.positions.size());
+                m.positions.push_back(w.position(place));
+                m.place.push_back(place);
+            }
+            return v;
+        }
+        coloured_key k{place, {}};
+        if constexpr (has_colour<Record>)
+            std::memcpy(k.rgba, r.diffuse.Get(), sizeof k.rgba);
+        const auto [at, fresh] =
+            vertex_of_colour.try_emplace(k, std::uint32_t(m.positions.size()));
+        if (fresh) {
+            m.positions.push_back(w.position(place));
+            m.place.push_back(place);
+            if constexpr (has_colour<Record>)
+                m.colours.push_back(r.diffuse);
+        }
+        return at->second;
+    };
     source(
         [&](const Record *t) {
-            std::uint32_t v[3];
-            for (int c = 0; c < 3; ++c) {
-                const colour *col = nullptr;
-                if constexpr (has_colour<Record>)
-                    col = &t[c].diffuse;
-                v[c] = w.add(t[c].vertex, col, all);
-            }
-            if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2] ||
+            const std::uint32_t p[3] = {w.add(t[0].vertex), w.add(t[1].vertex),
+                                        w.add(t[2].vertex)};
+            if (p[0] == p[1] || p[1] == p[2] || p[0] == p[2] ||
                 (unit_normals && !unit_length(t[0].normal))) {
-                ++all.dropped;
+                ++m.dropped;
                 return;
             }
-            all.index.insert(all.index.end(), v, v + 3);
-            all.face_normals.push_back(plus_zero(t[0].normal));
+            for (int c = 0; c < 3; ++c)
+                m.index.push_back(vertex_for(p[c], t[c]));
+            m.face_normals.push_back(plus_zero(t[0].normal));
             if (keep_maps)
                 for (int c = 0; c < 3; ++c)
-                    all.maps.push_back(tex(plus_zero(t[c].map.u), plus_zero(t[c].map.v)));
+                    m.maps.push_back(tex(plus_zero(t[c].map.u), plus_zero(t[c].map.v)));
         },
         true);
-    // Only the vertices the kept triangles use, in the order of first use.
-    std::vector<std::uint32_t> renumber(all.positions.size(), 0xffffffffu);
-    welded_mesh kept;
-    kept.dropped = all.dropped;
-    for (std::uint32_t &i : all.index) {
-        if (renumber[i] == 0xffffffffu) {
-            renumber[i] = std::uint32_t(kept.positions.size());
-            kept.positions.push_back(all.positions[i]);
-            if (!all.colours.empty())
-                kept.colours.push_back(all.colours[i]);
-        }
-        i = renumber[i];
-    }
-    kept.index = std::move(all.index);
-    kept.face_normals = std::move(all.face_normals);
-    kept.maps = std::move(all.maps);
-    return kept;
+    return m;
 }
 
 void write_obj_welded(const welded_mesh &m, output &out) {
@@ -1138,12 +1165,13 @@ bool known(mesh_format format) {
     return false;
 }
 
+// A request the writers cannot carry out, refused before anything is written.
 void check_request(mesh_format format, const mesh_options &o) {
     if (!known(format))
-        fail(mesh_error::bad_records,
-             "the format " + std::to_string(int(format)) + " is not a mesh format");
+        throw std::invalid_argument("mesh: " + std::to_string(int(format)) +
+                                    " is not a mesh format");
     if (!(o.weld_tolerance >= 0 && o.weld_tolerance <= 1))
-        fail(mesh_error::bad_records, "a weld tolerance is 0 to 1 of the shape's size");
+        throw std::invalid_argument("mesh: a weld tolerance is 0 to 1 of the shape's size");
 }
 
 struct shape_place {
@@ -1249,81 +1277,23 @@ mesh_stats write_shape(const Shape &shape, mesh_format format, const mesh_option
 mesh_stats write_generator(const mesh_generator &g, mesh_format format, const mesh_options &o,
                            std::FILE *file) {
     const bool caps = o.caps && g.kind == mesh_generator::cylinder;
-    std::int64_t records = g.records();
+    const std::int64_t records = g.records(caps);
     const shape_place at{g.position, g.angle};
-    if (g.two_colour && g.kind != mesh_generator::disk) {
-        const generator_source<bodyK<float>> source{g, caps};
-        if (caps)
-            records += source.caps_of().records();
-        return write_source<bodyK<float>>(source, records, format, o,
-                                          {colour(1, 1, 1, 1), g.shininess}, at, file);
-    }
-    const generator_source<ko3d::body<float>> source{g, caps};
-    if (caps)
-        records += source.caps_of().records();
-    return write_source<ko3d::body<float>>(source, records, format, o, {g.diffuse, g.shininess}, at,
-                                           file);
+    if (g.two_colour && g.kind != mesh_generator::disk)
+        return write_source<bodyK<float>>(generator_source<bodyK<float>>{g, caps}, records, format,
+                                          o, {colour(1, 1, 1, 1), g.shininess}, at, file);
+    return write_source<ko3d::body<float>>(generator_source<ko3d::body<float>>{g, caps}, records,
+                                           format, o, {g.diffuse, g.shininess}, at, file);
 }
 
-// A name beside the target that no other writer picks: hidden, with a random
-// part drawn once per process and a counter.
-fs::path temporary_beside(const fs::path &target) {
-    static std::uint64_t salt = [] {
-        std::random_device rd;
-        return (std::uint64_t(rd()) << 32 ^ rd()) ^
-               std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
-    }();
-    static std::uint64_t counter = 0;
-    char tag[40];
-    std::snprintf(tag, sizeof tag, ".%016llx.%llu.tmp", (unsigned long long)salt,
-                  (unsigned long long)++counter);
-    return target.parent_path() / ("." + target.filename().string() + tag);
-}
-
-// `write(file)` writes the file and returns what it wrote.
+// `write(file)` writes the file and returns what it wrote; the request is
+// checked before the path is touched.
 template <typename Write>
-mesh_stats write_to_path(const std::string &path, Write &&write) {
-    fs::path target(path);
-    if (path.empty() || !target.has_filename())
-        fail(mesh_error::cannot_create, "cannot write '" + path + "': not a file name");
-    // A link is followed, so that the file it names is replaced and the link
-    // stays; anything but a regular file (a device, a pipe, a folder) is left
-    // alone rather than renamed over.
-    std::error_code ec;
-    if (fs::is_symlink(target, ec)) {
-        target = fs::weakly_canonical(target, ec);
-        if (ec)
-            fail(mesh_error::cannot_create, "cannot write '" + path + "': " + ec.message());
-    }
-    const fs::file_status status = fs::status(target, ec);
-    if (fs::exists(status) && !fs::is_regular_file(status))
-        fail(mesh_error::cannot_create, "cannot write '" + path + "': not a regular file");
-    const fs::path temp = temporary_beside(target);
-#ifdef _WIN32
-    std::FILE *file = std::fopen(temp.string().c_str(), "wb");
-#else
-    std::FILE *file = std::fopen(temp.string().c_str(), "wbx");  // never an existing file
-#endif
-    if (!file)
-        fail(mesh_error::cannot_create, "cannot write '" + path + "': " + std::strerror(errno));
+mesh_stats write_to_path(mesh_format format, const mesh_options &o, const std::string &path,
+                         Write &&write) {
+    check_request(format, o);
     mesh_stats stats;
-    try {
-        stats = write(file);
-    } catch (...) {
-        std::fclose(file);
-        std::remove(temp.string().c_str());
-        throw;
-    }
-    if (std::fclose(file) != 0) {
-        const int error = errno;
-        std::remove(temp.string().c_str());
-        fail(mesh_error::write_failed, "write failed: " + std::string(std::strerror(error)));
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        std::remove(temp.string().c_str());
-        fail(mesh_error::cannot_create, "cannot write '" + path + "': " + ec.message());
-    }
+    write_mesh_file(path, [&](std::FILE *file) { stats = write(file); });
     return stats;
 }
 
@@ -1380,7 +1350,10 @@ const char *mesh_format_name(mesh_format format) {
     return "?";
 }
 
-std::int64_t mesh_generator::records() const {
+std::int64_t mesh_generator::records(bool caps) const {
+    if (caps && kind == cylinder)
+        return generator_source<ko3d::body<float>>{*this, true}.caps_of().records() +
+               records(false);
     switch (kind) {
         case box:
             return cube_records(counts[0]);
@@ -1396,20 +1369,17 @@ std::int64_t mesh_generator::records() const {
 
 mesh_stats write_mesh(const shape3d &shape, mesh_format format, const std::string &path,
                       const mesh_options &options) {
-    check_request(format, options);
-    return write_to_path(path,
+    return write_to_path(format, options, path,
                          [&](std::FILE *f) { return write_shape(shape, format, options, f); });
 }
 mesh_stats write_mesh(const shape3dK &shape, mesh_format format, const std::string &path,
                       const mesh_options &options) {
-    check_request(format, options);
-    return write_to_path(path,
+    return write_to_path(format, options, path,
                          [&](std::FILE *f) { return write_shape(shape, format, options, f); });
 }
 mesh_stats write_mesh(const mesh_generator &shape, mesh_format format, const std::string &path,
                       const mesh_options &options) {
-    check_request(format, options);
-    return write_to_path(path,
+    return write_to_path(format, options, path,
                          [&](std::FILE *f) { return write_generator(shape, format, options, f); });
 }
 mesh_stats write_mesh(const shape3d &shape, mesh_format format, std::FILE *file,

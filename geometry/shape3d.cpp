@@ -11,6 +11,31 @@ using ko3d::color;
 using ko3d::mapping;
 using ko3d::vector3d;
 
+// ---- record counts ---------------------------------------------------------
+
+std::int64_t cube_records(int divisions) {
+    const std::int64_t n = divisions < 1 ? 1 : divisions;
+    return detail::record_product({36, n, n});
+}
+
+std::int64_t sphere_records(int stacks, int slices) {
+    detail::guard_counts(stacks, slices);
+    return detail::record_product({6, stacks, slices});
+}
+
+std::int64_t cylinder_records(int slices, int stacks) {
+    detail::guard_counts(slices, stacks);
+    return detail::record_product({6, slices, stacks});
+}
+
+std::int64_t disk_records(float innerRadius, float outerRadius, int slices, int rings) {
+    detail::guard_counts(slices, rings);
+    return detail::record_product(
+        {3, slices, detail::disk_triangles_per_slice(innerRadius, outerRadius, rings)});
+}
+
+std::int64_t disk_records(int slices, int rings) { return disk_records(1, 1, slices, rings); }
+
 // ---- shape3d ---------------------------------------------------------------
 
 void shape3d::CreateFace(const vector3d<float> &p1, const vector3d<float> &p2,
@@ -55,11 +80,9 @@ cube::cube(float width_, float height_, float depth_, color<float> diffuse_, int
     width = width_;
     height = height_;
     depth = depth_;
-    shininess = shininess_;
     divisions = divisions_;
-    ambient = detail::generator_ambient();
+    detail::set_generator_material(shininess, ambient, specular, shininess_);
     diffuse = diffuse_;
-    specular = detail::generator_specular();
     detail::build_box(*this, bodies, width, height, depth, divisions);
 }
 
@@ -73,10 +96,8 @@ sphere::sphere(float radius, int stacks_, int slices_, color<float> diffuse_, in
     SetSize(radius);
     stacks = stacks_;
     slices = slices_;
-    shininess = shininess_;
-    ambient = detail::generator_ambient();
+    detail::set_generator_material(shininess, ambient, specular, shininess_);
     diffuse = diffuse_;
-    specular = detail::generator_specular();
     detail::build_sphere(*this, bodies, radius, stacks, slices, texRepeat);
 }
 
@@ -93,10 +114,8 @@ cylinder::cylinder(float height, float baseRadius_, float topRadius_, int slices
     topRadius = topRadius_;
     slices = slices_;
     stacks = stacks_;
-    shininess = shininess_;
-    ambient = detail::generator_ambient();
+    detail::set_generator_material(shininess, ambient, specular, shininess_);
     diffuse = diffuse_;
-    specular = detail::generator_specular();
     detail::build_cylinder(*this, bodies, height, baseRadius, topRadius, slices, stacks, texRepeat);
 }
 
@@ -112,10 +131,8 @@ disk::disk(float innerRadius_, float outerRadius_, int slices_, int rings_, colo
     outerRadius = outerRadius_;
     slices = slices_;
     rings = rings_;
-    shininess = shininess_;
-    ambient = detail::generator_ambient();
+    detail::set_generator_material(shininess, ambient, specular, shininess_);
     diffuse = diffuse_;
-    specular = detail::generator_specular();
     detail::build_disk(*this, bodies, innerRadius, outerRadius, slices, rings);
 }
 

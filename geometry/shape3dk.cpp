@@ -81,12 +81,10 @@ cubeK::cubeK(float width_, float height_, float depth_, color<float> colorA_, co
     width = width_;
     height = height_;
     depth = depth_;
-    shininess = shininess_;
     divisions = divisions_;
-    ambient = detail::generator_ambient();
+    detail::set_generator_material(shininess, ambient, specular, shininess_);
     colorA = colorA_;
     colorB = colorB_;
-    specular = detail::generator_specular();
     detail::build_box(*this, bodies, width, height, depth, divisions);
 }
 
@@ -114,11 +112,9 @@ sphereK::sphereK(float radius, int stacks_, int slices_, color<float> colorA_, c
     SetSize(radius);
     stacks = stacks_;
     slices = slices_;
-    shininess = shininess_;
-    ambient = detail::generator_ambient();
+    detail::set_generator_material(shininess, ambient, specular, shininess_);
     colorA = colorA_;
     colorB = colorB_;
-    specular = detail::generator_specular();
     detail::build_sphere(*this, bodies, radius, stacks, slices, texRepeat);
 }
 
@@ -135,11 +131,9 @@ cylinderK::cylinderK(float height, float baseRadius_, float topRadius_, int slic
     topRadius = topRadius_;
     slices = slices_;
     stacks = stacks_;
-    shininess = shininess_;
-    ambient = detail::generator_ambient();
+    detail::set_generator_material(shininess, ambient, specular, shininess_);
     colorA = colorA_;
     colorB = colorB_;
-    specular = detail::generator_specular();
     detail::build_cylinder(*this, bodies, height, baseRadius, topRadius, slices, stacks, texRepeat);
 }
 

@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/preset.sh"
 build=$(preset_dir bench)
 
-"$root/scripts/deps.sh" valgrind
+"$root/scripts/deps.sh" bench valgrind
 SHAPESDEMO_QUIET_CONFIGURE=1 preset_build bench shapesdemo_instructions >/dev/null
 
 out=$build/callgrind

@@ -14,7 +14,7 @@ build=$(preset_dir bench)
 seconds=${1:-5}
 . "$root/tests/support/program-window.sh"
 
-"$root/scripts/deps.sh" linux-perf
+"$root/scripts/deps.sh" bench linux-perf
 SHAPESDEMO_QUIET_CONFIGURE=1 preset_build bench shapesdemo shapesdemo_swap_counter >/dev/null
 program=$build/app/shapesdemo
 counter=$build/bench/libshapesdemo_swap_counter.so

@@ -4,7 +4,10 @@
 # alone, holding a clean clone of the committed HEAD and nothing else. A
 # package that the project's install steps forget, because this machine has
 # it by chance, fails here. Prints which command failed and exits non-zero.
-# Needs root; takes about 5 minutes and leaves nothing mounted or on disk.
+# After run-demo.sh, checks that it installed none of the packages only the
+# tests need. Needs root; takes about 5 minutes and leaves nothing mounted or
+# on disk. CMAKE_BUILD_PARALLEL_LEVEL and CTEST_PARALLEL_LEVEL, when set, are
+# passed on to the commands.
 #   scripts/fresh-system-check.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,6 +21,11 @@ mapfile -t commands < <(awk '/^```sh$/ && !open { open = 1; next } /^```/ && ope
   exit 2
 }
 
+# run-demo.sh installs what running the program takes, not the test tools:
+# after it, none of the packages that only the tests need may be there.
+test_only=$(comm -23 <("$root/scripts/deps.sh" --list test | tr ' ' '\n' | sort) \
+  <("$root/scripts/deps.sh" --list program display | tr ' ' '\n' | sort) | tr '\n' ' ')
+
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 git clone -q --no-hardlinks "$root" "$work/shapesdemo"
@@ -25,11 +33,23 @@ git -C "$work/shapesdemo" checkout -q "$(git -C "$root" rev-parse HEAD)"
 {
   echo 'set -u'
   echo 'cd /src/shapesdemo'
+  for v in CMAKE_BUILD_PARALLEL_LEVEL CTEST_PARALLEL_LEVEL; do
+    if [ -n "${!v:-}" ]; then printf 'export %s=%q\n' "$v" "${!v}"; fi
+  done
+  printf 'test_only=(%s)\n' "$test_only"
+  cat <<'END'
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+END
   for c in "${commands[@]}"; do
     printf 'echo; echo "==== fresh Debian 12: %s"\n' "$c"
     printf 'started=$SECONDS\n'
     printf '%s || { rc=$?; echo "==== FAILED (exit $rc): %s"; exit 1; }\n' "$c" "$c"
     printf 'echo "==== passed in $((SECONDS - started)) s: %s"\n' "$c"
+    if [ "$c" = scripts/run-demo.sh ]; then
+      printf 'extra=$(for p in "${test_only[@]}"; do if installed "$p"; then echo "$p"; fi; done)\n'
+      printf '[ -z "$extra" ] || { echo "==== FAILED: %s installed test tools:" $extra; exit 1; }\n' "$c"
+      printf 'echo "==== %s installed none of the test tools (${test_only[*]})"\n' "$c"
+    fi
   done
 } >"$work/readme-commands.sh"
 

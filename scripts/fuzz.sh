@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(preset_dir fuzz)
 seconds=${1:-60}
 
-"$root/scripts/deps.sh" clang libclang-rt-dev
+"$root/scripts/deps.sh" library clang libclang-rt-dev
 SHAPESDEMO_QUIET_CONFIGURE=1 preset_build fuzz generators_fuzz
 mkdir -p "$build/corpus"
 cd "$build"

@@ -6,7 +6,8 @@
 # entry that starts the program by that name with the icon of that name, the
 # icons at 64, 128 and 256 pixels (the 64 one showing the same pixels as the
 # Windows .ico), AppStream metadata that appstreamcli accepts, the manual
-# pages, the licence and the changelog. Then runs the uninstall
+# pages (their name lines read by lexgrog, the mesh command's synopsis as
+# written), the licence and the changelog. Then runs the uninstall
 # target and checks that it removed every file and every directory the
 # install made, and nothing else. Exits non-zero when any check fails.
 #   scripts/install-check.sh
@@ -15,7 +16,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/preset.sh"
 build=$(preset_dir install)
 
-"$root/scripts/deps.sh" desktop-file-utils imagemagick python3 appstream man-db
+"$root/scripts/deps.sh" install
 preset_build install
 
 . "$root/tests/windows/check.sh"
@@ -68,8 +69,18 @@ for page in "$man" share/man/man1/shapesdemo-mesh.1.gz; do
   check "manual page $(basename "$page" .gz) renders without warnings" "" \
     "$(MANWIDTH=80 man --warnings -l "$prefix/$page" 2>&1 >/dev/null)"
 done
-check "manual page names the exit codes" "27 0" \
+check "manual page names the exit codes" "27 0 1 128" \
   "$(MANWIDTH=80 man -l "$prefix/$man" 2>/dev/null | col -b | awk '/^EXIT STATUS/{on=1; next} /^[A-Z]/{on=0} on && /^ +[0-9]+ /{printf "%s%s", sep, $1; sep=" "}')"
+# whatis and apropos read a page's name line through lexgrog; the synopsis
+# keeps the spaces between its option and its value.
+for page in "$man" share/man/man1/shapesdemo-mesh.1.gz; do
+  name=$(basename "$page" | cut -d. -f1)
+  check "lexgrog reads the name line of $name" "$name - " \
+    "$(lexgrog "$prefix/$page" 2>&1 | sed -n 's/^[^:]*: "\([^ ]* - \).*/\1/p')"
+done
+check "shapesdemo-mesh(1)'s synopsis shows its parameters' form" "[--PARAMETER VALUE]..." \
+  "$(MANWIDTH=200 man -l "$prefix/share/man/man1/shapesdemo-mesh.1.gz" 2>/dev/null | col -b |
+     sed -n '/^SYNOPSIS/,/^[A-Z]/p' | grep -o '\[--PARAMETER VALUE\]\.\.\.' | head -1)"
 check "copyright holds the LICENSE text" "yes" \
   "$(sed -n '/^License: Expat$/{n;/^ /{:a;p;n;/^ /ba}}' "$prefix/$doc/copyright" | sed 's/^ //; s/^\.$//' \
      | cmp -s - "$root/LICENSE" && echo yes || echo no)"

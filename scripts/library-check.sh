@@ -8,7 +8,8 @@
 # through pkg-config alone (a plain compiler call), and through
 # add_subdirectory of the source tree, where it must build and install the
 # library alone and leave the including project's cache without any entry of
-# ours. Exits non-zero when any check fails.
+# ours. Last, the library configured with the mesh command: the command and
+# its manual page install beside it. Exits non-zero when any check fails.
 #   scripts/library-check.sh           on this machine
 #   scripts/library-check.sh --fresh   the same on a brand-new, minimal Debian 12
 #                                      system that has only the library's packages
@@ -29,7 +30,8 @@ if [ "${1:-}" = "--fresh" ]; then
   exit
 fi
 
-"$root/scripts/deps.sh" --library
+"$root/scripts/deps.sh" library
+. "$root/scripts/parallel.sh"
 . "$root/tests/windows/check.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -46,7 +48,7 @@ listing() {
 
 # 1. The library alone, installed.
 quiet cmake -S "$root" -B "$work/lib" -DSHAPESDEMO_PROGRAM=OFF -DCMAKE_BUILD_TYPE=Release "${bar[@]}"
-quiet cmake --build "$work/lib" -j"$(nproc)"
+quiet cmake --build "$work/lib"
 quiet cmake --install "$work/lib" --prefix "$work/prefix"
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$work/lib/CMakeCache.txt")
 expected="include/shapesdemo/ko3d.h include/shapesdemo/mesh.h include/shapesdemo/shape3d.h \
@@ -78,7 +80,7 @@ check "both consumers wrote the same file" "same" "$(cmp -s "$work/a.ply" "$work
 # 4. add_subdirectory of the source tree into the consumer's own project.
 quiet cmake -S "$root/tests/consumer" -B "$work/by-subdirectory" -DCONSUMER_USES=subdirectory \
   -DCONSUMER_SHAPESDEMO_SOURCE="$root" "${bar[@]}"
-quiet cmake --build "$work/by-subdirectory" -j"$(nproc)"
+quiet cmake --build "$work/by-subdirectory"
 check "subdirectory consumer runs" "$want" "$("$work/by-subdirectory/consumer" "$work/c.ply")"
 cache=$work/by-subdirectory/CMakeCache.txt
 quiet cmake -S "$root/tests/consumer" -B "$work/opengl-only" -DCONSUMER_USES=opengl-only "${bar[@]}"
@@ -97,5 +99,19 @@ check "built the library and nothing else of ours" "libshapesdemo-geometry.a" \
 quiet cmake --install "$work/by-subdirectory" --prefix "$work/prefix-sub"
 check "installed the consumer and the library alone" "bin/consumer $expected" \
   "$(listing "$work/prefix-sub")"
+
+# 5. The library's route with the mesh command: the command and its manual
+# page install beside the library, with nothing more than the library needs.
+quiet cmake -S "$root" -B "$work/lib-mesh" -DSHAPESDEMO_PROGRAM=OFF -DSHAPESDEMO_MESH_TOOL=ON \
+  -DCMAKE_BUILD_TYPE=Release "${bar[@]}"
+quiet cmake --build "$work/lib-mesh"
+quiet cmake --install "$work/lib-mesh" --prefix "$work/prefix-mesh"
+check "installed files, library with the mesh command" \
+  "bin/shapesdemo-mesh $expected share/man/man1/shapesdemo-mesh.1.gz" "$(listing "$work/prefix-mesh")"
+check "the installed manual page is the command's page" "same" \
+  "$(gzip -dc "$work/prefix-mesh/share/man/man1/shapesdemo-mesh.1.gz" |
+     cmp -s - "$root/packaging/shapesdemo-mesh.1" && echo same)"
+quiet "$work/prefix-mesh/bin/shapesdemo-mesh" cube -o "$work/cube.stl"
+check "the installed command writes a mesh" "yes" "$([ -s "$work/cube.stl" ] && echo yes || echo no)"
 
 check_summary library-check

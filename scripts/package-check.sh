@@ -7,7 +7,7 @@
 # release, the consumer project builds against the development package (when
 # there is one), and apt-get purge leaves no file behind
 # (packaging/installed-package-check.sh). Then, on a second new root, runs the
-# README's two install routes as written, from a clean clone of the committed
+# two install routes of docs/install.md as written, from a clean clone of the committed
 # HEAD (packaging/readme-routes-check.sh). Each root lives only inside
 # mmdebstrap's run (target /dev/null): nothing stays mounted or on disk.
 # Needs root.
@@ -20,7 +20,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(preset_dir package)
 [ "$(id -u)" -eq 0 ] || { echo "package-check: run as root (mmdebstrap and chroot)" >&2; exit 2; }
 
-"$root/scripts/deps.sh" dpkg-dev file lintian appstream mmdebstrap imagemagick
+"$root/scripts/deps.sh" package
 preset_build package
 rm -rf "$build/packages"
 cpack --config "$build/CPackConfig.cmake" -B "$build/packages"
@@ -64,16 +64,15 @@ convert "$work/out/installed-program.xwd" "$root/out/installed-program.png"
 echo "package-check: the installed program's screenshot is out/installed-program.png"
 
 echo
-echo "==== the README's two install routes, each on a brand-new Debian 12 root"
+echo "==== the two install routes of docs/install.md, each on a brand-new Debian 12 root"
 rm -rf "$work/src"
 mkdir -p "$work/src"
 git clone -q --no-hardlinks "$root" "$work/src/shapesdemo"
 git -C "$work/src/shapesdemo" checkout -q "$(git -C "$root" rev-parse HEAD)"
-awk '/^## Install on Linux/ { on = 1; next } /^## / { on = 0 }
-     on && /^```sh$/ { n++; open = 1; next } /^```/ { open = 0; next }
-     on && open { print > (dir "/route-" n ".sh") }' dir="$work/src" "$root/README.md"
-[ -s "$work/src/route-1.sh" ] && [ -s "$work/src/route-2.sh" ] \
-  || { echo "package-check: the README's install section should hold two sh blocks" >&2; exit 1; }
+awk '/^```sh$/ { n++; open = 1; next } /^```/ { open = 0; next }
+     open { print > (dir "/route-" n ".sh") }' dir="$work/src" "$root/docs/install.md"
+[ -s "$work/src/route-1.sh" ] && [ -s "$work/src/route-2.sh" ] && [ ! -e "$work/src/route-3.sh" ] \
+  || { echo "package-check: docs/install.md should hold two sh blocks, one per install route" >&2; exit 1; }
 cp "$root/packaging/readme-routes-check.sh" "$work/src/"
 fresh_debian_run "$work/src/readme-routes-check.sh" "$work"/src/*
 echo "package-check: passed"

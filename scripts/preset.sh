@@ -3,8 +3,10 @@
 # configurations ever share a cache.
 #   preset_build PRESET [TARGET...]   configure and build (every target when none)
 #   preset_dir PRESET                 the preset's build directory
-# Quiet configure with SHAPESDEMO_QUIET_CONFIGURE=1.
+# Quiet configure with SHAPESDEMO_QUIET_CONFIGURE=1. Builds run
+# CMAKE_BUILD_PARALLEL_LEVEL jobs (scripts/parallel.sh: the cores by default).
 preset_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+. "$preset_root/scripts/parallel.sh"
 
 preset_dir() {
   # As the presets' binaryDir: build for default, build-PRESET for the rest.
@@ -22,6 +24,6 @@ preset_build() {
     else
       cmake --preset "$preset"
     fi
-    cmake --build --preset "$preset" -j"$(nproc)" "${targets[@]}"
+    cmake --build --preset "$preset" "${targets[@]}"
   )
 }

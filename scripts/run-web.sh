@@ -14,7 +14,7 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 # The page's text needs a font; a user other than root needs the sandbox.
-"$root/scripts/deps.sh" chromium chromium-sandbox fonts-dejavu-core
+"$root/scripts/deps.sh" chromium
 shot="$root/out/shapesdemo-web.png"
 python3 "$root/tests/web/screenshot.py" "$root/out/web" "$shot"
 echo "No display: screenshot of the page in headless Chromium saved to $shot"

@@ -13,7 +13,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/preset.sh"
 docs=$root/docs
 
-"$root/scripts/deps.sh"
+"$root/scripts/deps.sh" test
 SHAPESDEMO_QUIET_CONFIGURE=1 preset_build default shapesdemo_frames >/dev/null
 program=$(preset_dir default)/tests/support/shapesdemo_frames
 

@@ -19,7 +19,7 @@ slack=${SHAPESDEMO_SOAK_RSS_SLACK_KB:-8192}
 . "$root/tests/support/program-window.sh"
 
 if [ "${SOAK_ONE:-}" = "" ]; then
-  "$root/scripts/deps.sh"
+  "$root/scripts/deps.sh" test
   SHAPESDEMO_QUIET_CONFIGURE=1 preset_build sanitize shapesdemo_soak
   . "$root/tests/reliability/sanitizer-env.sh" "$build"
   # The family follows the calendar time, frozen at a second that picks it.

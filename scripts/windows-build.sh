@@ -16,7 +16,7 @@ triple=i686-w64-mingw32
 if [ $# -gt 0 ]; then
   exe=$1
 else
-  "$root/scripts/deps.sh" g++-mingw-w64-i686 binutils-mingw-w64-i686 icoutils python3
+  "$root/scripts/deps.sh" windows
   preset_build windows shapesdemo
   exe=$build/app/shapesdemo.exe
 fi

@@ -1,31 +1,46 @@
-// shapesdemo-mesh: builds one shape of any generator with the generator's own
-// parameters and writes it as a mesh file (OBJ, PLY or binary STL).
+// shapesdemo-mesh: makes one shape of any generator with the generator's own
+// parameters and writes it as a mesh file (OBJ, PLY, binary STL or glTF 2.0).
 //
-//   shapesdemo-mesh SHAPE [--PARAMETER VALUE]... [--seed N] [--format F] -o FILE
+//   shapesdemo-mesh SHAPE [--PARAMETER VALUE]... [--seed N] [--format F]
+//                   [MESH OPTION]... -o FILE
 //
 //   [x] every generator and every parameter of it, with the demo's values as
-//       defaults; --help lists them all
-//   [x] the format from FILE's extension, or --format
+//       defaults; --help lists them all, --version gives the version
+//   [x] the format from FILE's extension, or --format; -o - writes the file
+//       to the standard output
 //   [x] bad input: one line on stderr and exit 2 (unknown shape, parameter or
 //       format; missing or non-numeric value; NaN or infinite size; a count
-//       whose record count no file can hold; a path that cannot be written)
-//   [x] a failed write (disk full, I/O error): one line and exit 1; nothing
-//       new is left under FILE; a termination signal during the write takes
-//       effect once the file is complete or its temporary removed
-//   [ ] no materials in the files: the colour and shininess parameters only
-//       matter for the two-colour shapes, whose vertex colours PLY holds
+//       whose record count no file can hold, or whose shape needs more memory
+//       than the machine has free; a path that cannot be written)
+//   [x] a failed write (disk full, no inodes left, I/O error), or the
+//       standard output refusing the success line or the help: one line and
+//       exit 1; nothing new is left under FILE
+//   [x] a signal that ends the program ends it at once, by that signal,
+//       with the old file standing and no temporary file left
+//   [x] control characters in a message (a newline in a path) are escaped,
+//       so that every message stays one line
+//   [x] the records go from the generator straight into the file: memory
+//       does not grow with the mesh unless it is welded (--weld), which holds
+//       the welded vertices and triangles
+//   [x] the mesh options: --colours, --weld, --weld-tolerance, --normals,
+//       --caps, --placed
+//   [ ] the colour and shininess reach glTF files only (as their material);
+//       OBJ, PLY and STL files carry no material
 #include "shapesdemo/mesh.h"
 #include "shapesdemo/shape3d.h"
 #include "shapesdemo/shape3dk.h"
 
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cmath>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
-#include <map>
 #include <memory>
 #include <new>
 #include <string>
@@ -33,77 +48,105 @@
 
 #ifndef _WIN32
 #include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
 #endif
+
+#ifndef SHAPESDEMO_VERSION
+#define SHAPESDEMO_VERSION "unknown"
+#endif
+
+namespace kogl {
+
+// Stand-in for the library's record-count functions, until they are merged:
+// delete this block then. The same count corrections as the generators: the
+// box's divisions below 1 become 1; either count 0 makes both 2, a negative
+// count makes no records. The disk counts two triangles per ring and slice,
+// of which the generator leaves out those of a ring of radius 0.
+std::int64_t guarded_product(int a, int b) {
+    if (a == 0 || b == 0)
+        return 4;
+    if (a < 0 || b < 0)
+        return 0;
+    return std::int64_t(a) * b;
+}
+std::int64_t cube_records(int divisions) {
+    const std::int64_t d = divisions < 1 ? 1 : divisions;
+    return 36 * d * d;
+}
+std::int64_t sphere_records(int stacks, int slices) { return 6 * guarded_product(stacks, slices); }
+std::int64_t cylinder_records(int slices, int stacks) {
+    return 6 * guarded_product(slices, stacks);
+}
+std::int64_t disk_records(int slices, int rings) { return 6 * guarded_product(slices, rings); }
+// End of the stand-in.
+
+}  // namespace kogl
 
 namespace {
 
 using colour = ko3d::color<float>;
 
-// While the file is written, SIGINT, SIGTERM and SIGHUP wait: they end the
-// program once the file is complete under its name or its temporary is
-// removed, so no temporary file is left behind.
-class signals_held {
-public:
-#ifndef _WIN32
-    signals_held() {
-        sigset_t held;
-        sigemptyset(&held);
-        sigaddset(&held, SIGINT);
-        sigaddset(&held, SIGTERM);
-        sigaddset(&held, SIGHUP);
-        sigprocmask(SIG_BLOCK, &held, &before_);
-    }
-    ~signals_held() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
-
-private:
-    sigset_t before_;
-#else
-    signals_held() {}
-#endif
+// Every parameter of every generator, so that a generator names its values
+// by a constant the compiler checks.
+enum class param : std::size_t {
+    width,
+    height,
+    depth,
+    divisions,
+    radius,
+    stacks,
+    slices,
+    base_radius,
+    top_radius,
+    inner_radius,
+    outer_radius,
+    rings,
+    color,
+    color_a,
+    color_b,
+    shininess,
+    count
 };
 
 enum class kind { size, count, integer, colour };
 
 struct parameter {
+    param id;
     const char *name;
     kind type;
     const char *fallback;
     const char *meaning;
 };
 
-// The values of one command line, by parameter name, already checked.
+// The values of one command line, by parameter, already checked.
 struct values {
-    std::map<std::string, float> sizes;
-    std::map<std::string, int> ints;
-    std::map<std::string, colour> colours;
-    float size(const char *n) const { return sizes.at(n); }
-    int count(const char *n) const { return ints.at(n); }
-    colour col(const char *n) const { return colours.at(n); }
+    static constexpr std::size_t n = std::size_t(param::count);
+    std::array<float, n> sizes{};
+    std::array<int, n> ints{};
+    std::array<colour, n> colours{};
+    float size(param p) const { return sizes[std::size_t(p)]; }
+    int count(param p) const { return ints[std::size_t(p)]; }
+    colour col(param p) const { return colours[std::size_t(p)]; }
 };
 
 struct generator {
     const char *name;
     const char *what;
     std::vector<parameter> parameters;
-    // The record count the parameters make, counted in floating point so that
-    // no product wraps round.
-    std::function<long double(const values &)> records;
+    bool two_colour;
+    std::function<std::int64_t(const values &)> records;
     // The generator and its parameters, streamed into the file.
     std::function<kogl::mesh_generator(const values &)> describe;
 };
 
-// The generators' count guards: the box raises divisions below 1 to 1; the
-// others make both counts 2 when either is 0.
-long double guarded(int a, int b) {
-    if (a == 0 || b == 0)
-        return 4;
-    return (long double)(a)*b;
-}
-
-const parameter red_colour = {"color", kind::colour, "1,0,0,1", "diffuse colour r,g,b[,a]"};
-const parameter colour_a = {"color-a", kind::colour, "1,0,0,1", "first vertex colour r,g,b[,a]"};
-const parameter colour_b = {"color-b", kind::colour, "0,0,1,1", "second vertex colour r,g,b[,a]"};
-const parameter shine = {"shininess", kind::integer, "40", "specular exponent"};
+const parameter red_colour = {param::color, "color", kind::colour, "1,0,0,1",
+                              "diffuse colour r,g,b[,a]"};
+const parameter colour_a = {param::color_a, "color-a", kind::colour, "1,0,0,1",
+                            "first vertex colour r,g,b[,a]"};
+const parameter colour_b = {param::color_b, "color-b", kind::colour, "0,0,1,1",
+                            "second vertex colour r,g,b[,a]"};
+const parameter shine = {param::shininess, "shininess", kind::integer, "40", "specular exponent"};
 
 // A generator's own sizes and counts, then its colours and shininess.
 std::vector<parameter> with_material(std::vector<parameter> p, bool two) {
@@ -117,40 +160,40 @@ std::vector<parameter> with_material(std::vector<parameter> p, bool two) {
     return p;
 }
 std::vector<parameter> box_parameters(bool two) {
-    return with_material(
-        {{"width", kind::size, "10", "full extent along x"},
-         {"height", kind::size, "5", "full extent along y"},
-         {"depth", kind::size, "10", "full extent along z"},
-         {"divisions", kind::count, "1", "grid cells along each edge of a face (below 1: 1)"}},
-        two);
+    return with_material({{param::width, "width", kind::size, "10", "full extent along x"},
+                          {param::height, "height", kind::size, "5", "full extent along y"},
+                          {param::depth, "depth", kind::size, "10", "full extent along z"},
+                          {param::divisions, "divisions", kind::count, "1",
+                           "grid cells along each edge of a face (below 1: 1)"}},
+                         two);
 }
 std::vector<parameter> sphere_parameters(bool two) {
-    return with_material({{"radius", kind::size, "4", "radius"},
-                          {"stacks", kind::count, "12", "latitude bands, +y pole to -y pole"},
-                          {"slices", kind::count, "12", "cells around the y axis"}},
-                         two);
+    return with_material(
+        {{param::radius, "radius", kind::size, "4", "radius"},
+         {param::stacks, "stacks", kind::count, "12", "latitude bands, +y pole to -y pole"},
+         {param::slices, "slices", kind::count, "12", "cells around the y axis"}},
+        two);
 }
 std::vector<parameter> cylinder_parameters(bool two) {
     return with_material(
-        {{"height", kind::size, "10", "height along +y from the base ring at y = 0"},
-         {"base-radius", kind::size, "5", "radius at y = 0"},
-         {"top-radius", kind::size, "5", "radius at y = height (0: a cone)"},
-         {"slices", kind::count, "10", "segments around the y axis"},
-         {"stacks", kind::count, "10", "bands along the axis"}},
+        {{param::height, "height", kind::size, "10", "height along +y from the base ring at y = 0"},
+         {param::base_radius, "base-radius", kind::size, "5", "radius at y = 0"},
+         {param::top_radius, "top-radius", kind::size, "5", "radius at y = height (0: a cone)"},
+         {param::slices, "slices", kind::count, "10", "segments around the y axis"},
+         {param::stacks, "stacks", kind::count, "10", "bands along the axis"}},
         two);
 }
 
-long double box_records(const values &v) {
-    const long double d = v.count("divisions") < 1 ? 1 : v.count("divisions");
-    return 36 * d * d;
+std::int64_t box_count(const values &v) { return kogl::cube_records(v.count(param::divisions)); }
+std::int64_t sphere_count(const values &v) {
+    return kogl::sphere_records(v.count(param::stacks), v.count(param::slices));
 }
-long double disk_records(const values &v) {
-    const int slices = v.count("slices"), rings = v.count("rings");
-    long double per_slice = 2 * (long double)(slices == 0 || rings == 0 ? 2 : rings);
-    per_slice -= (v.size("inner-radius") == 0) + (v.size("outer-radius") == 0);
-    return 3 * (slices == 0 || rings == 0 ? 2 : slices) * per_slice;
+std::int64_t cylinder_count(const values &v) {
+    return kogl::cylinder_records(v.count(param::slices), v.count(param::stacks));
 }
 
+// The generator's description: its kind, sizes and counts in the order
+// mesh_generator keeps them, and its colours and shininess.
 kogl::mesh_generator described(kogl::mesh_generator::shape_kind kind, bool two,
                                std::initializer_list<float> sizes,
                                std::initializer_list<int> counts, const values &v) {
@@ -160,72 +203,63 @@ kogl::mesh_generator described(kogl::mesh_generator::shape_kind kind, bool two,
     std::copy(sizes.begin(), sizes.end(), g.size);
     std::copy(counts.begin(), counts.end(), g.counts);
     if (two) {
-        g.colour_a = v.col("color-a");
-        g.colour_b = v.col("color-b");
+        g.colour_a = v.col(param::color_a);
+        g.colour_b = v.col(param::color_b);
     } else {
-        g.diffuse = v.col("color");
+        g.diffuse = v.col(param::color);
     }
-    g.shininess = v.count("shininess");
+    g.shininess = v.count(param::shininess);
     return g;
 }
 
+kogl::mesh_generator box_shape(const values &v, bool two) {
+    return described(kogl::mesh_generator::box, two,
+                     {v.size(param::width), v.size(param::height), v.size(param::depth)},
+                     {v.count(param::divisions)}, v);
+}
+kogl::mesh_generator sphere_shape(const values &v, bool two) {
+    return described(kogl::mesh_generator::sphere, two, {v.size(param::radius)},
+                     {v.count(param::stacks), v.count(param::slices)}, v);
+}
+kogl::mesh_generator cylinder_shape(const values &v, bool two) {
+    return described(
+        kogl::mesh_generator::cylinder, two,
+        {v.size(param::height), v.size(param::base_radius), v.size(param::top_radius)},
+        {v.count(param::slices), v.count(param::stacks)}, v);
+}
+
 const std::vector<generator> &generators() {
-    using kogl::mesh_generator;
+    using p = param;
     static const std::vector<generator> table = {
-        {"cube", "an axis-aligned box centred on the origin", box_parameters(false), box_records,
-         [](const values &v) {
-             return described(mesh_generator::box, false,
-                              {v.size("width"), v.size("height"), v.size("depth")},
-                              {v.count("divisions")}, v);
-         }},
+        {"cube", "an axis-aligned box centred on the origin", box_parameters(false), false,
+         box_count, [](const values &v) { return box_shape(v, false); }},
         {"sphere", "a latitude-longitude sphere centred on the origin", sphere_parameters(false),
-         [](const values &v) { return 6 * guarded(v.count("stacks"), v.count("slices")); },
-         [](const values &v) {
-             return described(mesh_generator::sphere, false, {v.size("radius")},
-                              {v.count("stacks"), v.count("slices")}, v);
-         }},
-        {"cylinder", "the open side of a cylinder or cone standing on y = 0",
-         cylinder_parameters(false),
-         [](const values &v) { return 6 * guarded(v.count("slices"), v.count("stacks")); },
-         [](const values &v) {
-             return described(mesh_generator::cylinder, false,
-                              {v.size("height"), v.size("base-radius"), v.size("top-radius")},
-                              {v.count("slices"), v.count("stacks")}, v);
-         }},
+         false, sphere_count, [](const values &v) { return sphere_shape(v, false); }},
+        {"cylinder", "the open side of a cylinder or cone standing on y = 0 (--caps closes it)",
+         cylinder_parameters(false), false, cylinder_count,
+         [](const values &v) { return cylinder_shape(v, false); }},
         {"disk", "a flat ring in the x-z plane, facing +y when inner < outer",
-         with_material({{"inner-radius", kind::size, "0", "inner radius (0: a full disk)"},
-                        {"outer-radius", kind::size, "5", "outer radius"},
-                        {"slices", kind::count, "10", "sectors around the y axis"},
-                        {"rings", kind::count, "10", "bands from the inner to the outer radius"}},
-                       false),
-         disk_records,
+         with_material(
+             {{p::inner_radius, "inner-radius", kind::size, "0", "inner radius (0: a full disk)"},
+              {p::outer_radius, "outer-radius", kind::size, "5", "outer radius"},
+              {p::slices, "slices", kind::count, "10", "sectors around the y axis"},
+              {p::rings, "rings", kind::count, "10", "bands from the inner to the outer radius"}},
+             false),
+         false,
+         [](const values &v) { return kogl::disk_records(v.count(p::slices), v.count(p::rings)); },
          [](const values &v) {
-             return described(mesh_generator::disk, false,
-                              {v.size("inner-radius"), v.size("outer-radius")},
-                              {v.count("slices"), v.count("rings")}, v);
+             return described(kogl::mesh_generator::disk, false,
+                              {v.size(p::inner_radius), v.size(p::outer_radius)},
+                              {v.count(p::slices), v.count(p::rings)}, v);
          }},
         {"cubeK", "the box with each vertex colour-a or colour-b at random", box_parameters(true),
-         box_records,
-         [](const values &v) {
-             return described(mesh_generator::box, true,
-                              {v.size("width"), v.size("height"), v.size("depth")},
-                              {v.count("divisions")}, v);
-         }},
+         true, box_count, [](const values &v) { return box_shape(v, true); }},
         {"sphereK", "the sphere with each vertex colour-a or colour-b at random",
-         sphere_parameters(true),
-         [](const values &v) { return 6 * guarded(v.count("stacks"), v.count("slices")); },
-         [](const values &v) {
-             return described(mesh_generator::sphere, true, {v.size("radius")},
-                              {v.count("stacks"), v.count("slices")}, v);
-         }},
+         sphere_parameters(true), true, sphere_count,
+         [](const values &v) { return sphere_shape(v, true); }},
         {"cylinderK", "the cylinder with each vertex colour-a or colour-b at random",
-         cylinder_parameters(true),
-         [](const values &v) { return 6 * guarded(v.count("slices"), v.count("stacks")); },
-         [](const values &v) {
-             return described(mesh_generator::cylinder, true,
-                              {v.size("height"), v.size("base-radius"), v.size("top-radius")},
-                              {v.count("slices"), v.count("stacks")}, v);
-         }},
+         cylinder_parameters(true), true, cylinder_count,
+         [](const values &v) { return cylinder_shape(v, true); }},
     };
     return table;
 }
@@ -233,6 +267,11 @@ const std::vector<generator> &generators() {
 // Bad input: one line, exit 2.
 struct bad_input {
     std::string what;
+};
+
+// The standard output refused what was printed: exit 1.
+struct output_refused {
+    int error;
 };
 
 void usage(std::FILE *to) {
@@ -244,10 +283,11 @@ void usage(std::FILE *to) {
 void help() {
     usage(stdout);
     std::printf(
-        "\nBuilds one shape of the geometry library with its generator's parameters and\n"
+        "\nMakes one shape of the geometry library with its generator's parameters and\n"
         "writes its records as a mesh file: one vertex per record, three records per\n"
         "triangle, every float exactly as the shape holds it (or welded, below). The\n"
-        "records go from the generator straight to the file.\n\nShapes and parameters "
+        "records go from the generator straight into the file, so memory does not grow\n"
+        "with the mesh unless it is welded.\n\nShapes and parameters "
         "(default in brackets):\n");
     for (const generator &g : generators()) {
         std::printf("\n  %s: %s\n", g.name, g.what);
@@ -261,12 +301,16 @@ void help() {
     std::printf(
         "\n  SIZE: a finite number; N: an integer, counts 0 or more (0 takes the\n"
         "  generator's guard).\n\nOptions:\n"
-        "  --seed N       seed of the random vertex colours of cubeK, sphereK, cylinderK [1]\n"
-        "                 (srand; the same seed picks the same colours with the same C library)\n"
+        "  --seed N       seed of the random vertex colours of cubeK, sphereK, cylinderK,\n"
+        "                 0 to 4294967295 [1] (srand; the same seed picks the same colours\n"
+        "                 with the same C library)\n"
         "  --format F     the file format, else taken from FILE's extension\n"
-        "  -o, --output FILE  the file to write; it is written beside itself first and\n"
-        "                 appears only when complete\n"
-        "  -h, --help     this text\n\nMesh options:\n"
+        "  -o, --output FILE  the file to write; it appears only when complete, and a\n"
+        "                 file it replaces keeps its mode; - writes to the standard\n"
+        "                 output (give --format)\n"
+        "  -h, --help     this text\n"
+        "  --version      the version\n\nMesh options (without them every file holds the\n"
+        "shape's records as they are):\n"
         "  --colours bytes|float  PLY vertex colours of the two-colour shapes: uchar\n"
         "                 0-255 (255 * c rounded, clamped) or the records' floats [bytes]\n"
         "  --weld         merge corners within the weld tolerance into one vertex (one per\n"
@@ -274,11 +318,13 @@ void help() {
         "                 drop the triangles that collapse, index the faces; OBJ keeps each\n"
         "                 triangle's normal and each corner's texture coordinate, PLY and\n"
         "                 glTF have no texture coordinates. Memory grows with the welded\n"
-        "                 vertices; without --weld it does not grow with the mesh\n"
+        "                 vertices (up to some 55 bytes a record); without --weld it\n"
+        "                 does not grow with the mesh\n"
         "  --weld-tolerance T  the distance that merges, as a part of the shape's size\n"
         "                 (its bounding box's largest extent), 0 to 1 [5e-7]\n"
         "  --normals smooth|none  normals of a welded PLY or glTF file: the area-weighted\n"
-        "                 mean at each vertex, or none (glTF viewers then shade flat) [smooth]\n"
+        "                 mean at each vertex, or none (glTF viewers then shade flat)\n"
+        "                 [smooth]\n"
         "  --caps         cylinder, cylinderK: a disk on each end whose radius is not 0,\n"
         "                 facing out; with --weld the file is a closed solid\n"
         "  --placed X,Y,Z[,AX,AY,AZ]  the shape turned about x, y, then z (degrees) and\n"
@@ -297,7 +343,30 @@ void help() {
         "              two-colour shapes; triangles without a unit normal are dropped and\n"
         "              counted; material: diffuse as base colour, metallic 0, roughness\n"
         "              (2 / (shininess + 2))^(1/4); ambient and specular are not carried\n"
-        "\nExit codes: 0 written; 1 the write failed (disk full, I/O error); 2 bad input.\n");
+        "\nExit codes: 0 written; 1 the write failed (disk full, no inodes left, I/O\n"
+        "error, out of memory); 2 bad input; 128 + N ended by signal N.\n");
+}
+
+// A message as one line: control characters (a newline in a path) escaped.
+std::string one_line(const std::string &text) {
+    std::string out;
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c == '\r')
+            out += "\\r";
+        else if (u < 0x20 || u == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", u);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 float parse_float(const std::string &option, const std::string &text) {
@@ -311,15 +380,17 @@ float parse_float(const std::string &option, const std::string &text) {
     return f;
 }
 
-int parse_int(const std::string &option, const std::string &text) {
+long long parse_integer(const std::string &option, const std::string &text, long long low,
+                        long long high) {
     char *end = nullptr;
     errno = 0;
     const long long n = std::strtoll(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0')
         throw bad_input{"--" + option + ": '" + text + "' is not an integer"};
-    if (errno == ERANGE || n < INT_MIN || n > INT_MAX)
-        throw bad_input{"--" + option + ": " + text + " is out of range"};
-    return int(n);
+    if (errno == ERANGE || n < low || n > high)
+        throw bad_input{"--" + option + ": " + text + " is out of range (" + std::to_string(low) +
+                        " to " + std::to_string(high) + ")"};
+    return n;
 }
 
 colour parse_colour(const std::string &option, const std::string &text) {
@@ -338,21 +409,23 @@ colour parse_colour(const std::string &option, const std::string &text) {
 }
 
 void take(values &v, const parameter &p, const std::string &text) {
+    const std::size_t at = std::size_t(p.id);
     switch (p.type) {
         case kind::size:
-            v.sizes[p.name] = parse_float(p.name, text);
+            v.sizes[at] = parse_float(p.name, text);
             break;
         case kind::count:
-            v.ints[p.name] = parse_int(p.name, text);
-            if (v.ints[p.name] < 0)
+            if (text.rfind('-', 0) == 0 && text.size() > 1 &&
+                std::isdigit(static_cast<unsigned char>(text[1])))
                 throw bad_input{"--" + std::string(p.name) + ": " + text +
                                 " is negative; a count is 0 or more"};
+            v.ints[at] = int(parse_integer(p.name, text, 0, INT_MAX));
             break;
         case kind::integer:
-            v.ints[p.name] = parse_int(p.name, text);
+            v.ints[at] = int(parse_integer(p.name, text, INT_MIN, INT_MAX));
             break;
         case kind::colour:
-            v.colours[p.name] = parse_colour(p.name, text);
+            v.colours[at] = parse_colour(p.name, text);
             break;
     }
 }
@@ -366,23 +439,34 @@ struct request {
     kogl::mesh_options options;
     ko3d::vector3d<float> position;
     ko3d::angle3d<float> angle;
+    bool to_stdout() const { return path == "-"; }
 };
 
 // ---- how the records become a file ----
-// Options without a value.
-bool mesh_flag(request &r, const std::string &option) {
-    if (option == "weld")
-        r.options.weld = true;
-    else if (option == "caps")
-        r.options.caps = true;
-    else
-        return false;
-    return true;
-}
+// The mesh options that take no value.
+bool is_mesh_flag(const std::string &option) { return option == "weld" || option == "caps"; }
 
 bool is_mesh_option(const std::string &option) {
     return option == "colours" || option == "weld-tolerance" || option == "normals" ||
            option == "placed";
+}
+
+std::vector<float> parse_floats(const std::string &option, const std::string &text) {
+    std::vector<float> f;
+    for (std::string::size_type start = 0;;) {
+        const auto comma = text.find(',', start);
+        f.push_back(parse_float(option, text.substr(start, comma - start)));
+        if (comma == std::string::npos)
+            return f;
+        start = comma + 1;
+    }
+}
+
+void take_mesh_flag(request &r, const std::string &option) {
+    if (option == "weld")
+        r.options.weld = true;
+    else
+        r.options.caps = true;
 }
 
 void take_mesh_option(request &r, const std::string &option, const std::string &value) {
@@ -401,21 +485,32 @@ void take_mesh_option(request &r, const std::string &option, const std::string &
             throw bad_input{"--weld-tolerance: " + value + " is not between 0 and 1"};
         r.options.weld_tolerance = t;
     } else {  // placed: X,Y,Z[,AX,AY,AZ]
-        std::vector<float> f;
-        for (std::string::size_type start = 0;;) {
-            const auto comma = value.find(',', start);
-            f.push_back(parse_float(option, value.substr(start, comma - start)));
-            if (comma == std::string::npos)
-                break;
-            start = comma + 1;
-        }
+        const std::vector<float> f = parse_floats(option, value);
         if (f.size() != 3 && f.size() != 6)
             throw bad_input{"--placed: '" + value + "' is not x,y,z or x,y,z,ax,ay,az"};
         r.position = ko3d::vector3d<float>(f[0], f[1], f[2]);
-        for (int a = 0; a < 3 && f.size() == 6; ++a)
-            r.angle[a] = f[3 + std::size_t(a)];
+        for (std::size_t a = 0; a < 3 && f.size() == 6; ++a)
+            r.angle[int(a)] = f[3 + a];
         r.options.placed = true;
     }
+}
+
+// What the command line asks before any shape: help, the version, or work.
+// Every option but these takes a value, and a value is never read as an
+// option: `-o -h` names a file "-h".
+enum class asked { work, help, version };
+asked what_is_asked(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-h" || arg == "--help")
+            return asked::help;
+        if (arg == "--version")
+            return asked::version;
+        if (arg.size() > 1 && arg[0] == '-' && arg.find('=') == std::string::npos &&
+            !(arg.rfind("--", 0) == 0 && is_mesh_flag(arg.substr(2))))
+            ++i;  // its value
+    }
+    return asked::work;
 }
 
 request parse(int argc, char **argv) {
@@ -444,8 +539,12 @@ request parse(int argc, char **argv) {
                                                              : "";
         if (option.empty())
             throw bad_input{"unexpected argument '" + arg + "'"};
-        if (!has_value && mesh_flag(r, option))
+        if (is_mesh_flag(option)) {
+            if (has_value)
+                throw bad_input{"--" + option + " takes no value"};
+            take_mesh_flag(r, option);
             continue;
+        }
         const parameter *p = nullptr;
         for (const parameter &q : r.shape->parameters)
             if (option == q.name)
@@ -459,18 +558,16 @@ request parse(int argc, char **argv) {
                 throw bad_input{"missing value for " + arg};
             value = argv[++i];
         }
-        if (p) {
+        if (p)
             take(r.v, *p, value);
-        } else if (option == "seed") {
-            const int s = parse_int("seed", value);
-            r.seed = unsigned(s);
-        } else if (option == "format") {
+        else if (option == "seed")
+            r.seed = unsigned(parse_integer("seed", value, 0, UINT_MAX));
+        else if (option == "format")
             r.format_name = value;
-        } else if (is_mesh_option(option)) {
+        else if (is_mesh_option(option))
             take_mesh_option(r, option, value);
-        } else {
+        else
             r.path = value;
-        }
     }
     if (r.path.empty())
         throw bad_input{"no output file given (-o FILE)"};
@@ -485,10 +582,98 @@ kogl::mesh_format pick_format(const request &r) {
                             "' (obj, ply, ply-binary, ply-ascii, stl, gltf, glb)"};
         return f;
     }
+    if (r.to_stdout())
+        throw bad_input{"writing to the standard output (-o -) needs --format"};
     if (!kogl::mesh_format_from_path(r.path, f))
         throw bad_input{"cannot tell the format of '" + r.path +
                         "' from its extension (.obj, .ply, .stl, .gltf, .glb); give --format"};
     return f;
+}
+
+// The memory a request takes beyond the program's own: streamed records need
+// the writer's buffers only; a weld holds the welded vertices, the kept
+// triangles and its search cells: 53 bytes a record at most as measured on
+// a 1000 x 1000 sphere (the two-colour one's PLY, whose vertices are one per
+// position and colour, the most), counted here as 64.
+constexpr std::int64_t weld_bytes_per_record = 64;
+std::int64_t memory_needed(const request &r, std::int64_t records) {
+    const std::int64_t buffers = std::int64_t(1) << 20;
+    return r.options.weld ? records * weld_bytes_per_record + buffers : buffers;
+}
+
+// The memory this process may still take, in bytes: the machine's available
+// memory and what the address-space and data limits leave; -1 when nothing
+// tells.
+std::int64_t memory_available() {
+    std::int64_t room = -1;
+    const auto lower = [&](std::int64_t bytes) {
+        if (bytes >= 0 && (room < 0 || bytes < room))
+            room = bytes;
+    };
+#ifndef _WIN32
+    // A field of a /proc file in kB, as "Name:   1234 kB"; -1 if not there.
+    const auto field_kb = [](const char *file, const char *name) -> std::int64_t {
+        std::FILE *f = std::fopen(file, "r");
+        if (!f)
+            return -1;
+        char line[256];
+        std::int64_t kb = -1;
+        const std::size_t n = std::strlen(name);
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, name, n) == 0 && line[n] == ':') {
+                kb = std::strtoll(line + n + 1, nullptr, 10);
+                break;
+            }
+        std::fclose(f);
+        return kb;
+    };
+    const std::int64_t free_kb = field_kb("/proc/meminfo", "MemAvailable");
+    if (free_kb >= 0)
+        lower(free_kb * 1024);
+    const struct {
+        int resource;
+        const char *used;
+    } limits[] = {{RLIMIT_AS, "VmSize"}, {RLIMIT_DATA, "VmData"}};
+    for (const auto &l : limits) {
+        rlimit lim{};
+        if (getrlimit(l.resource, &lim) != 0 || lim.rlim_cur == RLIM_INFINITY)
+            continue;
+        const std::int64_t used_kb = field_kb("/proc/self/status", l.used);
+        const std::int64_t limit =
+            lim.rlim_cur > rlim_t(INT64_MAX) ? INT64_MAX : std::int64_t(lim.rlim_cur);
+        lower(limit - (used_kb > 0 ? used_kb * 1024 : 0));
+    }
+#endif
+    if (room == 0)
+        room = 1;  // known, and nothing left
+    return room;
+}
+
+std::string megabytes(std::int64_t bytes) {
+    return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MB";
+}
+
+// The records the request makes: the generator's, and the caps'.
+std::int64_t records_of(const request &r, const kogl::mesh_generator &g) {
+    return r.shape->records(r.v) + (r.options.caps ? g.records(true) - g.records(false) : 0);
+}
+
+void check_size(const request &r, const kogl::mesh_generator &g) {
+    const std::int64_t records = records_of(r, g);
+    if (records > kogl::mesh_max_records)
+        throw bad_input{std::string(r.shape->name) + ": these counts make " +
+                        std::to_string(records) + " records, more than the " +
+                        std::to_string(kogl::mesh_max_records) + " a mesh file can hold"};
+    const std::int64_t needed = memory_needed(r, records);
+    const std::int64_t available = memory_available();
+    if (available > 0 && needed > available)
+        throw bad_input{std::string(r.shape->name) + ": these counts need " + megabytes(needed) +
+                        " of memory, more than the " + megabytes(available) + " available"};
+}
+
+void print_or_fail() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        throw output_refused{errno};
 }
 
 int run(int argc, char **argv) {
@@ -497,60 +682,107 @@ int run(int argc, char **argv) {
     kogl::mesh_generator g = r.shape->describe(r.v);
     g.position = r.position;
     g.angle = r.angle;
-    const long double caps = r.options.caps && g.kind == kogl::mesh_generator::cylinder
-                                 ? 6.0L * (g.counts[0] == 0 || g.counts[1] == 0 ? 2 : g.counts[0])
-                                 : 0;
-    const long double records = r.shape->records(r.v) + caps;
-    if (records > (long double)kogl::mesh_max_records) {
-        char count[64];
-        std::snprintf(count, sizeof count, "%.0Lf", records);
-        throw bad_input{std::string(r.shape->name) + ": these counts make " + count +
-                        " records, more than the " + std::to_string(kogl::mesh_max_records) +
-                        " a mesh file can hold"};
-    }
+    check_size(r, g);
     std::srand(r.seed);
-    kogl::mesh_stats written;
-    {
-        const signals_held held;
-        written = kogl::write_mesh(g, format, r.path, r.options);
-    }
-    std::printf("%s: %lld records, %lld triangles -> %s (%s)", r.shape->name,
-                (long long)(written.triangles * 3 + written.dropped * 3),
-                (long long)written.triangles, r.path.c_str(), kogl::mesh_format_name(format));
+    // With -o - the standard output is the file: the line goes to stderr.
+    const kogl::mesh_stats written = r.to_stdout()
+                                         ? kogl::write_mesh(g, format, stdout, r.options)
+                                         : kogl::write_mesh(g, format, r.path, r.options);
+    std::FILE *to = r.to_stdout() ? stderr : stdout;
+    std::fprintf(to, "%s: %lld records, %lld triangles -> %s (%s)", r.shape->name,
+                 (long long)(3 * (written.triangles + written.dropped)),
+                 (long long)written.triangles, r.to_stdout() ? "-" : one_line(r.path).c_str(),
+                 kogl::mesh_format_name(format));
     if (r.options.weld)
-        std::printf(", welded: %lld vertices", (long long)written.vertices);
+        std::fprintf(to, ", welded: %lld vertices", (long long)written.vertices);
     if (written.dropped)
-        std::printf(", %lld degenerate triangles dropped", (long long)written.dropped);
-    std::printf("\n");
+        std::fprintf(to, ", %lld degenerate triangles dropped", (long long)written.dropped);
+    std::fprintf(to, "\n");
+    if (!r.to_stdout())
+        print_or_fail();
     return 0;
 }
+
+#ifndef _WIN32
+// Any signal that ends the program removes the temporary of a write under
+// way first, then ends it by that same signal: the handler is reset on
+// entry and the signal not held back, so raising it again takes the default
+// action at once.
+extern "C" void end_by_signal(int sig) {
+    kogl::abandon_mesh_write();
+    raise(sig);
+    _exit(128 + sig);
+}
+
+void end_promptly_on_signals() {
+    std::vector<int> ending = {SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                               SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
+                               SIGALRM, SIGTERM, SIGVTALRM, SIGPROF, SIGXCPU, SIGSYS};
+#ifdef SIGSTKFLT
+    ending.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPWR
+    ending.push_back(SIGPWR);
+#endif
+#ifdef SIGPOLL
+    ending.push_back(SIGPOLL);
+#endif
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s)
+        ending.push_back(s);
+    for (const int s : ending) {
+        struct sigaction now {};
+        // A signal the caller ignores (nohup, a background job) stays ignored.
+        if (sigaction(s, nullptr, &now) != 0 || now.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction act {};
+        act.sa_handler = end_by_signal;
+        act.sa_flags = SA_RESETHAND | SA_NODEFER;
+        sigemptyset(&act.sa_mask);
+        sigaction(s, &act, nullptr);
+    }
+}
+#endif
 
 }  // namespace
 
 int main(int argc, char **argv) {
+#ifndef _WIN32
+    end_promptly_on_signals();
+#endif
 #ifdef SIGXFSZ
     // Past the file size limit a write then fails (EFBIG) instead of ending
     // the process, so the temporary file is removed and the exit code is 1.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    for (int i = 1; i < argc; ++i)
-        if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
-            help();
-            return 0;
-        }
     try {
+        switch (what_is_asked(argc, argv)) {
+            case asked::help:
+                help();
+                print_or_fail();
+                return 0;
+            case asked::version:
+                std::printf("shapesdemo-mesh %s\n", SHAPESDEMO_VERSION);
+                print_or_fail();
+                return 0;
+            case asked::work:
+                break;
+        }
         return run(argc, argv);
     } catch (const bad_input &e) {
-        std::fprintf(stderr, "shapesdemo-mesh: %s\n", e.what.c_str());
+        std::fprintf(stderr, "shapesdemo-mesh: %s\n", one_line(e.what).c_str());
         return 2;
+    } catch (const output_refused &e) {
+        std::fprintf(stderr, "shapesdemo-mesh: cannot write the standard output: %s\n",
+                     std::strerror(e.error));
+        return 1;
     } catch (const kogl::mesh_error &e) {
-        std::fprintf(stderr, "shapesdemo-mesh: %s\n", e.what());
+        std::fprintf(stderr, "shapesdemo-mesh: %s\n", one_line(e.what()).c_str());
         return e.reason() == kogl::mesh_error::write_failed ? 1 : 2;
     } catch (const std::bad_alloc &) {
         std::fprintf(stderr, "shapesdemo-mesh: out of memory while building the shape\n");
         return 1;
     } catch (const std::length_error &e) {
-        std::fprintf(stderr, "shapesdemo-mesh: %s\n", e.what());
+        std::fprintf(stderr, "shapesdemo-mesh: %s\n", one_line(e.what()).c_str());
         return 1;
     }
 }

@@ -3,12 +3,12 @@
 //
 // Provides:
 //   [x] fail_next and its counts, message-box recording and answers, live
-//       counts, the cursor counter, the last pixel-format request, the
+//       counts, the last failure's reason, the cursor counter, the last pixel-format request, the
 //       screen-saver state, reset
 // Not provided: anything the program could reach (it links platform only).
 #include "win32_testing.h"
 
-#include "layer.h"
+#include "core.h"
 
 namespace win32_testing {
 
@@ -32,6 +32,8 @@ std::vector<message_box> message_boxes() { return layer::the().boxes; }
 void clear_message_boxes() { layer::the().boxes.clear(); }
 
 live_counts live() { return layer::live(); }
+
+std::string last_error() { return layer::last_error(); }
 
 int cursor_counter() { return layer::the().cursor_counter; }
 

@@ -1,12 +1,16 @@
-// Copies, clones and destruction: a copy shares nothing with its source, Clone
-// keeps the concrete type, and deleting through a shape pointer frees every
-// record (counted here by the global allocation functions).
+// Copies, clones, moves and destruction: a copy shares nothing with its
+// source, Clone keeps the concrete type, a move takes the records over without
+// an allocation and leaves the source empty, a shape is assigned only as its
+// own kind, and deleting through a shape pointer frees every record (counted
+// here by the global allocation functions).
 #include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -14,13 +18,15 @@
 
 namespace {
 std::atomic<long> live_blocks{0};
-}
+std::atomic<long> allocations{0};
+}  // namespace
 
 void *operator new(std::size_t n) {
     void *p = std::malloc(n ? n : 1);
     if (!p)
         throw std::bad_alloc();
     ++live_blocks;
+    ++allocations;
     return p;
 }
 void operator delete(void *p) noexcept {
@@ -138,5 +144,75 @@ TEST(shape_lifetime, delete_through_shape_pointer_frees_everything) {
         EXPECT_EQ(live_blocks.load(), before) << row.name;
     }
 }
+
+// Moving takes the records over with no allocation and leaves the source with
+// none; the emptied source can still be assigned, cloned and destroyed.
+template <typename Shape>
+void check_moves(const Shape &original) {
+    Shape source(original);
+    const long before = allocations.load();
+    Shape moved(std::move(source));
+    EXPECT_EQ(allocations.load(), before) << "move construction copied";
+    EXPECT_TRUE(peek::records(source).empty());
+    EXPECT_TRUE(same_records(moved, original));
+    EXPECT_EQ(moved.GetSize(), original.GetSize());
+
+    Shape target(original);
+    target.SetPosition(vec(4, 5, 6));
+    const long blocks = live_blocks.load();
+    const long assigned_before = allocations.load();
+    target = std::move(moved);
+    EXPECT_EQ(allocations.load(), assigned_before) << "move assignment copied";
+    EXPECT_EQ(live_blocks.load(), blocks - 1) << "the target's own records were kept";
+    EXPECT_TRUE(peek::records(moved).empty());
+    EXPECT_TRUE(same_records(target, original));
+    EXPECT_EQ(target.GetPosition().x, 0.0f);
+
+    const std::unique_ptr<ko3d::shape> empty_clone(moved.Clone());
+    EXPECT_TRUE(peek::records(dynamic_cast<const Shape &>(*empty_clone)).empty());
+    source = target;
+    EXPECT_TRUE(same_records(source, original));
+    moved = std::move(source);
+    EXPECT_TRUE(same_records(moved, original));
+}
+
+TEST(shape_lifetime, move_leaves_the_source_empty) {
+    using namespace kogl;
+    const std::pair<const char *, std::function<void()>> rows[] = {
+        {"cube", [] { check_moves(cube(1, 2, 3, red, 40, 2)); }},
+        {"sphere", [] { check_moves(sphere(4, 5, 6, red, 40)); }},
+        {"cylinder", [] { check_moves(cylinder(3, 1, 2, 5, 4, red, 40)); }},
+        {"disk", [] { check_moves(disk(0, 2, 7, 3, red, 40)); }},
+        {"cubeK", [] { check_moves(cubeK(1, 2, 3, red, blue, 40, 2)); }},
+        {"sphereK", [] { check_moves(sphereK(4, 5, 6, red, blue, 40)); }},
+        {"cylinderK", [] { check_moves(cylinderK(3, 1, 2, 5, 4, red, blue, 40)); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.first);
+        row.second();
+    }
+}
+
+// Every concrete shape moves without throwing and is assigned as its own
+// kind; through a reference to a base an assignment does not compile, so a
+// box cannot be given a sphere's records.
+template <typename... Shapes>
+constexpr bool concrete_value_kinds = ((std::is_nothrow_move_constructible_v<Shapes> &&
+                                        std::is_nothrow_move_assignable_v<Shapes> &&
+                                        std::is_copy_assignable_v<Shapes>)&&...);
+static_assert(concrete_value_kinds<kogl::cube, kogl::sphere, kogl::cylinder, kogl::disk,
+                                   kogl::cubeK, kogl::sphereK, kogl::cylinderK>);
+static_assert(std::is_nothrow_move_constructible_v<kogl::shape3d> &&
+              std::is_nothrow_move_constructible_v<kogl::shape3dK>);
+static_assert(!std::is_copy_assignable_v<ko3d::shape> && !std::is_move_assignable_v<ko3d::shape>);
+static_assert(!std::is_copy_assignable_v<kogl::shape3d> &&
+              !std::is_move_assignable_v<kogl::shape3d>);
+static_assert(!std::is_copy_assignable_v<kogl::shape3dK> &&
+              !std::is_move_assignable_v<kogl::shape3dK>);
+static_assert(!std::is_assignable_v<kogl::shape3d &, kogl::sphere> &&
+              !std::is_assignable_v<kogl::shape3d &, const kogl::cube &>);
+static_assert(!std::is_assignable_v<kogl::shape3dK &, kogl::sphereK> &&
+              !std::is_assignable_v<ko3d::shape &, const kogl::cubeK &>);
+static_assert(!std::is_assignable_v<kogl::cube &, kogl::sphere>);
 
 }  // namespace

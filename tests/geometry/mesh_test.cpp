@@ -1,15 +1,24 @@
 // The mesh writers: every format round-trips every generator's records bit
-// for bit (colours included where the format holds them), and a failed or
-// refused write leaves nothing new under the target's name.
+// for bit (colours included where the format holds them, as PLY floats), and
+// a failed or refused write leaves nothing new under the target's name. Then
+// the mesh options: byte colours, welded closed meshes, caps, glTF, the
+// placement, and a streamed generator's file against the built shape's.
 #include <algorithm>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <map>
 #include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+
+#include <GL/gl.h>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -17,6 +26,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "feedback.h"
+#include "gl_context.h"
 #include "mesh_reader.h"
 #include "shape_access.h"
 #include "shapesdemo/mesh.h"
@@ -68,6 +79,12 @@ const format_case formats[] = {
     {mesh_format::ply_binary, ".ply", true, true},
     {mesh_format::stl, ".stl", false, false},
 };
+// The exact records: PLY colours as floats.
+kogl::mesh_options exact() {
+    kogl::mesh_options o;
+    o.colours = kogl::mesh_colours::floats;
+    return o;
+}
 
 bool same_bits(const float *a, const float *b, int n) {
     return std::memcmp(a, b, sizeof(float) * size_t(n)) == 0;
@@ -125,11 +142,11 @@ TEST_F(mesh_files, every_format_round_trips_every_generator_bit_for_bit) {
             SCOPED_TRACE(std::string(s.name) + " as " + kogl::mesh_format_name(f.format));
             if (s.one) {
                 const auto shape = s.one();
-                kogl::write_mesh(*shape, f.format, path);
+                kogl::write_mesh(*shape, f.format, path, exact());
                 EXPECT_TRUE(matches(shape->GetBodies(), mesh_reader::read_file(path), f));
             } else {
                 const auto shape = s.two();
-                kogl::write_mesh(*shape, f.format, path);
+                kogl::write_mesh(*shape, f.format, path, exact());
                 EXPECT_TRUE(matches(shape->GetBodies(), mesh_reader::read_file(path), f));
             }
         }
@@ -167,12 +184,16 @@ TEST(mesh_formats, names_and_extensions) {
         {"ply-binary", true, true, mesh_format::ply_binary},
         {"ply-ascii", true, true, mesh_format::ply_ascii},
         {"stl", true, true, mesh_format::stl},
+        {"gltf", true, true, mesh_format::gltf},
+        {"glb", true, true, mesh_format::glb},
         {"STL", true, false, {}},
         {"off", true, false, {}},
         {"", true, false, {}},
         {"a/b.OBJ", false, true, mesh_format::obj},
         {"shape.Ply", false, true, mesh_format::ply_binary},
         {"x.stl", false, true, mesh_format::stl},
+        {"x.GLTF", false, true, mesh_format::gltf},
+        {"x.glb", false, true, mesh_format::glb},
         {"x.ply-ascii", false, false, {}},
         {"stl", false, false, {}},
         {"x.stl/", false, false, {}},
@@ -301,6 +322,528 @@ TEST_F(mesh_files, write_failing_half_way_keeps_the_old_file) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the write succeeded, 4: another failure";
     EXPECT_EQ(listing(), std::vector<std::string>{"sphere.ply"});
     EXPECT_EQ(mesh_reader::slurp(target.string()), "old");
+}
+
+
+// ---- the mesh options --------------------------------------------------------
+
+// A file written to memory.
+template <typename Shape>
+std::string bytes_of(const Shape &shape, mesh_format format, const kogl::mesh_options &o = {},
+                     kogl::mesh_stats *stats = nullptr) {
+    char *data = nullptr;
+    size_t size = 0;
+    std::FILE *f = open_memstream(&data, &size);
+    const kogl::mesh_stats written = kogl::write_mesh(shape, format, f, o);
+    std::fclose(f);
+    std::string bytes(data, size);
+    std::free(data);
+    if (stats)
+        *stats = written;
+    return bytes;
+}
+
+// A file written, then read back by the tests' reader.
+template <typename Shape>
+mesh_reader::mesh read_back(const Shape &shape, mesh_format format, const kogl::mesh_options &o,
+                            kogl::mesh_stats *stats = nullptr) {
+    const std::string bytes = bytes_of(shape, format, o, stats);
+    const std::string path = (fs::temp_directory_path() /
+                              ("mesh_test." + std::to_string(getpid()) + ".read"))
+                                 .string();
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    mesh_reader::mesh m = mesh_reader::read_file(path);
+    fs::remove(path);
+    return m;
+}
+
+// Every colour component is round(255 c) clamped to 0-255, in both PLY forms.
+TEST(mesh_colours, bytes_are_rounded_and_clamped) {
+    const struct {
+        float c[4];
+        std::uint8_t want[4];
+    } rows[] = {
+        {{0, 1, 0.5f, 127.0f / 255}, {0, 255, 128, 127}},
+        {{0.4990f, 0.0019f, 0.0021f, 0.999f}, {127, 0, 1, 255}},
+        {{-0.3f, 1.7f, 2.25f, 1e-7f}, {0, 255, 255, 0}},
+        {{-0.0f, 1.0019f, 0.99f, 0.998f}, {0, 255, 252, 254}},
+    };
+    for (const auto &r : rows)
+        for (const mesh_format f : {mesh_format::ply_ascii, mesh_format::ply_binary}) {
+            const peek::colour c(r.c[0], r.c[1], r.c[2], r.c[3]);
+            const kogl::cubeK box(1, 1, 1, c, c, 40, 1);
+            const mesh_reader::mesh m = read_back(box, f, {});
+            ASSERT_TRUE(m.byte_colours);
+            ASSERT_EQ(m.vertices.size(), 36u);
+            std::set<std::vector<int>> got;
+            for (const mesh_reader::vertex &v : m.vertices)
+                got.insert(std::vector<int>(v.rgba8, v.rgba8 + 4));
+            EXPECT_EQ(got, std::set<std::vector<int>>{std::vector<int>(r.want, r.want + 4)})
+                << r.c[0] << "," << r.c[1] << "," << r.c[2] << "," << r.c[3] << " as "
+                << kogl::mesh_format_name(f);
+        }
+}
+
+// A position's bits, -0 and +0 apart.
+using position_key = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>;
+position_key key_of(const float *p) {
+    std::uint32_t u[3];
+    std::memcpy(u, p, sizeof u);
+    return {u[0], u[1], u[2]};
+}
+
+// What a welded file makes of its triangles, counted by position: the edges
+// used once in each direction (closed and consistently wound), the Euler
+// characteristic, the volume it encloses (positive: the windings face out).
+struct topology {
+    std::int64_t positions = 0, edges = 0, triangles = 0;
+    std::int64_t open_or_non_manifold = 0;  // directed edges without exactly one reverse
+    std::int64_t collapsed = 0;             // triangles with two corners on one position
+    double volume = 0;
+    std::int64_t euler() const { return positions - edges + triangles; }
+};
+
+topology topology_of(const mesh_reader::mesh &m) {
+    topology t;
+    std::map<position_key, std::int64_t> ids;
+    std::vector<std::int64_t> id(m.vertices.size());
+    for (size_t v = 0; v < m.vertices.size(); ++v)
+        id[v] = ids.emplace(key_of(m.vertices[v].p), std::int64_t(ids.size())).first->second;
+    std::map<std::pair<std::int64_t, std::int64_t>, int> directed;
+    for (size_t k = 0; k + 2 < m.triangles.size(); k += 3) {
+        const std::int64_t c[3] = {id[m.triangles[k]], id[m.triangles[k + 1]],
+                                   id[m.triangles[k + 2]]};
+        if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2])
+            ++t.collapsed;
+        for (int e = 0; e < 3; ++e)
+            ++directed[{c[e], c[(e + 1) % 3]}];
+        const float *a = m.vertices[m.triangles[k]].p, *b = m.vertices[m.triangles[k + 1]].p,
+                    *d = m.vertices[m.triangles[k + 2]].p;
+        t.volume += (double(a[0]) * (double(b[1]) * d[2] - double(b[2]) * d[1]) -
+                     double(a[1]) * (double(b[0]) * d[2] - double(b[2]) * d[0]) +
+                     double(a[2]) * (double(b[0]) * d[1] - double(b[1]) * d[0])) /
+                    6;
+        ++t.triangles;
+    }
+    for (const auto &[e, n] : directed) {
+        const auto back = directed.find({e.second, e.first});
+        if (n != 1 || back == directed.end() || back->second != 1)
+            ++t.open_or_non_manifold;
+    }
+    t.positions = std::int64_t(ids.size());
+    t.edges = std::int64_t(directed.size()) / 2;
+    return t;
+}
+
+// Negative zeros among a file's positions and normals.
+int negative_zeros(const mesh_reader::mesh &m) {
+    int n = 0;
+    for (const mesh_reader::vertex &v : m.vertices)
+        for (const float f : {v.p[0], v.p[1], v.p[2], v.n[0], v.n[1], v.n[2]})
+            n += f == 0 && std::signbit(f);
+    for (const mesh_reader::vertex &c : m.corner_attributes)
+        for (const float f : {c.n[0], c.n[1], c.n[2]})
+            n += f == 0 && std::signbit(f);
+    return n;
+}
+
+kogl::mesh_options welded(bool caps = false) {
+    kogl::mesh_options o;
+    o.weld = true;
+    o.caps = caps;
+    return o;
+}
+
+const mesh_format every_format[] = {mesh_format::obj,  mesh_format::ply_ascii,
+                                    mesh_format::ply_binary, mesh_format::stl,
+                                    mesh_format::gltf, mesh_format::glb};
+
+// Welded (and, for the cylinders, capped) shapes are closed solids in every
+// format, straight from the file: every edge by position used once each way,
+// no collapsed triangle, Euler characteristic 2, the volume of the solid
+// facing out, every zero +0. Radii from 0.001 to 1000, cones pointing either
+// way, both families.
+TEST(mesh_weld, closed_solids_in_every_format) {
+    struct row {
+        const char *name;
+        std::function<std::unique_ptr<kogl::shape3d>()> one;
+        std::function<std::unique_ptr<kogl::shape3dK>()> two;
+        double volume;  // of the solid the shape's triangles bound (0: not checked)
+        std::int64_t vertices, triangles;  // of the welded one-colour file (0: not checked)
+    };
+    const double pi = 3.14159265358979323846;
+    const std::vector<row> rows = {
+        {"sphere 4, 12 x 12", [] { return std::make_unique<kogl::sphere>(4, 12, 12, red, 40); },
+         {}, 0, 134, 264},
+        {"sphere 0.001, 12 x 12",
+         [] { return std::make_unique<kogl::sphere>(0.001f, 12, 12, red, 40); }, {}, 0, 134, 264},
+        {"sphere 1000, 12 x 12",
+         [] { return std::make_unique<kogl::sphere>(1000, 12, 12, red, 40); }, {}, 0, 134, 264},
+        {"sphere 4, 2 x 4", [] { return std::make_unique<kogl::sphere>(4, 2, 4, red, 40); }, {},
+         0, 6, 8},
+        {"box, 1 division", [] { return std::make_unique<kogl::cube>(10, 5, 10, red, 40, 1); }, {},
+         500, 8, 12},
+        {"box, 3 divisions", [] { return std::make_unique<kogl::cube>(2, 3, 4, red, 40, 3); }, {},
+         24, 0, 0},
+        {"capped cylinder",
+         [] { return std::make_unique<kogl::cylinder>(10, 5, 5, 10, 10, red, 40); }, {},
+         10 * 10 * 0.5 * 25 * std::sin(2 * pi / 10), 0, 0},
+        {"capped cone, tip up",
+         [] { return std::make_unique<kogl::cylinder>(10, 5, 0, 10, 4, red, 40); }, {},
+         10 * 10 * 0.5 * 25 * std::sin(2 * pi / 10) / 3, 0, 0},
+        {"capped cone, tip down",
+         [] { return std::make_unique<kogl::cylinder>(6, 0, 3, 7, 3, red, 40); }, {},
+         6 * 7 * 0.5 * 9 * std::sin(2 * pi / 7) / 3, 0, 0},
+        {"sphereK", {}, [] { return std::make_unique<kogl::sphereK>(4, 12, 12, red, blue, 40); },
+         0, 0, 0},
+        {"cubeK", {}, [] { return std::make_unique<kogl::cubeK>(2, 2, 2, red, blue, 40, 2); }, 8,
+         0, 0},
+        {"capped cylinderK", {},
+         [] { return std::make_unique<kogl::cylinderK>(4, 1, 2, 9, 3, red, blue, 40); }, 0, 0, 0},
+    };
+    for (const row &r : rows)
+        for (const mesh_format f : every_format) {
+            SCOPED_TRACE(std::string(r.name) + " as " + kogl::mesh_format_name(f));
+            std::srand(7);
+            kogl::mesh_stats stats;
+            const mesh_reader::mesh m = r.one ? read_back(*r.one(), f, welded(true), &stats)
+                                              : read_back(*r.two(), f, welded(true), &stats);
+            const topology t = topology_of(m);
+            EXPECT_EQ(t.open_or_non_manifold, 0);
+            EXPECT_EQ(t.collapsed, 0);
+            EXPECT_EQ(t.euler(), 2);
+            EXPECT_GT(t.volume, 0);
+            if (r.volume > 0) {
+                EXPECT_NEAR(t.volume, r.volume, 1e-5 * r.volume);
+            }
+            EXPECT_EQ(negative_zeros(m), 0);
+            EXPECT_EQ(stats.triangles, t.triangles);
+            if (r.triangles) {
+                EXPECT_EQ(t.triangles, r.triangles);
+                EXPECT_EQ(t.positions, r.vertices);
+                if (f != mesh_format::stl) {  // STL repeats each corner
+                    EXPECT_EQ(std::int64_t(m.vertices.size()), r.vertices);
+                }
+            }
+        }
+}
+
+// The sphere's 24 pole triangles collapse and are dropped, and counted; the
+// two-colour sphere keeps one vertex per position and colour in PLY and glTF
+// (corners of different colours apart), and is still closed by position.
+TEST(mesh_weld, collapsed_triangles_dropped_and_colours_kept_apart) {
+    kogl::mesh_stats stats;
+    const kogl::sphere ball(4, 12, 12, red, 40);
+    bytes_of(ball, mesh_format::ply_binary, welded(), &stats);
+    EXPECT_EQ(stats.dropped, 24);
+    EXPECT_EQ(stats.triangles, 264);
+    EXPECT_EQ(stats.vertices, 134);
+
+    for (const mesh_format f : {mesh_format::ply_ascii, mesh_format::ply_binary,
+                                mesh_format::gltf, mesh_format::glb}) {
+        SCOPED_TRACE(kogl::mesh_format_name(f));
+        std::srand(3);
+        const kogl::sphereK two(4, 12, 12, red, blue, 40);
+        const mesh_reader::mesh m = read_back(two, f, welded(), &stats);
+        std::set<std::pair<position_key, std::vector<float>>> seen;
+        std::set<position_key> positions;
+        for (const mesh_reader::vertex &v : m.vertices) {
+            const std::vector<float> c(v.rgba, v.rgba + 4);
+            EXPECT_TRUE(c == std::vector<float>({1, 0, 0, 1}) || c == std::vector<float>({0, 0, 1, 1}));
+            EXPECT_TRUE(seen.insert({key_of(v.p), c}).second) << "a position and colour twice";
+            positions.insert(key_of(v.p));
+        }
+        EXPECT_EQ(positions.size(), 134u);
+        EXPECT_GT(m.vertices.size(), positions.size()) << "no position holds both colours";
+        // Each triangle's corners carry the colours the built sphere gave them.
+        std::srand(3);
+        const kogl::sphereK again(4, 12, 12, red, blue, 40);
+        // Positions to a hundred-thousandth: the weld merged the seam's.
+        const auto near_key = [](const float *p) {
+            return std::make_tuple(std::lround(p[0] * 1e5), std::lround(p[1] * 1e5),
+                                   std::lround(p[2] * 1e5));
+        };
+        std::map<std::tuple<long, long, long>, std::set<std::vector<float>>> built;
+        for (const peek::bodyk &b : again.GetBodies())
+            built[near_key(b.vertex.Get())].insert(
+                std::vector<float>(b.diffuse.Get(), b.diffuse.Get() + 4));
+        for (const mesh_reader::vertex &v : m.vertices)
+            EXPECT_TRUE(built[near_key(v.p)].count(std::vector<float>(v.rgba, v.rgba + 4)))
+                << v.p[0] << " " << v.p[1] << " " << v.p[2];
+        const topology t = topology_of(m);
+        EXPECT_EQ(t.open_or_non_manifold, 0);
+        EXPECT_EQ(t.euler(), 2);
+    }
+}
+
+// A welded OBJ keeps each triangle's own normal (flat) through its vn and
+// each corner's texture coordinate through its vt.
+TEST(mesh_weld, obj_keeps_the_flat_normals_and_texture_coordinates) {
+    const kogl::cube box(2, 4, 6, red, 40, 2);
+    const mesh_reader::mesh m = read_back(box, mesh_format::obj, welded());
+    const auto &records = box.GetBodies();
+    ASSERT_EQ(m.corner_attributes.size(), records.size());
+    EXPECT_EQ(m.vertices.size(), 26u);  // a 2 x 2 x 2 grid's surface points
+    for (size_t k = 0; k < records.size(); ++k) {
+        const auto same = [](const float *a, const float *b, int n) {  // -0 as +0
+            return std::equal(a, a + n, b);
+        };
+        EXPECT_TRUE(same(m.corner_attributes[k].n, records[k - k % 3].normal.Get(), 3)) << k;
+        EXPECT_TRUE(same(m.corner_attributes[k].uv, records[k].map.Get(), 2)) << k;
+        EXPECT_TRUE(same(m.vertices[m.triangles[k]].p, records[k].vertex.Get(), 3)) << k;
+    }
+}
+
+// Smooth normals of a welded sphere point outward along the radius; none
+// leaves them out.
+TEST(mesh_weld, smooth_normals_or_none) {
+    const kogl::sphere ball(4, 24, 24, red, 40);
+    kogl::mesh_options o = welded();
+    for (const mesh_format f : {mesh_format::ply_binary, mesh_format::glb}) {
+        const mesh_reader::mesh m = read_back(ball, f, o);
+        ASSERT_TRUE(m.has_normals);
+        for (const mesh_reader::vertex &v : m.vertices) {
+            const double dot = (v.n[0] * v.p[0] + v.n[1] * v.p[1] + v.n[2] * v.p[2]) / 4;
+            EXPECT_GT(dot, 0.995) << kogl::mesh_format_name(f);
+        }
+    }
+    o.normals = kogl::mesh_normals::none;
+    EXPECT_FALSE(read_back(ball, mesh_format::ply_binary, o).has_normals);
+    EXPECT_FALSE(read_back(ball, mesh_format::glb, o).has_normals);
+}
+
+// glTF: unit normals only (the sphere's 12 zero-normal pole triangles and a
+// cone's 10 at its tip are dropped and counted), v turned to the top-left
+// origin, POSITION's min and max, COLOR_0 for the two-colour shapes, the
+// material's mapping, the generator's name; .gltf and .glb hold the same.
+template <typename Shape>
+void check_gltf(const Shape &shape, std::int64_t dropped, const peek::colour &base, int shininess) {
+    constexpr bool two = std::is_base_of_v<kogl::shape3dK, Shape>;
+    std::string json[2];
+    for (const mesh_format f : {mesh_format::gltf, mesh_format::glb}) {
+        SCOPED_TRACE(kogl::mesh_format_name(f));
+        kogl::mesh_stats stats;
+        const std::string bytes = bytes_of(shape, f, {}, &stats);
+        const mesh_reader::gltf_file file = mesh_reader::split_gltf(bytes);
+        const mesh_reader::mesh m = mesh_reader::read_gltf(bytes);
+        EXPECT_EQ(stats.dropped, dropped);
+        const auto &records = shape.GetBodies();
+        ASSERT_EQ(std::int64_t(m.vertices.size()), std::int64_t(records.size()) - 3 * dropped);
+        EXPECT_EQ(stats.triangles, std::int64_t(m.vertices.size() / 3));
+        EXPECT_TRUE(m.has_normals && m.has_uv);
+        EXPECT_EQ(m.has_colours, two);
+        // The file's triangles are the records' in order, less some without a
+        // unit normal, with v from the top.
+        float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+        const auto same_corner = [&](const mesh_reader::vertex &got, size_t k) {
+            bool same = got.p[0] == records[k].vertex.x && got.p[1] == records[k].vertex.y &&
+                        got.p[2] == records[k].vertex.z && got.uv[0] == records[k].map.u &&
+                        got.uv[1] == float(1.0 - double(records[k].map.v));
+            if constexpr (two) {
+                for (int c = 0; c < 4; ++c)
+                    same = same && got.rgba[c] == std::min(1.0f, std::max(0.0f, records[k].diffuse.Get()[c]));
+            }
+            return same;
+        };
+        size_t v = 0;
+        std::int64_t skipped = 0;
+        for (size_t k = 0; k + 2 < records.size(); k += 3) {
+            const bool kept = v + 2 < m.vertices.size() && same_corner(m.vertices[v], k) &&
+                              same_corner(m.vertices[v + 1], k + 1) &&
+                              same_corner(m.vertices[v + 2], k + 2);
+            const auto &n = records[k].normal;
+            const double length = std::sqrt(double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z);
+            if (!kept) {
+                ++skipped;
+                EXPECT_GT(std::fabs(length - 1), 1e-3) << "triangle " << k / 3 << " dropped";
+                continue;
+            }
+            for (int c = 0; c < 3; ++c) {
+                const float *fn = m.vertices[v + size_t(c)].n;
+                EXPECT_NEAR(std::sqrt(double(fn[0]) * fn[0] + double(fn[1]) * fn[1] + double(fn[2]) * fn[2]),
+                            1.0, 1e-6);
+                for (int a = 0; a < 3; ++a) {
+                    lo[a] = std::min(lo[a], m.vertices[v + size_t(c)].p[a]);
+                    hi[a] = std::max(hi[a], m.vertices[v + size_t(c)].p[a]);
+                }
+            }
+            v += 3;
+        }
+        EXPECT_EQ(v, m.vertices.size()) << "the file's triangles are not the records' in order";
+        EXPECT_EQ(skipped, dropped);
+        const mesh_reader::json &position =
+            file.doc["accessors"][size_t(file.doc["meshes"][0]["primitives"][0]["attributes"]["POSITION"].integer())];
+        for (size_t a = 0; a < 3; ++a) {
+            EXPECT_EQ(float(position["min"][a].num), lo[a] + 0.0f);
+            EXPECT_EQ(float(position["max"][a].num), hi[a] + 0.0f);
+        }
+        const mesh_reader::json &pbr = file.doc["materials"][0]["pbrMetallicRoughness"];
+        for (size_t c = 0; c < 4; ++c)
+            EXPECT_EQ(float(pbr["baseColorFactor"][c].num), base.Get()[c]);
+        EXPECT_EQ(pbr["metallicFactor"].num, 0);
+        EXPECT_NEAR(pbr["roughnessFactor"].num, std::pow(2.0 / (shininess + 2), 0.25), 1e-12);
+        EXPECT_EQ(file.doc["asset"]["version"].str, "2.0");
+        EXPECT_EQ(file.doc["asset"]["generator"].str.rfind("shapesdemo ", 0), 0u);
+        json[f == mesh_format::glb] = bytes.substr(0, bytes.find(",\"uri\""));
+    }
+    // The same JSON but for the buffer's place (GLB pads its JSON with spaces).
+    const std::string glb = json[1].substr(20, json[0].size());
+    EXPECT_EQ(json[0], glb);
+}
+
+TEST(mesh_gltf, unit_normals_flipped_v_bounds_colours_material) {
+    {
+        SCOPED_TRACE("sphere");
+        check_gltf(kogl::sphere(4, 12, 12, red, 40), 12, red, 40);
+    }
+    {
+        SCOPED_TRACE("cone");
+        check_gltf(kogl::cylinder(10, 5, 0, 10, 1, red, 40), 10, red, 40);
+    }
+    {
+        SCOPED_TRACE("box");
+        const peek::colour grey(0.2f, 0.4f, 0.6f, 1);
+        check_gltf(kogl::cube(3, 2, 1, grey, 7, 1), 0, grey, 7);
+    }
+    {
+        SCOPED_TRACE("sphereK");
+        std::srand(5);
+        check_gltf(kogl::sphereK(4, 5, 6, odd_a, odd_b, 40), 6, peek::colour(1, 1, 1, 1), 40);
+    }
+}
+
+
+// A generator streamed into the file writes the very bytes of the built
+// shape's file (the two-colour shapes drawing the same rand() sequence), for
+// every generator and format, plain, welded, and capped for the cylinders.
+TEST(mesh_stream, streamed_file_is_the_built_shapes_file) {
+    using g = kogl::mesh_generator;
+    struct row {
+        const char *name;
+        g::shape_kind kind;
+        bool two;
+        float size[3];
+        int counts[2];
+        std::function<std::unique_ptr<kogl::shape3d>()> one;
+        std::function<std::unique_ptr<kogl::shape3dK>()> two_shape;
+    };
+    const peek::colour grey(0.2f, 0.4f, 0.6f, 1);
+    const std::vector<row> rows = {
+        {"cube", g::box, false, {10.1f, 5.3f, 7.7f}, {2, 0},
+         [&] { return std::make_unique<kogl::cube>(10.1f, 5.3f, 7.7f, grey, 9, 2); }, {}},
+        {"sphere", g::sphere, false, {4.3f, 0, 0}, {5, 7},
+         [&] { return std::make_unique<kogl::sphere>(4.3f, 5, 7, grey, 9); }, {}},
+        {"sphere, counts 0", g::sphere, false, {4.3f, 0, 0}, {0, 3},
+         [&] { return std::make_unique<kogl::sphere>(4.3f, 0, 3, grey, 9); }, {}},
+        {"cylinder", g::cylinder, false, {9.9f, 5.1f, 2.5f}, {6, 3},
+         [&] { return std::make_unique<kogl::cylinder>(9.9f, 5.1f, 2.5f, 6, 3, grey, 9); }, {}},
+        {"cone", g::cylinder, false, {9.9f, 0, 5.1f}, {6, 3},
+         [&] { return std::make_unique<kogl::cylinder>(9.9f, 0, 5.1f, 6, 3, grey, 9); }, {}},
+        {"disk", g::disk, false, {1.5f, 4.7f, 0}, {9, 3},
+         [&] { return std::make_unique<kogl::disk>(1.5f, 4.7f, 9, 3, grey, 9); }, {}},
+        {"full disk", g::disk, false, {0, 4.7f, 0}, {9, 3},
+         [&] { return std::make_unique<kogl::disk>(0, 4.7f, 9, 3, grey, 9); }, {}},
+        {"cubeK", g::box, true, {3.1f, 2.2f, 1.3f}, {2, 0}, {},
+         [] { return std::make_unique<kogl::cubeK>(3.1f, 2.2f, 1.3f, odd_a, odd_b, 9, 2); }},
+        {"sphereK", g::sphere, true, {4.1f, 0, 0}, {4, 6}, {},
+         [] { return std::make_unique<kogl::sphereK>(4.1f, 4, 6, odd_a, odd_b, 9); }},
+        {"cylinderK", g::cylinder, true, {7.3f, 2.9f, 1.1f}, {5, 2}, {},
+         [] { return std::make_unique<kogl::cylinderK>(7.3f, 2.9f, 1.1f, 5, 2, odd_a, odd_b, 9); }},
+    };
+    for (const row &r : rows)
+        for (const mesh_format f : every_format)
+            for (int way = 0; way < 3; ++way) {
+                kogl::mesh_options o;
+                o.weld = way == 1;
+                o.caps = way == 2;
+                SCOPED_TRACE(std::string(r.name) + " as " + kogl::mesh_format_name(f) +
+                             (o.weld ? ", welded" : o.caps ? ", capped" : ""));
+                g gen;
+                gen.kind = r.kind;
+                gen.two_colour = r.two;
+                std::copy(r.size, r.size + 3, gen.size);
+                std::copy(r.counts, r.counts + 2, gen.counts);
+                gen.diffuse = grey;
+                gen.colour_a = odd_a;
+                gen.colour_b = odd_b;
+                gen.shininess = 9;
+                kogl::mesh_stats built_stats, streamed_stats;
+                std::srand(11);
+                const std::string built = r.one ? bytes_of(*r.one(), f, o, &built_stats)
+                                                : bytes_of(*r.two_shape(), f, o, &built_stats);
+                std::srand(11);
+                const std::string streamed = bytes_of(gen, f, o, &streamed_stats);
+                EXPECT_FALSE(built.empty());
+                EXPECT_TRUE(built == streamed) << built.size() << " bytes built, "
+                                               << streamed.size() << " streamed";
+                EXPECT_EQ(built_stats.triangles, streamed_stats.triangles);
+                EXPECT_EQ(built_stats.dropped, streamed_stats.dropped);
+            }
+}
+
+// A request the writers cannot carry out is refused before anything is
+// written: a weld tolerance outside 0-1 of the shape's size.
+TEST(mesh_options, bad_tolerance_is_refused) {
+    const kogl::sphere ball(4, 3, 3, red, 40);
+    for (const double t : {-1e-9, 1.5, double(NAN)}) {
+        kogl::mesh_options o = welded();
+        o.weld_tolerance = t;
+        char *data = nullptr;
+        size_t size = 0;
+        std::FILE *f = open_memstream(&data, &size);
+        EXPECT_THROW(kogl::write_mesh(ball, mesh_format::obj, f, o), std::invalid_argument) << t;
+        std::fclose(f);
+        EXPECT_EQ(size, 0u) << t;
+        std::free(data);
+    }
+}
+
+// The placement written is the one Draw makes: each placed vertex of the
+// file lands where OpenGL puts the shape's drawn vertex (feedback mode, no
+// culling), for turns about each axis and all three, both families.
+class mesh_placed : public gl_test::context_test {};
+
+TEST_F(mesh_placed, file_vertices_stand_where_draw_puts_them) {
+    const struct {
+        float position[3], angle[3];
+    } places[] = {
+        {{0, 0, 0}, {90, 0, 0}},     {{1, -2, 3}, {0, 90, 0}},     {{-4, 0.5f, 0}, {0, 0, 90}},
+        {{2, 3, -1}, {30, 45, 60}}, {{-1.5f, 2, 7}, {-110, 200, 15}},
+    };
+    glDisable(GL_CULL_FACE);
+    kogl::mesh_options o;
+    o.placed = true;
+    for (const auto &pl : places)
+        for (int family = 0; family < 2; ++family) {
+            SCOPED_TRACE(std::to_string(pl.angle[0]) + "," + std::to_string(pl.angle[1]) + "," +
+                         std::to_string(pl.angle[2]) + (family ? " cylinderK" : " cube"));
+            mesh_reader::mesh m;
+            kogl::cube box(4, 3, 2, red, 40, 2);
+            kogl::cylinderK tube(5, 2, 1, 7, 2, red, blue, 40);
+            ko3d::shape &s = family ? static_cast<ko3d::shape &>(tube) : box;
+            s.SetPosition({pl.position[0], pl.position[1], pl.position[2]});
+            for (int a = 0; a < 3; ++a)
+                s.GetAngle()[a] = pl.angle[a];
+            m = family ? read_back(tube, mesh_format::ply_binary, o)
+                       : read_back(box, mesh_format::ply_binary, o);
+            const std::vector<gl_feedback::primitive> drawn =
+                gl_feedback::primitives([&] { s.Draw(); });
+            ASSERT_EQ(drawn.size() * 3, m.vertices.size());
+            for (size_t t = 0; t < drawn.size(); ++t)
+                for (size_t c = 0; c < 3; ++c) {
+                    const gl_feedback::vertex &d = drawn[t].v.at(c);
+                    const float *p = m.vertices[3 * t + c].p;
+                    const double sc = gl_test::window_scale, off = gl_test::window_offset;
+                    EXPECT_NEAR(d.x, p[0] * sc + off, 1e-3) << t;
+                    EXPECT_NEAR(d.y, p[1] * sc + off, 1e-3) << t;
+                    EXPECT_NEAR(d.z, (-p[2] / 50 + 1) / 2, 1e-5) << t;
+                }
+            // Normals turn with the shape and stay unit.
+            for (const mesh_reader::vertex &v : m.vertices)
+                EXPECT_NEAR(v.n[0] * v.n[0] + v.n[1] * v.n[1] + v.n[2] * v.n[2], 1, 1e-5);
+        }
 }
 
 }  // namespace

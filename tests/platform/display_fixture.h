@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include "layer.h"
 #include "layer_fixture.h"
+#include "sdl.h"
 #include "program_descriptor.h"
 #include "run_command.h"
 #include "win32_testing.h"
@@ -145,7 +145,7 @@ struct gl_window {
         return failed;
     }
 
-    SDL_Window *native() const { return layer::window_of(hwnd)->native; }
+    SDL_Window *native() const { return layer::native_of(layer::window_of(hwnd)); }
 };
 
 // Handles what is pending for up to `ms` milliseconds, until `done` holds.

@@ -6,11 +6,17 @@
 #   running         frames being drawn: the window's close path, exit 0
 #   box             the creation box up ("Can't Find A Suitable
 #                   PixelFormat." on an 8-bit screen): exit 0, box gone
+#                   and its process ended, its text on standard error, and
+#                   no other box program started in its place (SDL falls
+#                   back on zenity, here a stand-in that says it ran)
 #   silent_display  DISPLAY names a server that accepts and never answers:
 #                   exit 0 after the creation error; with SIGNAL "none" the
 #                   wait for it is bounded (5 s) all the same
 #   stopped_server  the X server stopped (SIGSTOP) under the running
 #                   program: exit 1, the display being lost to it
+# SIGTERM, SIGINT and SIGHUP are the program's to handle; any other signal
+# keeps its own action, so the program must die of it (exit 128 + the
+# signal's number) and, in the box state, take the box's process with it.
 # Runs under tests/support/with-xvfb, except silent_display.
 set -euo pipefail
 here=$(dirname "$0")
@@ -24,17 +30,32 @@ cleanup_more() {
   [ -n "$stopped" ] && kill -CONT "$stopped" 2>/dev/null
   [ -n "$listener" ] && kill -9 "$listener" 2>/dev/null
   rm -f "${ready:-}"
+  [ -n "${stand_in:-}" ] && rm -rf "$stand_in"
 }
 
-# The program with the termination signals at their default action: a
-# background job of a script starts with SIGINT ignored, and a program keeps
-# a signal it was started with ignored.
+case "$signal" in
+  TERM | INT | HUP | none) handled=0 ;;
+  *) handled=$(( 128 + $(kill -l "$signal") )) ;;
+esac
+
+# The program with the signals at their default action (a background job of
+# a script starts with SIGINT and SIGQUIT ignored, and a program keeps a
+# signal it was started with ignored) and no core file to write.
 launch() {
-  python3 -c 'import os, signal, sys
-for s in (signal.SIGINT, signal.SIGHUP, signal.SIGTERM):
+  python3 -c 'import os, resource, signal, sys
+for s in (signal.SIGINT, signal.SIGQUIT, signal.SIGHUP, signal.SIGTERM):
     signal.signal(s, signal.SIG_DFL)
+resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 os.execv(sys.argv[1], sys.argv[1:])' "$program" >"$log" 2>&1 &
   pid=$!
+}
+
+# runs PID: true while PID is a process that has not ended (a box's process
+# whose parent died is a zombie until pid 1 reaps it: that one has ended).
+runs() {
+  local state
+  state=$(cut -d' ' -f3 /proc/"$1"/stat 2>/dev/null) || return 1
+  [ -n "$state" ] && [ "$state" != Z ]
 }
 
 # Sends the signal, or none; the program must then end within $1 ms.
@@ -51,10 +72,13 @@ case "$state" in
     sleep 0.5
     signal_and_wait 2000
     pid=
-    expected=0
+    expected=$handled
     ;;
   box)
-    launch
+    stand_in=$(mktemp -d)
+    printf '#!/bin/sh\necho "$*" >>"%s/ran"\nexec sleep 30\n' "$stand_in" >"$stand_in/zenity"
+    chmod +x "$stand_in/zenity"
+    PATH="$stand_in:$PATH" launch
     box=
     for _ in $(seq 200); do
       box=$(box_window ERROR)
@@ -67,11 +91,20 @@ case "$state" in
     [ -n "$children" ] || fail "the box has no process of its own"
     signal_and_wait 2000
     pid=
-    [ -z "$(box_window ERROR)" ] || fail "the box is still on the screen"
-    for child in $children; do
-      kill -0 "$child" 2>/dev/null && fail "the box's process $child still runs"
+    # The X server takes a moment to drop the window of a client that died.
+    for _ in $(seq 20); do
+      [ -z "$(box_window ERROR)" ] && break
+      sleep 0.05
     done
-    expected=0
+    for child in $children; do
+      runs "$child" && { kill -9 "$child"; fail "the box's process $child still runs"; }
+    done
+    [ -z "$(box_window ERROR)" ] || fail "the box is still on the screen"
+    [ -e "$stand_in/ran" ] && fail "another box program was started: zenity $(cat "$stand_in/ran")"
+    if [ "$handled" -eq 0 ]; then
+      grep -q "^ERROR: Can't Find A Suitable PixelFormat\.$" "$log" || fail "no creation error on standard error"
+    fi
+    expected=$handled
     ;;
   silent_display)
     ready=$(mktemp)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The bad-input table of shapesdemo-mesh: every row must end with exit code 2,
 # exactly one line on stderr that names the problem, nothing on stdout and no
-# file left behind. Then a write that fails half-way (the file size limit, as
-# a full disk would) must end with exit code 1 and keep the old file.
+# file left behind. Then the other exit codes: a write that fails half-way
+# (the file size limit, as a full disk would), no inodes left and a standard
+# output that refuses the success line or the help end with 1.
 #   mesh_bad_input.sh PATH-TO-shapesdemo-mesh
 set -euo pipefail
 tool=$(realpath "$1")
@@ -38,14 +39,18 @@ unknown option '--colour' for cube|cube --colour 1,0,0 -o x.obj
 --slices: 99999999999 is out of range|sphereK --slices 99999999999 -o x.ply
 --divisions: -3 is negative|cube --divisions -3 -o x.stl
 --seed: 'x' is not an integer|sphereK --seed x -o x.ply
+--seed: -1 is out of range (0 to 4294967295)|sphereK --seed -1 -o x.ply
+--seed: 4294967296 is out of range|sphereK --seed 4294967296 -o x.ply
 --color-a: '1,0' is not r,g,b or r,g,b,a|sphereK --color-a 1,0 -o x.ply
 --color-b: 'nan' is not a finite number|cubeK --color-b 1,0,nan -o x.ply
 sphere: these counts make 60000000000 records, more than the 2147483647|sphere --stacks 100000 --slices 100000 -o x.obj
 cube: these counts make 3600000000 records|cube --divisions 10000 -o x.obj
 cylinderK: these counts make 2147627304 records|cylinderK --slices 46341 --stacks 7724 -o x.ply
-disk: these counts make 2147604132 records|disk --slices 7724 --rings 46341 -o x.obj
+disk: these counts make 2147627304 records|disk --slices 7724 --rings 46341 -o x.obj
 cannot write 'missing/x.obj'|sphere -o missing/x.obj
 cannot write 'folder.obj'|sphere -o folder.obj
+cannot tell the format of '-h'|sphere -o -h
+writing to the standard output (-o -) needs --format|sphere -o -
 ROWS
 )
 
@@ -84,25 +89,73 @@ check "failed write: message" "shapesdemo-mesh: mesh: write failed: File too lar
 check "failed write: old file kept, no temporary left" "old|big.obj d.stl err folder.obj ok.ply out" \
   "$(cat big.obj)|$(ls -A | tr '\n' ' ' | sed 's/ $//')"
 
-# SIGTERM while a large file is written: the program ends by the signal once
-# the file is complete; never with a temporary file or a partial file left.
-rm -f big.obj
-"$tool" sphere --stacks 400 --slices 400 -o big.obj >/dev/null &
-pid=$!
-# As soon as the temporary file shows, the write is under way (it takes some
-# 0.4 s for these 100 MB).
-for _ in $(seq 1000); do
-  compgen -G '.big.obj.*.tmp' >/dev/null && break
-  sleep 0.005
-done
-kill -TERM "$pid"
+# A welded request larger than the memory it may take is refused before
+# anything is made (the limit is 300 MB of address space; welding the sphere
+# needs some 3 GB). The same sphere unwelded streams into the file in that
+# limit. AddressSanitizer's shadow memory alone takes more address space.
+if [ -z "${ASAN_OPTIONS:-}" ]; then
+  set +e
+  (ulimit -v 300000; exec "$tool" sphere --stacks 3000 --slices 3000 --weld -o huge.obj) >out 2>err
+  code=$?
+  set -e
+  check "too large for the memory: exit 2, one line" "2 1" "$code $(wc -l <err)"
+  check "too large for the memory: message" "yes" \
+    "$(grep -q '^shapesdemo-mesh: sphere: these counts need [0-9]* MB of memory, more than the [0-9]* MB available$' err && echo yes)"
+  set +e
+  (ulimit -v 300000; exec "$tool" sphere --stacks 3000 --slices 3000 --format stl -o -) 2>err |
+    wc -c >size
+  code=${PIPESTATUS[0]}
+  set -e
+  check "streamed in 300 MB: exit 0, the whole file" "0 $((84 + 50 * 6 * 3000 * 3000 / 3))" \
+    "$code $(cat size)"
+else
+  echo "skipped: too large for the memory (AddressSanitizer needs the address space)"
+fi
+
+# A newline in the path stays inside the one line of the message.
 set +e
-wait "$pid"
+"$tool" sphere -o $'missing/a\nb.obj' >out 2>err
 code=$?
 set -e
-check "SIGTERM during the write ends the program by the signal" "143" "$code"
-check "SIGTERM: no temporary left" "" "$(ls -A | grep '\.tmp$' || true)"
-check "SIGTERM: the file is complete" "f 959998/959998/959998 959999/959999/959999 960000/960000/960000" \
-  "$(tail -n 1 big.obj 2>&1)"
+check "newline in the path: exit 2, one line" "2 1" "$code $(wc -l <err)"
+check "newline in the path: escaped" "shapesdemo-mesh: mesh: cannot write 'missing/a\nb.obj': No such file or directory" "$(cat err)"
+
+# A standard output that refuses the help, the version or the success line.
+for args in "--help" "--version" "sphere -o full.obj"; do
+  set +e
+  # shellcheck disable=SC2086  # the arguments are words
+  "$tool" $args >/dev/full 2>err
+  code=$?
+  set -e
+  check "[$args] >/dev/full: exit 1, one line" "1 1" "$code $(wc -l <err)"
+done
+rm -f full.obj
+check "--version" "yes" "$("$tool" --version | grep -qx 'shapesdemo-mesh [0-9][0-9.]*' && echo yes)"
+check "--seed takes the largest seed" "sphereK: 864 records, 288 triangles -> s.ply (ply-binary)" \
+  "$("$tool" sphereK --seed 4294967295 -o s.ply)"
+rm -f s.ply
+
+# -o - writes the same bytes to the standard output as to a file, and no
+# success line.
+"$tool" cubeK --format ply -o cube.ply >/dev/null
+"$tool" cubeK --format ply -o - >stdout.ply
+check "-o - writes the file to the standard output" "yes" "$(cmp -s cube.ply stdout.ply && echo yes)"
+rm -f cube.ply stdout.ply
+
+# No inodes left on the file system: a full disk, exit 1, old file standing.
+if [ "$(id -u)" = 0 ] && mkdir inodes && mount -t tmpfs -o size=4m,nr_inodes=2 tmpfs inodes 2>/dev/null; then
+  printf old >inodes/x.obj  # the second and last inode
+  set +e
+  "$tool" sphere -o inodes/x.obj >out 2>err
+  code=$?
+  set -e
+  check "no inodes left: exit 1, one line" "1 1" "$code $(wc -l <err)"
+  check "no inodes left: old file kept, nothing beside it" "old|x.obj" "$(cat inodes/x.obj)|$(ls -A inodes)"
+  umount inodes
+  rmdir inodes
+else
+  echo "skipped: no inodes left (needs root to mount a small tmpfs)"
+  rmdir inodes 2>/dev/null || true
+fi
 
 check_summary mesh_bad_input

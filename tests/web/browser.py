@@ -5,6 +5,7 @@ tests/web/ over out/web/tests/ at /tests/. The pages report back by
 POST /report/NAME; run_page() waits for the reports it is told to and ends
 the browser. Real input reaches the page through Chromium's DevTools
 protocol, on the pipe the browser opens with --remote-debugging-pipe."""
+import base64
 import fcntl
 import http.server
 import json
@@ -159,7 +160,9 @@ class Page:
     browser."""
 
     def __init__(self, server, page, extra=()):
+        """`page` is a path on `server`, or a whole address (file:...)."""
         self.server, self.page = server, page
+        self.session = None
         self.profile = tempfile.mkdtemp(prefix="shapesdemo-chromium-")
         with server.changed:
             server.reports.clear()
@@ -173,7 +176,8 @@ class Page:
         wrapper = ["bash", "-c", f'exec 3<&{to_r} 4>&{from_w} {to_r}<&- {from_w}>&-; exec "$@"',
                    "chromium"]
         command = chromium_command(self.profile, [*extra, "--remote-debugging-pipe"])
-        self.browser = subprocess.Popen(wrapper + command + [server.url(page)],
+        url = page if ":" in page.split("/")[0] else server.url(page)
+        self.browser = subprocess.Popen(wrapper + command + [url],
                                         stdout=self.log, stderr=self.log,
                                         pass_fds=(to_r, from_w), start_new_session=True)
         os.close(to_r)
@@ -191,6 +195,42 @@ class Page:
         self.browser.wait()
         self.log.close()
         shutil.rmtree(self.profile, ignore_errors=True)
+
+    def evaluate(self, expression):
+        """The value of a JavaScript expression in the page."""
+        if not self.session:
+            self.session = self.devtools.page_session()
+        reply = self.devtools.call("Runtime.evaluate", self.session, expression=expression,
+                                   returnByValue=True)
+        if "exceptionDetails" in reply:
+            raise RuntimeError(f"{expression}: {reply['exceptionDetails']}")
+        return reply["result"].get("value")
+
+    def wait_until(self, expression, timeout=30):
+        """Polls `expression` until it is truthy and returns its value;
+        raises TimeoutError with its last value."""
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                value = self.evaluate(expression)
+            except RuntimeError as e:  # the page is not there yet
+                value = None
+                if time.monotonic() > deadline:
+                    raise TimeoutError(str(e))
+            if value or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
+        if not value:
+            raise TimeoutError(f"{expression} still {value!r} after {timeout} s")
+        return value
+
+    def screenshot(self, path):
+        """The page as shown, in CSS pixels times the device-pixel ratio."""
+        if not self.session:
+            self.session = self.devtools.page_session()
+        data = self.devtools.call("Page.captureScreenshot", self.session, format="png")["data"]
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
 
     def wait(self, wait_for, timeout=90):
         """Waits until every report in `wait_for`, or an "error", has

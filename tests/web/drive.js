@@ -8,7 +8,11 @@
 //   Escape pressed and released from outside (real input) is reported the
 //   same way: "pressed" the frames that ran between the two.
 //   close=N        at frame N press the page's close button
-//   lose=N         at frame N the browser takes the WebGL context away
+//   lose=N         at frame N the browser takes the WebGL context away;
+//                  "lost-status" reports the status line two frames later
+//   restore=N      at frame N the browser gives it back; "drawn" reports
+//                  the first frame after that with anything drawn, and the
+//                  milliseconds from giving it back to that frame's end
 //   measure=A,B    report frames A to B's times as "times": for each, the
 //                  milliseconds the program ran, and those until its drawing
 //                  was finished
@@ -22,7 +26,7 @@
   var q = new URLSearchParams(location.search);
   var number = function(name) { return q.has(name) ? Number(q.get(name)) : null; };
   var capture = number('capture'), escape = number('escape'), close = number('close');
-  var lose = number('lose');
+  var lose = number('lose'), restore = number('restore'), loser = null, restoredAt = null;
   var hold = number('hold') || 10;
   var measure = q.has('measure') ? q.get('measure').split(',').map(Number) : null;
   var module = q.get('module') || 'shapesdemo';
@@ -75,7 +79,27 @@
         key('keyup');
       }
       if (frame === close) document.getElementById('close').click();
-      if (frame === lose) gl.getExtension('WEBGL_lose_context').loseContext();
+      if (frame === lose) {
+        // A lost context gives no extensions: the one that restores it is
+        // taken now.
+        loser = gl.getExtension('WEBGL_lose_context');
+        loser.loseContext();
+      }
+      if (lose !== null && frame === lose + 2)
+        report('lost-status', document.getElementById('status').textContent);
+      if (restoredAt !== null) {
+        var all = new Uint8Array(gl.drawingBufferWidth * gl.drawingBufferHeight * 4);
+        gl.readPixels(0, 0, gl.drawingBufferWidth, gl.drawingBufferHeight, gl.RGBA,
+                      gl.UNSIGNED_BYTE, all);
+        if (all.some(function(v, i) { return i % 4 !== 3 && v !== 0; })) {
+          report('drawn', JSON.stringify({frame: frame, ms: performance.now() - restoredAt}));
+          restoredAt = null;
+        }
+      }
+      if (frame === restore) {
+        restoredAt = performance.now();
+        loser.restoreContext();
+      }
     },
     onExit: function(code) {
       // The page's own status line has been set by now (page.js).

@@ -5,8 +5,8 @@
 
 SITE is the built page (out/web), DEBUG-SITE the debug build's
 (out/web-debug), NATIVE-BUILD the native build directory (the default
-preset's, build/). Cases: family0 family1 family2 close debug gl_cases
-(default: all). Each display-needing native run gets a virtual display of
+preset's, build/). Cases: see main()'s table
+(default: all but measure). Each display-needing native run gets a virtual display of
 its own. Prints one line per case and closes with "N passed, N failed"."""
 import calendar
 import json
@@ -112,6 +112,36 @@ def matching_share(a, b):
     return close / (len(a) // 3)
 
 
+def scaled_measures(web, native, width, height):
+    """For a picture drawn at device resolution and scaled down: the share
+    of matching pixels (as matching_share) among those whose native 3 x 3
+    neighbourhood is one colour (within LEVELS), away from edges and lines,
+    which fall between device pixels when scaled down; and the ratio of the
+    two pictures' summed intensity, which a line drawn one device pixel wide
+    halves."""
+    row = width * 3
+    flat = close = 0
+    for y in range(1, height - 1):
+        for x in range(1, width - 1):
+            i = y * row + x * 3
+            centre = native[i:i + 3]
+            if any(abs(native[i + dy * row + dx * 3 + k] - centre[k]) > LEVELS
+                   for dy in (-1, 0, 1) for dx in (-1, 0, 1) for k in range(3)):
+                continue
+            flat += 1
+            if all(abs(web[i + k] - centre[k]) <= LEVELS for k in range(3)):
+                close += 1
+    return close / max(flat, 1), sum(web) / max(sum(native), 1)
+
+
+def scale_down(rgb, width, height, scale):
+    """An RGB picture `scale` times the client size, each scale x scale
+    block made its mean."""
+    return subprocess.run(["convert", "-size", f"{width * scale}x{height * scale}", "-depth", "8",
+                           "rgb:-", "-filter", "box", "-resize", f"{width}x{height}!", "rgb:-"],
+                          input=rgb, check=True, capture_output=True).stdout
+
+
 def scene_checks(rgb_top_down, label):
     """The native end-to-end test's region and hue checks on a picture."""
     with tempfile.NamedTemporaryFile(suffix=".rgb") as f:
@@ -153,24 +183,7 @@ class Cases:
                 r = p.wait(["pressed", "exit"], timeout=20)
         if "error" in r:
             raise AssertionError(f"the page reported an error: {r['error'].decode()}")
-        if r["frame-size"] != f"{WIDTH}x{HEIGHT}".encode():
-            raise AssertionError(f"canvas {r['frame-size'].decode()}, expected {WIDTH}x{HEIGHT}")
-        web = flip(rgba_to_rgb(r["frame"]), WIDTH, HEIGHT)
-        native = native_frame(self.native_build, family, FRAME, self.work)
-        pictures = {}
-        for label, rgb in (("page", web), ("native", native)):
-            path = os.path.join(self.work, f"family{family}-{label}.png")
-            save_png(rgb, path)
-            pictures[label] = path
-        try:
-            checks = scene_checks(web, "page")
-            scene_checks(native, "native")
-            share = matching_share(web, native)
-            if share < SHARE:
-                raise AssertionError(f"{share:.4f} of pixels within {LEVELS} levels of the native"
-                                     f" frame, expected at least {SHARE}")
-        except AssertionError as e:
-            raise AssertionError(f"{e} (pictures: {pictures['page']}, {pictures['native']})")
+        checks, share = self.against_native(r, family, FRAME, f"family{family}")
         # Half a second held: the program ran on for frames, not one.
         if int(r["pressed"]) < 5:
             raise AssertionError(f"the program ran {r['pressed'].decode()} frames with Escape held")
@@ -181,6 +194,112 @@ class Cases:
         return (f"{checks}; {share:.4f} of pixels within {LEVELS} levels of native;"
                 f" ran {r['pressed'].decode()} frames with Escape held; exit code 27 after"
                 f" its release")
+
+    def against_native(self, r, family, frame, label, scale=1):
+        """The page's captured frame (reports "frame", "frame-size"), drawn
+        at `scale` device pixels per pixel and scaled down by the mean of
+        each scale x scale block, against the native program's frame
+        `frame` of `family`: the scene checks and the share of matching
+        pixels. Returns both; raises naming the pictures kept."""
+        width, height = WIDTH * scale, HEIGHT * scale
+        if r["frame-size"] != f"{width}x{height}".encode():
+            raise AssertionError(f"drawing buffer {r['frame-size'].decode()},"
+                                 f" expected {width}x{height}")
+        web = flip(rgba_to_rgb(r["frame"]), width, height)
+        if scale != 1:
+            web = scale_down(web, WIDTH, HEIGHT, scale)
+        native = native_frame(self.native_build, family, frame, self.work)
+        pictures = {}
+        for side, rgb in (("page", web), ("native", native)):
+            path = os.path.join(self.work, f"{label}-{side}.png")
+            save_png(rgb, path)
+            pictures[side] = path
+        try:
+            checks = scene_checks(web, "page")
+            scene_checks(native, "native")
+            share = matching_share(web, native)
+            if scale == 1 and share < SHARE:
+                raise AssertionError(f"{share:.4f} of pixels within {LEVELS} levels of the native"
+                                     f" frame, expected at least {SHARE}")
+            if scale != 1:
+                # Edges and lines, 1 to 2 % of the picture, are a blend of
+                # both sides when scaled down; the rest must match as at 1:1.
+                inside, intensity = scaled_measures(web, native, WIDTH, HEIGHT)
+                half = WIDTH // 2 * 3
+                wires = [b"".join(rgb[y * WIDTH * 3 + half:(y + 1) * WIDTH * 3]
+                                  for y in range(HEIGHT)) for rgb in (web, native)]
+                wire_intensity = sum(wires[0]) / max(sum(wires[1]), 1)
+                if share < 0.96 or inside < SHARE or not 0.9 <= wire_intensity <= 1.1:
+                    raise AssertionError(
+                        f"{share:.4f} of pixels, {inside:.4f} away from edges, within {LEVELS}"
+                        f" levels of native (expected 0.96 and {SHARE}); the wire half"
+                        f" {wire_intensity:.3f} times as bright (expected 0.9 to 1.1)")
+                checks = (f"{checks}; {inside:.4f} away from edges; wires {wire_intensity:.3f}"
+                          f" times as bright; intensity {intensity:.3f}")
+        except AssertionError as e:
+            raise AssertionError(f"{e} (pictures: {pictures['page']}, {pictures['native']})")
+        return checks, share
+
+    def device_pixels(self):
+        """At devicePixelRatio 2 the page draws 1600 x 1200 while the
+        program still sees 800 x 600: each family's frame, scaled down,
+        matches the native frame (a viewport or line left unscaled draws a
+        quarter-size or faint picture), and the OpenGL cases' read-backs
+        match at client size."""
+        dpr2 = ["--force-device-scale-factor=2"]
+        out = []
+        for family in range(3):
+            r = browser.run_page(self.site, f"tests/program.html?time={family_time(family)}"
+                                 f"&capture={FRAME}&escape={FRAME + 1}&hold=1",
+                                 ["frame", "frame-size", "exit"], extra=dpr2)
+            if "error" in r:
+                raise AssertionError(f"family {family}: {r['error'].decode()}")
+            checks, share = self.against_native(r, family, FRAME, f"dpr2-family{family}",
+                                                scale=2)
+            out.append(f"family {family}: {share:.4f} of all pixels; {checks.split('; ', 2)[2]}")
+        cases = self.picture_lines("gl_cases", "cases read back", extra=dpr2)
+        return f"1600x1200 buffers, scaled down: {'; '.join(out)}; {cases}"
+
+    def layout(self):
+        """The page at a phone's size, a small, the program's and a wide
+        window: every part inside the view, nothing to scroll, the canvas
+        whole at 4:3, at its client size where there is room. A centred
+        column would put the left of the picture out of reach."""
+        parts = ["#window", "#caption", "#close", "#canvas", "#status", "#help"]
+        measure = ("JSON.stringify({view: [innerWidth, innerHeight], scroll: ["
+                   "document.documentElement.scrollWidth, document.documentElement.scrollHeight],"
+                   " buffer: [canvas.width, canvas.height], parts: %s.map(function(p) {"
+                   " var r = document.querySelector(p).getBoundingClientRect();"
+                   " return [p, r.left, r.top, r.right, r.bottom]; })})" % json.dumps(parts))
+        out = []
+        for width, height in ((360, 640), (600, 450), (800, 600), (1920, 1080)):
+            with browser.Page(self.site, "index.html") as p:
+                p.wait_until("document.getElementById('status').textContent === 'Running'")
+                p.devtools.call("Emulation.setDeviceMetricsOverride", p.session, width=width,
+                                height=height, deviceScaleFactor=0, mobile=False)
+                m = json.loads(p.wait_until(f"innerWidth === {width} && ({measure})"))
+                p.screenshot(os.path.join(self.work, f"page-{width}x{height}.png"))
+                # The canvas can be focused (as the program does) without
+                # the page moving.
+                moved = p.evaluate("canvas.focus(), scrollX !== 0 || scrollY !== 0")
+            label = f"{width}x{height}"
+            if m["view"] != [width, height]:
+                raise AssertionError(f"{label}: the view is {m['view']}")
+            if m["scroll"][0] > width or m["scroll"][1] > height or moved:
+                raise AssertionError(f"{label}: the page scrolls ({m['scroll']}, moved {moved})")
+            for name, left, top, right, bottom in m["parts"]:
+                if left < 0 or top < 0 or right > width or bottom > height or right <= left:
+                    raise AssertionError(f"{label}: {name} at {left},{top} to {right},{bottom}")
+            if m["buffer"] != [WIDTH, HEIGHT]:
+                raise AssertionError(f"{label}: drawing buffer {m['buffer']}")
+            canvas = next(part for part in m["parts"] if part[0] == "#canvas")
+            shown = (canvas[3] - canvas[1], canvas[4] - canvas[2])
+            if abs(shown[0] * 3 - shown[1] * 4) > 4:
+                raise AssertionError(f"{label}: the canvas is shown {shown[0]}x{shown[1]}")
+            if width >= 1920 and shown != (WIDTH, HEIGHT):
+                raise AssertionError(f"{label}: the canvas is shown {shown[0]}x{shown[1]}")
+            out.append(f"{label} canvas {shown[0]:.0f}x{shown[1]:.0f}")
+        return "every part in view, nothing scrolls: " + ", ".join(out)
 
     def close(self):
         """The page's close button: WM_CLOSE, PostQuitMessage(0), exit 0."""
@@ -208,16 +327,67 @@ class Cases:
 
     def context_lost(self):
         """The browser takes the WebGL context away mid-run (as on a GPU
-        reset): drawing does nothing from then on, the program runs on and
-        still ends with 27 on the Escape release."""
-        r = browser.run_page(self.site, "tests/program.html?lose=10&escape=20&hold=5",
-                             ["pressed", "exit"])
+        reset) and gives it back 20 frames later: the status says it is
+        lost, the picture is back within a second, frame 60 is the native
+        one (the program ran on and the subset made its program and buffer
+        again), and the Escape release still ends it with 27."""
+        family, frame = 1, 60
+        r = browser.run_page(self.site, f"tests/program.html?time={family_time(family)}"
+                             f"&lose=10&restore=30&capture={frame}&escape=70&hold=5",
+                             ["lost-status", "drawn", "frame", "frame-size", "pressed", "exit"])
         if "error" in r:
             raise AssertionError(f"the page reported an error: {r['error'].decode()}")
+        lost = r["lost-status"].decode()
+        if "context was lost" not in lost:
+            raise AssertionError(f"while the context was lost the page showed {lost!r}")
+        drawn = json.loads(r["drawn"])
+        if drawn["ms"] > 1000:
+            raise AssertionError(f"drawn again {drawn['ms']:.0f} ms after the context came back")
+        _, share = self.against_native(r, family, frame, "restored")
         if r["pressed"] != b"5" or r["exit"] != b"27":
             raise AssertionError(f"ran {r['pressed'].decode()} frames with Escape held,"
                                  f" exit code {r['exit'].decode()}")
-        return "ran on without its context; exit code 27 after the Escape release"
+        if r["status"] != b"The program ended with exit code 27.":
+            raise AssertionError(f"the page shows {r['status'].decode()!r}")
+        return (f"status {lost[:34]!r}...; drawn again at frame {drawn['frame']},"
+                f" {drawn['ms']:.0f} ms after; frame {frame} {share:.4f} of pixels within"
+                f" {LEVELS} levels of native; exit code 27")
+
+    def load_failures(self):
+        """The page opened from a file, and served without its module or
+        with a broken one: each ends in its status line, where a rejected
+        fetch left "Loading..." for ever."""
+        site = os.path.abspath(self.site.site)
+        broken = os.path.join(self.work, "broken-site")
+        missing = os.path.join(self.work, "missing-site")
+        for folder in (broken, missing):
+            os.makedirs(folder, exist_ok=True)
+            for name in ("index.html", "page.js", "page.css", "shapesdemo.js"):
+                shutil.copy(os.path.join(site, name), folder)
+        with open(os.path.join(broken, "shapesdemo.wasm"), "wb") as f:
+            f.write(b"\0asm\1\0\0\0 not a module")
+        cases = [("file", None, "file://" + os.path.join(site, "index.html"),
+                  ["opened from a file", "scripts/run-web.sh"]),
+                 ("missing", missing, "index.html",
+                  ["shapesdemo.wasm could not be loaded: the server answered 404"]),
+                 ("broken", broken, "index.html", ["could not compile or start", "CompileError"])]
+        out = []
+        for label, folder, page, expected in cases:
+            server = browser.Server(folder) if folder else self.site
+            try:
+                with browser.Page(server, page) as p:
+                    shown = p.wait_until("(function(s) { return s && s.textContent !== 'Loading\u2026'"
+                                         " && s.textContent; })(document.getElementById('status'))")
+                    # Nothing after it overwrites it.
+                    time.sleep(0.5)
+                    shown = p.evaluate("document.getElementById('status').textContent")
+            finally:
+                if folder:
+                    server.close()
+            if not all(e in shown for e in expected):
+                raise AssertionError(f"{label}: the page shows {shown!r}")
+            out.append(f"{label}: {shown[:60]!r}...")
+        return "; ".join(out)
 
     def unsupported_call(self):
         """An argument the subset does not implement: the debug build aborts
@@ -233,18 +403,25 @@ class Cases:
         return f"debug build: {expected!r} and abort; release build: GL_INVALID_ENUM"
 
     def no_webgl(self):
-        """A browser without WebGL: the program reports that it cannot make
-        its rendering context in the page's dialog and ends with 0."""
-        r = browser.run_page(self.site, "tests/program.html?dialogs=1", ["exit"],
-                             extra=["--disable-webgl"])
-        if "error" in r:
-            raise AssertionError(f"the page reported an error: {r['error'].decode()}")
-        dialog = r["dialogs"].decode()
-        if dialog != "alert ERROR\n\nCan't Create A GL Rendering Context.":
-            raise AssertionError(f"dialog {dialog!r}")
-        if r["exit"] != b"0":
-            raise AssertionError(f"exit code {r['exit'].decode()}, expected 0")
-        return f"dialog {dialog!r}, exit code 0"
+        """A browser without WebGL, and one with WebGL 1 only: the program
+        reports that it cannot make its rendering context in the page's
+        dialog and ends with 0, and the page's status says why."""
+        out = []
+        for flag in ("--disable-webgl", "--disable-webgl2"):
+            r = browser.run_page(self.site, "tests/program.html?dialogs=1", ["exit"],
+                                 extra=[flag])
+            if "error" in r:
+                raise AssertionError(f"{flag}: the page reported an error: {r['error'].decode()}")
+            dialog = r["dialogs"].decode()
+            if dialog != "alert ERROR\n\nCan't Create A GL Rendering Context.":
+                raise AssertionError(f"{flag}: dialog {dialog!r}")
+            if r["exit"] != b"0":
+                raise AssertionError(f"{flag}: exit code {r['exit'].decode()}, expected 0")
+            status = r["status"].decode()
+            if "no WebGL 2" not in status or not status.endswith("exit code 0."):
+                raise AssertionError(f"{flag}: the page shows {status!r}")
+            out.append(flag)
+        return f"{' and '.join(out)}: dialog {dialog!r}, exit code 0, status {status[:40]!r}..."
 
     def measure(self):
         """Frames 30 to 329 of each family and of the clear-only program in
@@ -273,11 +450,13 @@ class Cases:
         print("\n".join(lines))
         return f"{len(rows)} pages timed over 300 frames each"
 
-    def picture_lines(self, module, what):
-        """Runs `module` in the page and natively (its build in NATIVE-BUILD,
-        on a virtual display) and compares what they printed: lines
-        NAME HEX as pictures, any other line exactly."""
-        r = browser.run_page(self.site, f"tests/program.html?module={module}", ["exit"])
+    def picture_lines(self, module, what, extra=()):
+        """Runs `module` in the page (in a browser with the flags `extra`)
+        and natively (its build in NATIVE-BUILD, on a virtual display) and
+        compares what they printed: lines NAME HEX as pictures, any other
+        line exactly."""
+        r = browser.run_page(self.site, f"tests/program.html?module={module}", ["exit"],
+                             extra=extra)
         if "error" in r:
             raise AssertionError(f"the page reported an error: {r['error'].decode()}")
         if r["exit"] != b"0":
@@ -306,8 +485,16 @@ class Cases:
                 continue
             share = matching_share(web, nat)
             shares.append(share)
-            if share < CASE_SHARE:
+            if not extra and share < CASE_SHARE:
                 failed.append(f"{name}: {share:.3f} within {LEVELS} levels")
+            if extra:
+                # Read back from device pixels: edges blend, the rest and
+                # the brightness of lines are as at 1:1.
+                side = int((len(nat) // 3) ** 0.5)
+                inside, intensity = scaled_measures(web, nat, side, side)
+                if inside < CASE_SHARE or not 0.9 <= intensity <= 1.1:
+                    failed.append(f"{name}: {inside:.3f} within {LEVELS} levels away from edges,"
+                                  f" {intensity:.3f} times as bright")
         if failed:
             raise AssertionError("; ".join(failed))
         return (f"{len(shares)} {what}, worst {min(shares):.3f} of pixels within {LEVELS} levels"
@@ -330,7 +517,8 @@ def main():
              "family2": lambda: cases.family(2), "close": cases.close, "debug": cases.debug,
              "gl_cases": cases.gl_cases, "no_webgl": cases.no_webgl,
              "context_lost": cases.context_lost, "unsupported_call": cases.unsupported_call,
-             "blur_passes": cases.blur_passes}
+             "blur_passes": cases.blur_passes, "device_pixels": cases.device_pixels,
+             "layout": cases.layout, "load_failures": cases.load_failures}
     everything = list(table)
     table["measure"] = cases.measure
     chosen = sys.argv[4:] or everything

@@ -12,7 +12,7 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 linux_build=$(preset_dir default)
 windows_build=$(preset_dir windows)
 
-"$root/scripts/deps.sh" g++-mingw-w64-i686 binutils-mingw-w64-i686 icoutils
+"$root/scripts/deps.sh" test windows
 . "$root/tests/windows/wine-env.sh"
 wine_install "$root"
 SHAPESDEMO_QUIET_CONFIGURE=1 preset_build default record_table

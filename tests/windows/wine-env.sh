@@ -12,7 +12,7 @@ wine_install() {
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     "${sudo[@]}" dpkg --add-architecture i386
   fi
-  "$1/scripts/deps.sh" wine wine32:i386 libgl1:i386 libgl1-mesa-dri:i386
+  "$1/scripts/deps.sh" windows wine wine32:i386 libgl1:i386 libgl1-mesa-dri:i386
 }
 
 wine_prefix() {

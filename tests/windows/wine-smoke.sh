@@ -18,7 +18,7 @@ if [ "${1:-}" != "--on-display" ]; then
   exe=$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")
   . "$root/tests/windows/wine-env.sh"
   wine_install "$root"
-  "$root/scripts/deps.sh" xvfb xdotool x11-utils imagemagick
+  "$root/scripts/deps.sh" display xdotool x11-utils
   exec "$root/tests/support/with-xvfb" -- "$0" --on-display "$exe"
 fi
 # From here on, on the virtual display.

@@ -54,14 +54,16 @@ vec4 transform(const mat4 &m, const vec4 &v) {
 }
 
 // The inverse transpose of the upper-left 3x3 of `m`, which carries normals
-// into eye space; zero when that part is singular.
+// into eye space. When that part is singular (glScalef(1, 1, 0), say) it has
+// no inverse, and normals go into eye space unchanged: the identity, as
+// desktop OpenGL (Mesa) lights such a drawing.
 std::array<float, 9> normal_matrix(const mat4 &m) {
     const float a = m[0], b = m[4], c = m[8];
     const float d = m[1], e = m[5], f = m[9];
     const float g = m[2], h = m[6], i = m[10];
     const float det = a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
     if (det == 0)
-        return {};
+        return {1, 0, 0, 0, 1, 0, 0, 0, 1};
     const float s = 1 / det;
     // Rows of the inverse transpose: the cofactors over the determinant.
     // clang-format off
@@ -286,11 +288,13 @@ void emit_vertex(context &c, const vec4 &object) {
                                        color[1], color[2], color[3], c.texcoord[0], c.texcoord[1]};
     c.batch.insert(c.batch.end(), v, v + kFloatsPerVertex);
     if (c.mode == GL_QUADS && ++c.pending == 4) {
-        // The quad 0 1 2 3 as the triangles 0 1 2 and 0 2 3.
+        // The quad 0 1 2 3 as the triangles 0 1 3 and 1 2 3, the split
+        // desktop OpenGL (Mesa) makes: the diagonal decides how colours
+        // are interpolated across a lit or uneven quad.
         std::array<float, 4 * kFloatsPerVertex> quad;
         std::copy(c.batch.end() - quad.size(), c.batch.end(), quad.begin());
         c.batch.resize(c.batch.size() - quad.size());
-        for (int i : {0, 1, 2, 0, 2, 3})
+        for (int i : {0, 1, 3, 1, 2, 3})
             c.batch.insert(c.batch.end(), quad.begin() + i * kFloatsPerVertex,
                            quad.begin() + (i + 1) * kFloatsPerVertex);
         c.pending = 0;

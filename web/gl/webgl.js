@@ -2,6 +2,17 @@
 // context has one program, one vertex buffer refilled by every draw call,
 // and the textures made in it. Vertices arrive transformed and lit: clip
 // position (4 floats), colour (4) and texture coordinates (2).
+//
+// Device pixels: the canvas's drawing buffer is its client area (the size
+// the browser layer gave the canvas) times devicePixelRatio, so that the
+// picture is as sharp as the screen; the page's style shows it at the
+// client area's size in CSS pixels (--client-width, --client-height). The
+// program still sees its client area: viewports, line widths and
+// read-backs are scaled here, between its pixels and the buffer's.
+//
+// A lost context (a driver reset) is kept for restoring; when the browser
+// gives it back, the program, buffer and textures (with their last image)
+// are made again and the program draws on.
 mergeInto(LibraryManager.library, {
   $WebGLSubset: {
     contexts: [null],
@@ -29,6 +40,133 @@ mergeInto(LibraryManager.library, {
       }
       return s;
     },
+
+    // The program, vertex array and buffer of context `c`, made on a new or
+    // restored WebGL context; false (with the reason on standard error)
+    // when the shaders do not build.
+    setUp: function(c) {
+      var gl = c.gl;
+      var vs = WebGLSubset.compile(gl, gl.VERTEX_SHADER, WebGLSubset.vertexShader);
+      var fs = WebGLSubset.compile(gl, gl.FRAGMENT_SHADER, WebGLSubset.fragmentShader);
+      if (!vs || !fs) return false;
+      var program = gl.createProgram();
+      gl.attachShader(program, vs);
+      gl.attachShader(program, fs);
+      gl.bindAttribLocation(program, 0, 'position');
+      gl.bindAttribLocation(program, 1, 'color');
+      gl.bindAttribLocation(program, 2, 'texcoord');
+      gl.linkProgram(program);
+      if (!gl.getProgramParameter(program, gl.LINK_STATUS)) {
+        err('gl subset: program: ' + gl.getProgramInfoLog(program));
+        return false;
+      }
+      gl.useProgram(program);
+      c.program = program;
+      c.vao = gl.createVertexArray();
+      gl.bindVertexArray(c.vao);
+      c.buffer = gl.createBuffer();
+      gl.bindBuffer(gl.ARRAY_BUFFER, c.buffer);
+      var stride = 10 * 4;
+      gl.enableVertexAttribArray(0);
+      gl.vertexAttribPointer(0, 4, gl.FLOAT, false, stride, 0);
+      gl.enableVertexAttribArray(1);
+      gl.vertexAttribPointer(1, 4, gl.FLOAT, false, stride, 16);
+      gl.enableVertexAttribArray(2);
+      gl.vertexAttribPointer(2, 2, gl.FLOAT, false, stride, 32);
+      gl.uniform1i(gl.getUniformLocation(program, 'image'), 0);
+      c.textured = gl.getUniformLocation(program, 'textured');
+      gl.pixelStorei(gl.UNPACK_ALIGNMENT, 4);
+      gl.pixelStorei(gl.PACK_ALIGNMENT, 4);
+      return true;
+    },
+
+    // Sizes the drawing buffer to the client area in device pixels when
+    // the device-pixel ratio is new (at first, and after a zoom or a move
+    // to another screen); resizing clears the buffer.
+    fitBuffer: function(c) {
+      var ratio = window.devicePixelRatio || 1;
+      if (ratio === c.ratio) return;
+      c.ratio = ratio;
+      var canvas = c.canvas;
+      canvas.width = Math.max(1, Math.round(c.clientWidth * ratio));
+      canvas.height = Math.max(1, Math.round(c.clientHeight * ratio));
+      canvas.subsetClient = [c.clientWidth, c.clientHeight];
+      canvas.subsetScaled = [canvas.width, canvas.height];
+      canvas.style.setProperty('--client-width', String(c.clientWidth));
+      canvas.style.setProperty('--client-height', String(c.clientHeight));
+      c.sx = canvas.width / c.clientWidth;
+      c.sy = canvas.height / c.clientHeight;
+      WebGLSubset.applyViewport(c);
+    },
+
+    // A span of client pixels [from, to) in device pixels, so that
+    // neighbouring spans meet exactly.
+    span: function(from, to, scale) {
+      var a = Math.round(from * scale);
+      return [a, Math.round(to * scale) - a];
+    },
+
+    applyViewport: function(c) {
+      var v = c.viewport;
+      var x = WebGLSubset.span(v[0], v[0] + v[2], c.sx);
+      var y = WebGLSubset.span(v[1], v[1] + v[3], c.sy);
+      c.gl.viewport(x[0], y[0], x[1], y[1]);
+    },
+
+    // The lines of `count` vertices at `data` (in HEAPF32) as the quads that
+    // one-pixel lines scaled to device pixels cover, two triangles each: as
+    // OpenGL widens a line, across its minor axis (vertically when it runs
+    // more across than up), here by one client pixel, half on either side.
+    // WebGL draws lines one device pixel wide only.
+    wideLines: function(c, data, count) {
+      var lines = count >> 1;
+      var floats = lines * 6 * 10;
+      if (c.lineData.length < floats) c.lineData = new Float32Array(floats);
+      var out = c.lineData, f = HEAPF32, base = data >> 2;
+      // Half a client pixel in normalised device coordinates.
+      var hx = 1 / c.viewport[2], hy = 1 / c.viewport[3];
+      for (var l = 0; l < lines; ++l) {
+        var a = base + l * 20, b = a + 10;
+        var dx = (f[b] / f[b + 3] - f[a] / f[a + 3]) * c.viewport[2];
+        var dy = (f[b + 1] / f[b + 3] - f[a + 1] / f[a + 3]) * c.viewport[3];
+        var acrossX = Math.abs(dx) >= Math.abs(dy);
+        var ox = acrossX ? 0 : hx, oy = acrossX ? hy : 0;
+        var o = l * 60;
+        // Corners a-, a+, b+ and a-, b+, b-, each offset by its own w.
+        var corners = [[a, -1], [a, 1], [b, 1], [a, -1], [b, 1], [b, -1]];
+        for (var k = 0; k < 6; ++k) {
+          var v = corners[k][0], side = corners[k][1];
+          for (var i = 0; i < 10; ++i) out[o + i] = f[v + i];
+          out[o] += side * ox * f[v + 3];
+          out[o + 1] += side * oy * f[v + 3];
+          o += 10;
+        }
+      }
+      return out.subarray(0, floats);
+    },
+
+    // A texture made again on its restored context, with its last image.
+    remakeTexture: function(t) {
+      var gl = t.context.gl;
+      t.texture = gl.createTexture();
+      if (t.image) {
+        var i = t.image;
+        gl.bindTexture(gl.TEXTURE_2D, t.texture);
+        gl.texImage2D(gl.TEXTURE_2D, 0, i.format, i.width, i.height, 0, i.format,
+                      gl.UNSIGNED_BYTE, i.data);
+      }
+      if (t.parameters) WebGLSubset.setParameters(gl, t);
+    },
+
+    setParameters: function(gl, t) {
+      var p = t.parameters;
+      var wrap = function(w) { return w === 0x2901 ? gl.REPEAT : gl.CLAMP_TO_EDGE; };
+      gl.bindTexture(gl.TEXTURE_2D, t.texture);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, p[0]);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, p[1] === 0x2600 ? gl.NEAREST : gl.LINEAR);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, wrap(p[2]));
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, wrap(p[3]));
+    },
   },
 
   webgl_context_create__deps: ['$WebGLSubset'],
@@ -39,40 +177,37 @@ mergeInto(LibraryManager.library, {
       alpha: false, depth: !!depth, stencil: false, antialias: false,
       premultipliedAlpha: false, preserveDrawingBuffer: false,
     });
-    if (!gl) return 0;
-    var vs = WebGLSubset.compile(gl, gl.VERTEX_SHADER, WebGLSubset.vertexShader);
-    var fs = WebGLSubset.compile(gl, gl.FRAGMENT_SHADER, WebGLSubset.fragmentShader);
-    if (!vs || !fs) return 0;
-    var program = gl.createProgram();
-    gl.attachShader(program, vs);
-    gl.attachShader(program, fs);
-    gl.bindAttribLocation(program, 0, 'position');
-    gl.bindAttribLocation(program, 1, 'color');
-    gl.bindAttribLocation(program, 2, 'texcoord');
-    gl.linkProgram(program);
-    if (!gl.getProgramParameter(program, gl.LINK_STATUS)) {
-      err('gl subset: program: ' + gl.getProgramInfoLog(program));
+    if (!gl) {
+      if (Module['onNoWebGL2']) Module['onNoWebGL2']();
       return 0;
     }
-    gl.useProgram(program);
-    var vao = gl.createVertexArray();
-    gl.bindVertexArray(vao);
-    var buffer = gl.createBuffer();
-    gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
-    var stride = 10 * 4;
-    gl.enableVertexAttribArray(0);
-    gl.vertexAttribPointer(0, 4, gl.FLOAT, false, stride, 0);
-    gl.enableVertexAttribArray(1);
-    gl.vertexAttribPointer(1, 4, gl.FLOAT, false, stride, 16);
-    gl.enableVertexAttribArray(2);
-    gl.vertexAttribPointer(2, 2, gl.FLOAT, false, stride, 32);
-    gl.uniform1i(gl.getUniformLocation(program, 'image'), 0);
-    gl.pixelStorei(gl.UNPACK_ALIGNMENT, 4);
-    gl.pixelStorei(gl.PACK_ALIGNMENT, 4);
+    // The layer sized the canvas to the client area, unless an earlier
+    // context here has scaled it since.
+    var scaled = canvas.subsetScaled;
+    var client = scaled && scaled[0] === canvas.width && scaled[1] === canvas.height
+                 ? canvas.subsetClient : [canvas.width, canvas.height];
     var context = {
-      gl: gl, canvas: canvas, program: program, vao: vao, buffer: buffer,
-      textured: gl.getUniformLocation(program, 'textured'),
+      gl: gl, canvas: canvas, clientWidth: client[0], clientHeight: client[1],
+      ratio: 0, sx: 1, sy: 1, viewport: [0, 0, client[0], client[1]], lost: false,
+      lineData: new Float32Array(0),
     };
+    if (!WebGLSubset.setUp(context)) return 0;
+    WebGLSubset.fitBuffer(context);
+    context.onLost = function(e) {
+      // Without this the browser never gives the context back.
+      e.preventDefault();
+      context.lost = true;
+    };
+    context.onRestored = function() {
+      context.lost = false;
+      if (!WebGLSubset.setUp(context)) return;
+      WebGLSubset.textures.forEach(function(t) {
+        if (t && t.context === context) WebGLSubset.remakeTexture(t);
+      });
+      WebGLSubset.applyViewport(context);
+    };
+    canvas.addEventListener('webglcontextlost', context.onLost);
+    canvas.addEventListener('webglcontextrestored', context.onRestored);
     WebGLSubset.contexts.push(context);
     return WebGLSubset.contexts.length - 1;
   },
@@ -91,6 +226,8 @@ mergeInto(LibraryManager.library, {
       WebGLSubset.current = null;
       Module['glContext'] = null;
     }
+    c.canvas.removeEventListener('webglcontextlost', c.onLost);
+    c.canvas.removeEventListener('webglcontextrestored', c.onRestored);
     c.gl.deleteBuffer(c.buffer);
     c.gl.deleteVertexArray(c.vao);
     c.gl.deleteProgram(c.program);
@@ -101,6 +238,7 @@ mergeInto(LibraryManager.library, {
   webgl_clear: function(r, g, b, a, depth, colorBit, depthBit) {
     var c = WebGLSubset.current;
     if (!c) return;
+    WebGLSubset.fitBuffer(c);
     var gl = c.gl;
     gl.clearColor(r, g, b, a);
     gl.clearDepth(depth);
@@ -110,7 +248,9 @@ mergeInto(LibraryManager.library, {
   webgl_viewport__deps: ['$WebGLSubset'],
   webgl_viewport: function(x, y, width, height) {
     var c = WebGLSubset.current;
-    if (c) c.gl.viewport(x, y, width, height);
+    if (!c) return;
+    c.viewport = [x, y, width, height];
+    WebGLSubset.applyViewport(c);
   },
 
   // The GL 1.1 enums of depth function, face and blend factors are WebGL's.
@@ -129,25 +269,36 @@ mergeInto(LibraryManager.library, {
     var texture = WebGLSubset.textures[HEAP32[s + 7]];
     gl.uniform1i(c.textured, texture ? 1 : 0);
     gl.activeTexture(gl.TEXTURE0);
-    gl.bindTexture(gl.TEXTURE_2D, texture || null);
+    gl.bindTexture(gl.TEXTURE_2D, texture ? texture.texture : null);
+    var lines = mode === 1;
+    if (lines && (c.sx !== 1 || c.sy !== 1) && c.viewport[2] > 0 && c.viewport[3] > 0) {
+      var quads = WebGLSubset.wideLines(c, data, count);
+      // Lines have no face to cull; a quad winds either way.
+      gl.disable(gl.CULL_FACE);
+      gl.bufferData(gl.ARRAY_BUFFER, quads, gl.STREAM_DRAW);
+      gl.drawArrays(gl.TRIANGLES, 0, quads.length / 10);
+      return;
+    }
     gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(data >> 2, (data >> 2) + count * 10),
                   gl.STREAM_DRAW);
-    gl.drawArrays(mode === 1 ? gl.LINES : gl.TRIANGLES, 0, count);
+    gl.drawArrays(lines ? gl.LINES : gl.TRIANGLES, 0, count);
   },
 
+  // Textures are kept with their context, parameters and last image, to be
+  // made again when a lost context comes back.
   webgl_texture_create__deps: ['$WebGLSubset'],
   webgl_texture_create: function() {
     var c = WebGLSubset.current;
     if (!c) return 0;
-    WebGLSubset.textures.push(c.gl.createTexture());
+    WebGLSubset.textures.push({context: c, texture: c.gl.createTexture(), image: null,
+                               parameters: null});
     return WebGLSubset.textures.length - 1;
   },
 
   webgl_texture_delete__deps: ['$WebGLSubset'],
   webgl_texture_delete: function(handle) {
-    var c = WebGLSubset.current;
     var t = WebGLSubset.textures[handle];
-    if (c && t) c.gl.deleteTexture(t);
+    if (t) t.context.gl.deleteTexture(t.texture);
     WebGLSubset.textures[handle] = null;
   },
 
@@ -159,8 +310,9 @@ mergeInto(LibraryManager.library, {
     var gl = c.gl;
     var bytes = format === 0x1907 ? 3 : 4;
     var row = Math.ceil(width * bytes / 4) * 4;
-    var data = pixels ? HEAPU8.subarray(pixels, pixels + row * (height - 1) + width * bytes) : null;
-    gl.bindTexture(gl.TEXTURE_2D, t);
+    var data = pixels ? HEAPU8.slice(pixels, pixels + row * (height - 1) + width * bytes) : null;
+    t.image = {width: width, height: height, format: format, data: data};
+    gl.bindTexture(gl.TEXTURE_2D, t.texture);
     gl.texImage2D(gl.TEXTURE_2D, 0, format, width, height, 0, format, gl.UNSIGNED_BYTE, data);
   },
 
@@ -171,27 +323,50 @@ mergeInto(LibraryManager.library, {
     var c = WebGLSubset.current;
     var t = WebGLSubset.textures[handle];
     if (!c || !t) return;
-    var gl = c.gl;
-    var wrap = function(w) { return w === 0x2901 ? gl.REPEAT : gl.CLAMP_TO_EDGE; };
-    gl.bindTexture(gl.TEXTURE_2D, t);
-    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, mag);
-    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, min === 0x2600 ? gl.NEAREST : gl.LINEAR);
-    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, wrap(wrapS));
-    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, wrap(wrapT));
+    t.parameters = [mag, min, wrapS, wrapT];
+    WebGLSubset.setParameters(c.gl, t);
   },
 
-  // Rows bottom-up, each padded to 4 bytes, as glReadPixels packs them.
+  // Rows bottom-up, each padded to 4 bytes, as glReadPixels packs them. On
+  // a scaled buffer each client pixel is the mean of the device pixels it
+  // covers: the same colour inside a face, a blend of both sides along an
+  // edge, where a picture drawn at one device pixel per pixel has the one
+  // or the other.
   webgl_read_pixels__deps: ['$WebGLSubset'],
   webgl_read_pixels: function(x, y, width, height, format, pixels) {
     var c = WebGLSubset.current;
     if (!c || width <= 0 || height <= 0) return;
-    var rgba = new Uint8Array(width * height * 4);
-    c.gl.readPixels(x, y, width, height, c.gl.RGBA, c.gl.UNSIGNED_BYTE, rgba);
+    var span = WebGLSubset.span;
+    var xs = span(x, x + width, c.sx), ys = span(y, y + height, c.sy);
+    var w = xs[1], h = ys[1];
+    var rgba = new Uint8Array(Math.max(w * h, 1) * 4);
+    if (w > 0 && h > 0) c.gl.readPixels(xs[0], ys[0], w, h, c.gl.RGBA, c.gl.UNSIGNED_BYTE, rgba);
     var bytes = format === 0x1907 ? 3 : 4;
     var row = Math.ceil(width * bytes / 4) * 4;
-    for (var j = 0; j < height; ++j)
-      for (var i = 0; i < width; ++i)
-        for (var k = 0; k < bytes; ++k)
-          HEAPU8[pixels + j * row + i * bytes + k] = rgba[(j * width + i) * 4 + k];
+    // Each client column's and row's first device pixel and count, from the
+    // start of the read rectangle.
+    var cells = function(from, n, scale, origin) {
+      var out = [];
+      for (var i = 0; i < n; ++i) {
+        var s = span(from + i, from + i + 1, scale);
+        out.push([s[0] - origin, s[1]]);
+      }
+      return out;
+    };
+    var cols = cells(x, width, c.sx, xs[0]), rows = cells(y, height, c.sy, ys[0]);
+    for (var j = 0; j < height; ++j) {
+      var r = rows[j];
+      for (var i = 0; i < width; ++i) {
+        var q = cols[i];
+        var n = Math.max(q[1] * r[1], 1);
+        for (var k = 0; k < bytes; ++k) {
+          var sum = 0;
+          for (var dy = 0; dy < r[1]; ++dy)
+            for (var dx = 0; dx < q[1]; ++dx)
+              sum += rgba[((r[0] + dy) * w + q[0] + dx) * 4 + k];
+          HEAPU8[pixels + j * row + i * bytes + k] = Math.round(sum / n);
+        }
+      }
+    }
   },
 });

@@ -181,12 +181,12 @@ public:
 };
 
 // The abstract drawable: placement, size and the operations every shape has.
-// Draw translates by position, then rotates about x, y and z by angle.
+// Draw translates by position, then rotates about x, y and z by angle. A
+// shape is copied whole; it is assigned only as its concrete kind.
 class shape {
 public:
     shape() = default;
     shape(const shape &) = default;
-    shape &operator=(const shape &) = default;
 
     virtual void Draw() const = 0;
     virtual void DrawWire() const = 0;
@@ -204,6 +204,10 @@ public:
     const angle3d<float> &GetAngle() const { return angle; }
 
 protected:
+    // Only a concrete shape assigns its own kind: through a shape reference
+    // an assignment would mix the placement of one shape with another's kind.
+    shape &operator=(const shape &) = default;
+
     vector3d<float> position;
     angle3d<float> angle;
     float size = 0;

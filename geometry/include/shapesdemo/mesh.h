@@ -19,8 +19,11 @@
 //   [x] welded output: positions within a tolerance merged, indexed
 //   [x] caps closing a cylinder or cone; the shape's placement applied
 //   [x] a generator's records streamed to the file, never held in memory
-//   [x] a path is written through a temporary file beside it, renamed over
-//       it only when complete: a failed write leaves the old file as it was
+//   [x] a path is written through an unnamed file in its folder (or, where
+//       the file system has none, a hidden temporary beside it) that takes
+//       the name only when complete: a failed write leaves the old file as
+//       it was and nothing beside it; a replaced file keeps its mode, and a
+//       symbolic link given as the path stays
 //   [ ] no ASCII STL; the ambient and specular colours are not carried
 #ifndef SHAPESDEMO_MESH_H
 #define SHAPESDEMO_MESH_H
@@ -105,8 +108,9 @@ struct mesh_generator {
     ko3d::vector3d<float> position;  // used with mesh_options::placed
     ko3d::angle3d<float> angle;
 
-    // The records the generator makes (without caps).
-    std::int64_t records() const;
+    // The records the generator makes, and with `caps` those of the caps
+    // that mesh_options::caps adds to a cylinder.
+    std::int64_t records(bool caps = false) const;
 };
 
 // Every failure of the writers, with the reason as a kind and as one line.
@@ -145,7 +149,10 @@ const char *mesh_format_name(mesh_format format);
 // sided. The ambient and specular colours have no place in glTF's model.
 //
 // Writes the shape to `path` through a temporary file in the same folder.
-// Throws mesh_error; on any failure nothing new stands under `path`.
+// Throws mesh_error; on any failure nothing new stands under `path`. A file
+// that may be written in a folder that may not is rewritten in place, and
+// left empty if the write fails. An invalid format value or weld tolerance
+// throws std::invalid_argument and leaves the old file as it was.
 mesh_stats write_mesh(const shape3d &shape, mesh_format format, const std::string &path,
                       const mesh_options &options = {});
 mesh_stats write_mesh(const shape3dK &shape, mesh_format format, const std::string &path,
@@ -153,10 +160,16 @@ mesh_stats write_mesh(const shape3dK &shape, mesh_format format, const std::stri
 mesh_stats write_mesh(const mesh_generator &shape, mesh_format format, const std::string &path,
                       const mesh_options &options = {});
 
+// For a signal handler that then ends the process: removes the named
+// temporary of the path write under way (an unnamed one goes with the
+// process), or empties a file being rewritten in place. Async-signal-safe.
+void abandon_mesh_write() noexcept;
+
 // Writes the shape to an open file, flushed at the end; the caller closes it.
 // Throws mesh_error when a value cannot be written (a value that is not
 // finite is found as it is written: the file then holds a part) or a write
-// fails.
+// fails, and std::invalid_argument, before writing anything, for an invalid
+// format value or weld tolerance.
 mesh_stats write_mesh(const shape3d &shape, mesh_format format, std::FILE *file,
                       const mesh_options &options = {});
 mesh_stats write_mesh(const shape3dK &shape, mesh_format format, std::FILE *file,

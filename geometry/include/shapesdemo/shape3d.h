@@ -5,6 +5,8 @@
 //   [x] Draw / DrawWire: GL_TRIANGLES / GL_LINES, front material set before glBegin
 //   [x] every generator builds its triangles once, in its constructor, and
 //       allocates its record array once (the exact count is reserved first)
+//   [x] the record-count functions, cube_records .. disk_records, which give
+//       that count without building the shape
 //   [x] read-only access: GetBodies (the records), the material and each
 //       generator's parameters
 //   [ ] no display lists, vertex arrays or buffers; Optimize does nothing
@@ -16,16 +18,34 @@
 #ifndef SHAPESDEMO_SHAPE3D_H
 #define SHAPESDEMO_SHAPE3D_H
 
+#include <cstdint>
 #include <vector>
 
 #include "ko3d.h"
 
 namespace kogl {
 
+// The number of records each generator makes for the given counts, with the
+// constructor's corrections applied (box: divisions < 1 counts as 1; sphere,
+// cylinder, disk: either count 0 makes both 2, a negative count makes 0
+// records). The two-colour twins make the same numbers. A number too large
+// for std::int64_t comes back as INT64_MAX, more than any shape can hold.
+std::int64_t cube_records(int divisions);               // 36 * divisions^2
+std::int64_t sphere_records(int stacks, int slices);    // 6 * stacks * slices
+std::int64_t cylinder_records(int slices, int stacks);  // 6 * slices * stacks
+// The disk leaves out the triangles that would lie on an end ring of radius
+// 0, so its exact number needs the radii; without them the count is that of
+// a disk whose two radii are not 0, the most a disk of these counts makes.
+std::int64_t disk_records(float innerRadius, float outerRadius, int slices, int rings);
+std::int64_t disk_records(int slices, int rings);  // 6 * slices * rings
+
 class shape3d : public ko3d::shape {
 public:
     shape3d() = default;
     shape3d(const shape3d &) = default;
+    // Takes the records over without copying them; the source keeps its
+    // material and parameters and is left with no records.
+    shape3d(shape3d &&) noexcept = default;
 
     // Appends one triangle as three records (p1, m1), (p2, m2), (p3, m3), all
     // with the unit normal along (p2 - p1) x (p3 - p1), or (0,0,0) if that is 0.
@@ -50,6 +70,11 @@ public:
     const ko3d::color<float> &GetSpecular() const { return specular; }
 
 protected:
+    // Assignment belongs to the concrete generators, each of its own kind, so
+    // that a shape3d reference cannot give a box the records of a sphere.
+    shape3d &operator=(const shape3d &) = default;
+    shape3d &operator=(shape3d &&) noexcept = default;
+
     std::vector<ko3d::body<float>> bodies;
     int shininess = 40;
     ko3d::color<float> ambient;
@@ -78,6 +103,9 @@ public:
     cube(float width, float height, float depth, ko3d::color<float> diffuse, int shininess,
          int divisions);
     cube(const cube &) = default;
+    cube(cube &&) noexcept = default;  // the source is left with no records
+    cube &operator=(const cube &) = default;
+    cube &operator=(cube &&) noexcept = default;
     ko3d::shape *Clone() const override;
     ~cube() override;
 
@@ -110,6 +138,9 @@ class sphere : public shape3d {
 public:
     sphere(float radius, int stacks, int slices, ko3d::color<float> diffuse, int shininess);
     sphere(const sphere &) = default;
+    sphere(sphere &&) noexcept = default;  // the source is left with no records
+    sphere &operator=(const sphere &) = default;
+    sphere &operator=(sphere &&) noexcept = default;
     ko3d::shape *Clone() const override;
     ~sphere() override;
 
@@ -130,15 +161,19 @@ protected:
 // Either count 0 makes both 2; a negative count builds nothing.
 // Records: 6 * slices * stacks, segment by segment, band by band upwards.
 //
-//    y = height  Q(i,j+1) ---- Q(i+1,j+1)    1st: Q(i,j) Q(i+1,j+1) Q(i+1,j)
-//        ^          |   2nd  /    |          2nd: Q(i,j) Q(i,j+1)   Q(i+1,j+1)
-//        |          |      /  1st |
-//    y = 0       Q(i,j) ------ Q(i+1,j)      (seen from outside, phi growing right)
+//    y = height  Q(i+1,j+1) ---- Q(i,j+1)  1st: Q(i,j) Q(i+1,j+1) Q(i+1,j)
+//        ^       |   \      2nd  |         2nd: Q(i,j) Q(i,j+1)   Q(i+1,j+1)
+//        |       |  1st    \     |
+//    y = 0       Q(i+1,j) ------ Q(i,j)    seen from outside, phi grows to
+//                                          the left (from +x towards +z)
 class cylinder : public shape3d {
 public:
     cylinder(float height, float baseRadius, float topRadius, int slices, int stacks,
              ko3d::color<float> diffuse, int shininess);
     cylinder(const cylinder &) = default;
+    cylinder(cylinder &&) noexcept = default;  // the source is left with no records
+    cylinder &operator=(const cylinder &) = default;
+    cylinder &operator=(cylinder &&) noexcept = default;
     ko3d::shape *Clone() const override;
     ~cylinder() override;
 
@@ -185,6 +220,9 @@ public:
     disk(float innerRadius, float outerRadius, int slices, int rings, ko3d::color<float> diffuse,
          int shininess);
     disk(const disk &) = default;
+    disk(disk &&) noexcept = default;  // the source is left with no records
+    disk &operator=(const disk &) = default;
+    disk &operator=(disk &&) noexcept = default;
     ko3d::shape *Clone() const override;
     ~disk() override;
 

@@ -47,6 +47,9 @@ class shape3dK : public ko3d::shape {
 public:
     shape3dK() = default;
     shape3dK(const shape3dK &) = default;
+    // Takes the records over without copying them; the source keeps its
+    // material and parameters and is left with no records.
+    shape3dK(shape3dK &&) noexcept = default;
 
     // Appends one triangle as three records with the face normal of
     // shape3d::CreateFace; each record draws rand() just before it is
@@ -74,6 +77,11 @@ public:
     const ko3d::color<float> &GetSpecular() const { return specular; }
 
 protected:
+    // Assignment belongs to the concrete generators, each of its own kind, so
+    // that a shape3dK reference cannot give a box the records of a sphere.
+    shape3dK &operator=(const shape3dK &) = default;
+    shape3dK &operator=(shape3dK &&) noexcept = default;
+
     std::vector<bodyK<float>> bodies;
     int shininess = 40;
     ko3d::color<float> ambient;
@@ -92,6 +100,9 @@ public:
     cubeK(float width, float height, float depth, ko3d::color<float> colorA,
           ko3d::color<float> colorB, int shininess, int divisions);
     cubeK(const cubeK &) = default;
+    cubeK(cubeK &&) noexcept = default;  // the source is left with no records
+    cubeK &operator=(const cubeK &) = default;
+    cubeK &operator=(cubeK &&) noexcept = default;
     // Record k: channel c = colorA[c] (1 + sin p) + colorB[c] (1 + sin q), alpha
     // 1, with (p, q) = (t, t + pi) for k mod 4 = 0 or 3 and (t + pi, t) for 1 or 2.
     void Animate(float t) override;
@@ -117,6 +128,9 @@ public:
     sphereK(float radius, int stacks, int slices, ko3d::color<float> colorA,
             ko3d::color<float> colorB, int shininess);
     sphereK(const sphereK &) = default;
+    sphereK(sphereK &&) noexcept = default;  // the source is left with no records
+    sphereK &operator=(const sphereK &) = default;
+    sphereK &operator=(sphereK &&) noexcept = default;
     ko3d::shape *Clone() const override;
     ~sphereK() override;
 
@@ -136,6 +150,9 @@ public:
     cylinderK(float height, float baseRadius, float topRadius, int slices, int stacks,
               ko3d::color<float> colorA, ko3d::color<float> colorB, int shininess);
     cylinderK(const cylinderK &) = default;
+    cylinderK(cylinderK &&) noexcept = default;  // the source is left with no records
+    cylinderK &operator=(const cylinderK &) = default;
+    cylinderK &operator=(cylinderK &&) noexcept = default;
     ko3d::shape *Clone() const override;
     ~cylinderK() override;
 

@@ -54,6 +54,10 @@ void queue_answer(int answer);
 std::vector<message_box> message_boxes();
 void clear_message_boxes();
 
+// The reason of the last failure, "area: reason" (natively also in
+// SDL_GetError).
+std::string last_error();
+
 // The display counter kept by ShowCursor.
 int cursor_counter();
 
