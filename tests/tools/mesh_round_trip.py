@@ -76,60 +76,68 @@ def same(a, b):
         f"{len(differ)} floats differ, first at {tuple(differ[0])}"
 
 
+def check_files(name, files):
+    two = name.endswith("K")
+    ref, faces = binary_ply(files["ply-binary"])
+    position = numpy.stack([ref["x"], ref["y"], ref["z"]], axis=1)
+    normal = numpy.stack([ref["nx"], ref["ny"], ref["nz"]], axis=1)
+    uv = numpy.stack([ref["s"], ref["t"]], axis=1)
+    rgba = numpy.stack([ref[c] for c in ("red", "green", "blue", "alpha")], axis=1) if two else None
+    check(f"{name}: the binary PLY's faces are the records in order",
+          numpy.array_equal(faces["i"].reshape(-1), numpy.arange(len(position))),
+          f"{len(faces)} faces of {len(position)} vertices")
+
+    for fmt in ("ply-binary", "ply-ascii"):
+        m = meshio.read(files[fmt])
+        d = m.point_data
+        parts = [("positions", m.points, position),
+                 ("normals", numpy.stack([d["nx"], d["ny"], d["nz"]], axis=1), normal),
+                 ("texture coordinates", numpy.stack([d["s"], d["t"]], axis=1), uv)]
+        if two:
+            parts.append(("colours", numpy.stack([d[c] for c in ("red", "green", "blue", "alpha")],
+                                                 axis=1), rgba))
+        for what, read, want in parts:
+            check(f"{name} {fmt} float colours, meshio: {what}", *same(read, want))
+
+    m = meshio.read(files["obj"])
+    for what, read, want in (("positions", m.points, position),
+                             ("texture coordinates", m.point_data["obj:vt"][:, :2], uv),
+                             ("normals", m.point_data["obj:vn"], normal)):
+        check(f"{name} obj, meshio: {what}", *same(read, want))
+
+    # meshio joins equal STL corners, by value, so that -0 and +0 are
+    # one point (whose sign is either): each triangle's corners are
+    # compared by value there, and bit for bit in the file's bytes.
+    m = meshio.read(files["stl"])
+    triangles = numpy.concatenate([c.data for c in m.cells if c.type == "triangle"])
+    corners = m.points[triangles].reshape(-1, 3)
+    equal = corners.shape == position.shape and numpy.array_equal(corners, position)
+    check(f"{name} stl, meshio: corners by value", equal,
+          "equal" if equal else f"{int(numpy.sum(corners != position))} floats differ")
+    data = open(files["stl"], "rb").read()
+    count = struct.unpack_from("<I", data, 80)[0]
+    corners = numpy.frombuffer(data, numpy.dtype([("n", "<f4", 3), ("c", "<f4", (3, 3)),
+                                                  ("a", "<u2")]), count, 84)["c"]
+    check(f"{name} stl, its bytes: corners", *same(corners.reshape(-1, 3), position))
+
+
 def main():
     tool = os.path.realpath(sys.argv[1])
     with tempfile.TemporaryDirectory() as work:
         for shape in SHAPES:
             name = shape.split()[0]
-            two = name.endswith("K")
             files = {}
             for fmt, ext, extra in (("ply-binary", "ply", ["--colours", "float"]),
                                     ("ply-ascii", "ply", ["--colours", "float"]),
                                     ("obj", "obj", []), ("stl", "stl", [])):
                 files[fmt] = os.path.join(work, f"{name}-{fmt}.{ext}")
-                subprocess.run([tool, *shape.split(), *extra, "--format", fmt, "-o", files[fmt]],
-                               check=True, capture_output=True)
-            ref, faces = binary_ply(files["ply-binary"])
-            position = numpy.stack([ref["x"], ref["y"], ref["z"]], axis=1)
-            normal = numpy.stack([ref["nx"], ref["ny"], ref["nz"]], axis=1)
-            uv = numpy.stack([ref["s"], ref["t"]], axis=1)
-            rgba = numpy.stack([ref[c] for c in ("red", "green", "blue", "alpha")], axis=1) if two else None
-            check(f"{name}: the binary PLY's faces are the records in order",
-                  numpy.array_equal(faces["i"].reshape(-1), numpy.arange(len(position))),
-                  f"{len(faces)} faces of {len(position)} vertices")
-
-            for fmt in ("ply-binary", "ply-ascii"):
-                m = meshio.read(files[fmt])
-                d = m.point_data
-                parts = [("positions", m.points, position),
-                         ("normals", numpy.stack([d["nx"], d["ny"], d["nz"]], axis=1), normal),
-                         ("texture coordinates", numpy.stack([d["s"], d["t"]], axis=1), uv)]
-                if two:
-                    parts.append(("colours", numpy.stack([d[c] for c in ("red", "green", "blue", "alpha")],
-                                                         axis=1), rgba))
-                for what, read, want in parts:
-                    check(f"{name} {fmt} float colours, meshio: {what}", *same(read, want))
-
-            m = meshio.read(files["obj"])
-            for what, read, want in (("positions", m.points, position),
-                                     ("texture coordinates", m.point_data["obj:vt"][:, :2], uv),
-                                     ("normals", m.point_data["obj:vn"], normal)):
-                check(f"{name} obj, meshio: {what}", *same(read, want))
-
-            # meshio joins equal STL corners, by value, so that -0 and +0 are
-            # one point (whose sign is either): each triangle's corners are
-            # compared by value there, and bit for bit in the file's bytes.
-            m = meshio.read(files["stl"])
-            triangles = numpy.concatenate([c.data for c in m.cells if c.type == "triangle"])
-            corners = m.points[triangles].reshape(-1, 3)
-            equal = corners.shape == position.shape and numpy.array_equal(corners, position)
-            check(f"{name} stl, meshio: corners by value", equal,
-                  "equal" if equal else f"{int(numpy.sum(corners != position))} floats differ")
-            data = open(files["stl"], "rb").read()
-            count = struct.unpack_from("<I", data, 80)[0]
-            corners = numpy.frombuffer(data, numpy.dtype([("n", "<f4", 3), ("c", "<f4", (3, 3)),
-                                                          ("a", "<u2")]), count, 84)["c"]
-            check(f"{name} stl, its bytes: corners", *same(corners.reshape(-1, 3), position))
+                run = subprocess.run([tool, *shape.split(), *extra, "--format", fmt, "-o", files[fmt]],
+                                     capture_output=True, text=True)
+                if run.returncode != 0:
+                    check(f"{name} {fmt}: written", False, run.stderr.strip())
+                    break
+            else:
+                check_files(name, files)
     print(f"mesh_round_trip: {passed} passed, {failed} failed")
     sys.exit(1 if failed else 0)
 
