@@ -34,29 +34,6 @@ constexpr bool has_colour = std::is_same_v<Record, bodyK<float>>;
     throw mesh_error(kind, "mesh: " + what);
 }
 
-// ---- record counts ---------------------------------------------------------
-// LOCAL STAND-IN for the library's record-count functions (cube_records,
-// sphere_records, cylinder_records, disk_records in <shapesdemo/shape3d.h>):
-// delete this block once they are there; the calls below then resolve to them.
-std::int64_t cube_records(int divisions) {
-    const std::int64_t d = divisions < 1 ? 1 : divisions;
-    return 36 * d * d;
-}
-std::int64_t grid_records(int a, int b) {
-    detail::guard_counts(a, b);
-    return a < 0 || b < 0 ? 0 : 6 * std::int64_t(a) * b;
-}
-std::int64_t sphere_records(int stacks, int slices) { return grid_records(stacks, slices); }
-std::int64_t cylinder_records(int slices, int stacks) { return grid_records(slices, stacks); }
-std::int64_t disk_records(int slices, int rings, float innerRadius, float outerRadius) {
-    detail::guard_counts(slices, rings);
-    if (slices < 0 || rings < 0)
-        return 0;
-    return 3 * std::int64_t(slices) *
-           detail::disk_triangles_per_slice(innerRadius, outerRadius, rings);
-}
-// ---- end of the stand-in ---------------------------------------------------
-
 // Bytes on their way to a file, in blocks of 64 KiB; every failed write of
 // the C library becomes a mesh_error.
 class output {
@@ -1077,16 +1054,40 @@ void write_gltf_file(const gltf_layout &l, const gltf_material &mat, bool glb, o
     data(bin);
 }
 
+// A triangle glTF takes: a unit normal, and an area above 1e-7 of the
+// squared size (the slivers of a sphere's lower pole and of a cone's tip,
+// whose corners differ by float rounding, have inward normals).
+template <typename Record>
+bool gltf_keeps(const Record *t, double size) {
+    if (!unit_length(t[0].normal))
+        return false;
+    const vec &a = t[0].vertex, &b = t[1].vertex, &c = t[2].vertex;
+    const double u[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+    const double v[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
+    const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                         u[0] * v[1] - u[1] * v[0]};
+    return std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]) > 1e-7 * size * size;
+}
+
 template <typename Record, typename Source>
 mesh_stats write_gltf(const Source &source, bool glb, const gltf_material &mat, output &out) {
-    // First pass: the triangles kept (those with a unit normal) and their bounds.
+    // A first pass for the size, a second for the triangles kept and their
+    // bounds, then the file.
+    bounds all_box;
+    source(
+        [&](const Record *t) {
+            for (int c = 0; c < 3; ++c)
+                all_box.add(t[c].vertex);
+        },
+        false);
+    const double size = all_box.extent();
     gltf_layout l;
     l.colours = has_colour<Record>;
     std::int64_t all = 0;
     source(
         [&](const Record *t) {
             ++all;
-            if (!unit_length(t[0].normal))
+            if (!gltf_keeps(t, size))
                 return;
             l.vertices += 3;
             for (int c = 0; c < 3; ++c)
@@ -1096,7 +1097,7 @@ mesh_stats write_gltf(const Source &source, bool glb, const gltf_material &mat, 
     write_gltf_file(l, mat, glb, out, [&](binary_out &bin) {
         source(
             [&](const Record *t) {
-                if (!unit_length(t[0].normal))
+                if (!gltf_keeps(t, size))
                     return;
                 for (int c = 0; c < 3; ++c) {
                     const colour *col = nullptr;
@@ -1351,9 +1352,11 @@ const char *mesh_format_name(mesh_format format) {
 }
 
 std::int64_t mesh_generator::records(bool caps) const {
-    if (caps && kind == cylinder)
-        return generator_source<ko3d::body<float>>{*this, true}.caps_of().records() +
-               records(false);
+    if (caps && kind == cylinder) {
+        const std::int64_t side = records(false);
+        const std::int64_t ends = generator_source<ko3d::body<float>>{*this, true}.caps_of().records();
+        return side > INT64_MAX - ends ? INT64_MAX : side + ends;
+    }
     switch (kind) {
         case box:
             return cube_records(counts[0]);
@@ -1362,7 +1365,7 @@ std::int64_t mesh_generator::records(bool caps) const {
         case cylinder:
             return cylinder_records(counts[0], counts[1]);
         case disk:
-            return disk_records(counts[0], counts[1], size[0], size[1]);
+            return disk_records(size[0], size[1], counts[0], counts[1]);
     }
     return 0;
 }

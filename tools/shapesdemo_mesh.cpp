@@ -56,33 +56,6 @@
 #define SHAPESDEMO_VERSION "unknown"
 #endif
 
-namespace kogl {
-
-// Stand-in for the library's record-count functions, until they are merged:
-// delete this block then. The same count corrections as the generators: the
-// box's divisions below 1 become 1; either count 0 makes both 2, a negative
-// count makes no records. The disk counts two triangles per ring and slice,
-// of which the generator leaves out those of a ring of radius 0.
-std::int64_t guarded_product(int a, int b) {
-    if (a == 0 || b == 0)
-        return 4;
-    if (a < 0 || b < 0)
-        return 0;
-    return std::int64_t(a) * b;
-}
-std::int64_t cube_records(int divisions) {
-    const std::int64_t d = divisions < 1 ? 1 : divisions;
-    return 36 * d * d;
-}
-std::int64_t sphere_records(int stacks, int slices) { return 6 * guarded_product(stacks, slices); }
-std::int64_t cylinder_records(int slices, int stacks) {
-    return 6 * guarded_product(slices, stacks);
-}
-std::int64_t disk_records(int slices, int rings) { return 6 * guarded_product(slices, rings); }
-// End of the stand-in.
-
-}  // namespace kogl
-
 namespace {
 
 using colour = ko3d::color<float>;
@@ -654,12 +627,19 @@ std::string megabytes(std::int64_t bytes) {
 }
 
 // The records the request makes: the generator's, and the caps'.
+// INT64_MAX stands for a number too large to count, as the count functions
+// give it.
 std::int64_t records_of(const request &r, const kogl::mesh_generator &g) {
-    return r.shape->records(r.v) + (r.options.caps ? g.records(true) - g.records(false) : 0);
+    const std::int64_t side = r.shape->records(r.v);
+    const std::int64_t caps = r.options.caps ? g.records(true) - g.records(false) : 0;
+    return side > INT64_MAX - caps ? INT64_MAX : side + caps;
 }
 
 void check_size(const request &r, const kogl::mesh_generator &g) {
     const std::int64_t records = records_of(r, g);
+    if (records == INT64_MAX)
+        throw bad_input{std::string(r.shape->name) + ": these counts make more records than the " +
+                        std::to_string(kogl::mesh_max_records) + " a mesh file can hold"};
     if (records > kogl::mesh_max_records)
         throw bad_input{std::string(r.shape->name) + ": these counts make " +
                         std::to_string(records) + " records, more than the " +

@@ -614,8 +614,9 @@ TEST(mesh_weld, smooth_normals_or_none) {
     EXPECT_FALSE(read_back(ball, mesh_format::glb, o).has_normals);
 }
 
-// glTF: unit normals only (the sphere's 12 zero-normal pole triangles and a
-// cone's 10 at its tip are dropped and counted), v turned to the top-left
+// glTF: unit normals only, no slivers (the sphere's 12 zero-normal triangles
+// at its upper pole and 12 slivers at its lower, and a cone's 10 at its tip,
+// are dropped and counted), v turned to the top-left
 // origin, POSITION's min and max, COLOR_0 for the two-colour shapes, the
 // material's mapping, the generator's name; .gltf and .glb hold the same.
 template <typename Shape>
@@ -656,8 +657,16 @@ void check_gltf(const Shape &shape, std::int64_t dropped, const peek::colour &ba
             const auto &n = records[k].normal;
             const double length = std::sqrt(double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z);
             if (!kept) {
+                // Only triangles without a unit normal or area are left out.
                 ++skipped;
-                EXPECT_GT(std::fabs(length - 1), 1e-3) << "triangle " << k / 3 << " dropped";
+                const auto &a = records[k].vertex, &b = records[k + 1].vertex,
+                           &c = records[k + 2].vertex;
+                const double u[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+                const double w[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
+                const double cross = std::hypot(u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                                                u[0] * w[1] - u[1] * w[0]);
+                EXPECT_TRUE(std::fabs(length - 1) > 1e-3 || cross < 1e-6)
+                    << "triangle " << k / 3 << " dropped";
                 continue;
             }
             for (int c = 0; c < 3; ++c) {
@@ -696,11 +705,15 @@ void check_gltf(const Shape &shape, std::int64_t dropped, const peek::colour &ba
 TEST(mesh_gltf, unit_normals_flipped_v_bounds_colours_material) {
     {
         SCOPED_TRACE("sphere");
-        check_gltf(kogl::sphere(4, 12, 12, red, 40), 12, red, 40);
+        check_gltf(kogl::sphere(4, 12, 12, red, 40), 24, red, 40);
     }
     {
         SCOPED_TRACE("cone");
         check_gltf(kogl::cylinder(10, 5, 0, 10, 1, red, 40), 10, red, 40);
+    }
+    {
+        SCOPED_TRACE("cone of 3 stacks, its tip ring of a rounding's radius");
+        check_gltf(kogl::cylinder(10, 5, 0, 10, 3, red, 40), 10, red, 40);
     }
     {
         SCOPED_TRACE("box");
@@ -710,7 +723,7 @@ TEST(mesh_gltf, unit_normals_flipped_v_bounds_colours_material) {
     {
         SCOPED_TRACE("sphereK");
         std::srand(5);
-        check_gltf(kogl::sphereK(4, 5, 6, odd_a, odd_b, 40), 6, peek::colour(1, 1, 1, 1), 40);
+        check_gltf(kogl::sphereK(4, 5, 6, odd_a, odd_b, 40), 12, peek::colour(1, 1, 1, 1), 40);
     }
 }
 

@@ -45,6 +45,7 @@ unknown option '--colour' for cube|cube --colour 1,0,0 -o x.obj
 --color-b: 'nan' is not a finite number|cubeK --color-b 1,0,nan -o x.ply
 sphere: these counts make 60000000000 records, more than the 2147483647|sphere --stacks 100000 --slices 100000 -o x.obj
 cube: these counts make 3600000000 records|cube --divisions 10000 -o x.obj
+cube: these counts make more records than the 2147483647 a mesh file can hold|cube --divisions 2147483647 -o x.stl
 cylinderK: these counts make 2147627304 records|cylinderK --slices 46341 --stacks 7724 -o x.ply
 disk: these counts make 2147627304 records|disk --slices 7724 --rings 46341 -o x.obj
 cannot write 'missing/x.obj'|sphere -o missing/x.obj
