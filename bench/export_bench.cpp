@@ -20,13 +20,13 @@
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -181,9 +181,26 @@ void fwrite_only(benchmark::State &state, mesh_format format) {
     state.counters["bytes"] = double(bytes);
 }
 
+// The high-water mark of a process's resident memory since it last started
+// a program (VmHWM), in kB; -1 once it has ended.
+long vm_hwm_kb(pid_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/status";
+    std::FILE *f = std::fopen(path.c_str(), "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            kb = std::strtol(line + 6, nullptr, 10);
+    std::fclose(f);
+    return kb;
+}
+
 // Peak resident memory of the command streaming a 3000 x 3000 sphere into
-// the format on its standard output (/dev/null), read from the child's
-// rusage.
+// the format on its standard output (/dev/null). Read from the child's
+// VmHWM while it runs, as its rusage would also count the pages it shared
+// with this process between fork and exec.
 void stream_rss(benchmark::State &state, const char *format) {
 #ifdef SHAPESDEMO_MESH_COMMAND
     double peak_mb = 0;
@@ -197,14 +214,22 @@ void stream_rss(benchmark::State &state, const char *format) {
                   "--slices", "3000", "--format", format, "-o", "-", static_cast<char *>(nullptr));
             _exit(127);
         }
+        if (child < 0) {
+            state.SkipWithError("cannot fork");
+            return;
+        }
         int status = 0;
-        rusage use{};
-        if (child < 0 || wait4(child, &status, 0, &use) != child || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0) {
+        long kb = 0;
+        usleep(20000);  // past the exec
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            kb = std::max(kb, vm_hwm_kb(child));
+            usleep(5000);
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
             state.SkipWithError("the command failed");
             return;
         }
-        peak_mb = std::max(peak_mb, double(use.ru_maxrss) / 1024);
+        peak_mb = std::max(peak_mb, double(kb) / 1024);
     }
     state.counters["peak_MB"] = peak_mb;
     state.counters["records"] = 6.0 * 3000 * 3000;
