@@ -7,16 +7,29 @@
 //                                     (shortest decimals for the text formats,
 //                                     little-endian bytes for the binary ones):
 //                                     the floor of any writer of the format
+//   fwrite_only/<format>/<n>          writes as many bytes as that file holds
+//                                     to /dev/null, one fwrite per megabyte:
+//                                     the floor of any writer, for the binary
+//                                     formats (STL, PLY binary, GLB)
+//   weld/<shape>/<format>/<n>         the same shape welded (against export)
+//   stream_rss/<format>               peak RSS of shapesdemo-mesh streaming a
+//                                     3000 x 3000 sphere into the format (a
+//                                     child process each; counter peak_MB)
 // The shape is built once per size, outside the timing.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "benchmarks.h"
 #include "shapesdemo/mesh.h"
@@ -60,6 +73,7 @@ int floats_of(const std::vector<Record> &r, std::size_t k, mesh_format f, float 
         return n;
     }
     const bool obj = f == mesh_format::obj;
+    // GLB's vertex is PLY's: position, normal, texture coordinate.
     for (float v : {r[k].vertex.x, r[k].vertex.y, r[k].vertex.z})
         out[n++] = v;
     if (obj)
@@ -78,15 +92,17 @@ int floats_of(const std::vector<Record> &r, std::size_t k, mesh_format f, float 
 }
 
 template <typename Shape>
-void export_mesh(benchmark::State &state, mesh_format format) {
+void export_mesh(benchmark::State &state, mesh_format format, bool weld) {
     const Shape &s = sphere_of<Shape>(int(state.range(0)));
     std::FILE *null = std::fopen("/dev/null", "wb");
     if (!null) {
         state.SkipWithError("cannot open /dev/null");
         return;
     }
+    kogl::mesh_options o;
+    o.weld = weld;
     for (auto _ : state)
-        kogl::write_mesh(s, format, null);
+        kogl::write_mesh(s, format, null, o);
     std::fclose(null);
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(s.GetBodies().size()));
     state.counters["records"] = double(s.GetBodies().size());
@@ -126,10 +142,107 @@ void format_only(benchmark::State &state, mesh_format format) {
     state.counters["records"] = double(records.size());
 }
 
+// The bytes a write of the shape puts in a file, counted once.
+template <typename Shape>
+std::int64_t file_bytes(const Shape &s, mesh_format format) {
+    static std::int64_t counted = 0;
+    counted = 0;
+    cookie_io_functions_t count = {};
+    count.write = [](void *, const char *, size_t n) -> ssize_t {
+        counted += std::int64_t(n);
+        return ssize_t(n);
+    };
+    std::FILE *f = fopencookie(nullptr, "wb", count);
+    kogl::write_mesh(s, format, f);
+    std::fclose(f);
+    return counted;
+}
+
+template <typename Shape>
+void fwrite_only(benchmark::State &state, mesh_format format) {
+    const Shape &s = sphere_of<Shape>(int(state.range(0)));
+    const std::int64_t bytes = file_bytes(s, format);
+    std::FILE *null = std::fopen("/dev/null", "wb");
+    if (!null) {
+        state.SkipWithError("cannot open /dev/null");
+        return;
+    }
+    const std::vector<char> megabyte(1 << 20, 'x');
+    for (auto _ : state) {
+        for (std::int64_t left = bytes; left > 0; left -= std::int64_t(megabyte.size()))
+            std::fwrite(megabyte.data(), 1,
+                        std::size_t(std::min<std::int64_t>(left, std::int64_t(megabyte.size()))),
+                        null);
+        std::fflush(null);
+    }
+    std::fclose(null);
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(s.GetBodies().size()));
+    state.counters["records"] = double(s.GetBodies().size());
+    state.counters["bytes"] = double(bytes);
+}
+
+// The high-water mark of a process's resident memory since it last started
+// a program (VmHWM), in kB; -1 once it has ended.
+long vm_hwm_kb(pid_t pid) {
+    const std::string path = "/proc/" + std::to_string(pid) + "/status";
+    std::FILE *f = std::fopen(path.c_str(), "r");
+    if (!f)
+        return -1;
+    char line[256];
+    long kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::strncmp(line, "VmHWM:", 6) == 0)
+            kb = std::strtol(line + 6, nullptr, 10);
+    std::fclose(f);
+    return kb;
+}
+
+// Peak resident memory of the command streaming a 3000 x 3000 sphere into
+// the format on its standard output (/dev/null). Read from the child's
+// VmHWM while it runs, as its rusage would also count the pages it shared
+// with this process between fork and exec.
+void stream_rss(benchmark::State &state, const char *format) {
+#ifdef SHAPESDEMO_MESH_COMMAND
+    double peak_mb = 0;
+    for (auto _ : state) {
+        const pid_t child = fork();
+        if (child == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execl(SHAPESDEMO_MESH_COMMAND, "shapesdemo-mesh", "sphere", "--stacks", "3000",
+                  "--slices", "3000", "--format", format, "-o", "-", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        if (child < 0) {
+            state.SkipWithError("cannot fork");
+            return;
+        }
+        int status = 0;
+        long kb = 0;
+        usleep(20000);  // past the exec
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            kb = std::max(kb, vm_hwm_kb(child));
+            usleep(5000);
+        }
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the command failed");
+            return;
+        }
+        peak_mb = std::max(peak_mb, double(kb) / 1024);
+    }
+    state.counters["peak_MB"] = peak_mb;
+    state.counters["records"] = 6.0 * 3000 * 3000;
+#else
+    (void)format;
+    state.SkipWithError("built without the mesh command");
+#endif
+}
+
 template <typename Shape>
 void register_pair(const char *shape, const char *format_name, mesh_format format, int max_n) {
     const std::string tail = std::string("/") + shape + "/" + format_name;
-    benchmark::RegisterBenchmark(("export" + tail).c_str(), export_mesh<Shape>, format)
+    benchmark::RegisterBenchmark(("export" + tail).c_str(), export_mesh<Shape>, format, false)
         ->Arg(max_n)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
@@ -141,6 +254,32 @@ void register_pair(const char *shape, const char *format_name, mesh_format forma
 
 }  // namespace
 
+// A binary writer against writing its bytes: the 2048 x 2048 sphere.
+void register_binary(const char *format_name, mesh_format format) {
+    for (const char *what : {"export", "fwrite_only"}) {
+        const std::string name = std::string(what) + "/sphere/" + format_name;
+        if (what[0] == 'e')
+            benchmark::RegisterBenchmark(name.c_str(), export_mesh<kogl::sphere>, format, false)
+                ->Arg(2048)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        else
+            benchmark::RegisterBenchmark(name.c_str(), fwrite_only<kogl::sphere>, format)
+                ->Arg(2048)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+    }
+}
+
+// Welding against the unwelded write of the same shape.
+void register_weld(const char *format_name, mesh_format format, int n) {
+    benchmark::RegisterBenchmark(("weld/sphere/" + std::string(format_name)).c_str(),
+                                 export_mesh<kogl::sphere>, format, true)
+        ->Arg(n)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+
 void register_export_benchmarks(int max_n) {
     register_pair<kogl::sphere>("sphere", "obj", mesh_format::obj, max_n);
     register_pair<kogl::sphere>("sphere", "ply-ascii", mesh_format::ply_ascii, max_n);
@@ -149,6 +288,22 @@ void register_export_benchmarks(int max_n) {
     // The two-colour sphere, whose PLY vertices carry four more floats.
     register_pair<kogl::sphereK>("sphereK", "ply-ascii", mesh_format::ply_ascii, max_n);
     register_pair<kogl::sphereK>("sphereK", "ply-binary", mesh_format::ply_binary, max_n);
+    register_pair<kogl::sphere>("sphere", "glb", mesh_format::glb, max_n);
+    for (const auto &[name, format] : {std::pair{"stl", mesh_format::stl},
+                                       std::pair{"ply-binary", mesh_format::ply_binary},
+                                       std::pair{"glb", mesh_format::glb}})
+        register_binary(name, format);
+    for (const auto &[name, format] : {std::pair{"obj", mesh_format::obj},
+                                       std::pair{"ply-binary", mesh_format::ply_binary},
+                                       std::pair{"stl", mesh_format::stl},
+                                       std::pair{"glb", mesh_format::glb}})
+        register_weld(name, format, max_n);
+    for (const char *format : {"obj", "ply-ascii", "ply-binary", "stl", "gltf", "glb"})
+        benchmark::RegisterBenchmark((std::string("stream_rss/") + format).c_str(), stream_rss,
+                                     format)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
 }
 
 }  // namespace bench

@@ -675,89 +675,187 @@ struct welded_mesh {
     }
 };
 
+// A hash table from keys to 32-bit numbers, open addressing with linear
+// probing: one allocation for all entries, no node per entry, which is what
+// makes the weld run near the writers' speed.
+template <typename Key, typename Hash>
+class flat_table {
+public:
+    // The number stored for `k`, or `fresh` stored and returned with true.
+    std::pair<std::uint32_t, bool> find_or_add(const Key &k, std::uint32_t fresh) {
+        if (2 * (used_ + 1) > slots_.size())
+            grow();
+        for (std::size_t at = Hash()(k) & mask_;; at = (at + 1) & mask_) {
+            slot &s = slots_[at];
+            if (s.value == empty) {
+                s = {k, fresh};
+                ++used_;
+                return {fresh, true};
+            }
+            if (s.key == k)
+                return {s.value, false};
+        }
+    }
+    // The number stored for `k`, or `empty`.
+    std::uint32_t find(const Key &k) const {
+        if (slots_.empty())
+            return empty;
+        for (std::size_t at = Hash()(k) & mask_;; at = (at + 1) & mask_) {
+            const slot &s = slots_[at];
+            if (s.value == empty || s.key == k)
+                return s.value;
+        }
+    }
+    // Replaces the number stored for a key that is there.
+    void set(const Key &k, std::uint32_t v) {
+        for (std::size_t at = Hash()(k) & mask_;; at = (at + 1) & mask_)
+            if (slots_[at].key == k && slots_[at].value != empty) {
+                slots_[at].value = v;
+                return;
+            }
+    }
+    static constexpr std::uint32_t empty = 0xffffffffu;
+
+private:
+    struct slot {
+        Key key;
+        std::uint32_t value = empty;
+    };
+    void grow() {
+        std::vector<slot> old = std::move(slots_);
+        slots_.assign(old.empty() ? 1024 : 2 * old.size(), slot{});
+        mask_ = slots_.size() - 1;
+        used_ = 0;
+        for (const slot &s : old)
+            if (s.value != empty)
+                find_or_add(s.key, s.value);
+    }
+    std::vector<slot> slots_;
+    std::size_t mask_ = 0, used_ = 0;
+};
+
+inline std::uint64_t mix(std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 33);
+}
+
 // Positions within `tolerance` (Euclidean) of a position already made join
-// it. The space is cut into cubes of the tolerance's size; a position looks
-// in its own cube and the 26 around.
+// it. A position met before bit for bit (as most corners are: the
+// generators repeat a shared corner's floats) is found at once; another is
+// looked for in the cubes of 16 tolerances that space is cut into: its own,
+// and on each axis the neighbour only when it lies within the tolerance of
+// that face.
 class welder {
 public:
-    explicit welder(double tolerance) : tol_(tolerance) {}
+    explicit welder(double tolerance) : tol_(tolerance), cell_(16 * tolerance) {}
 
     // The number of the position `p` joins, or of a new one.
     std::uint32_t add(const vec &p) {
-        const std::int64_t cell[3] = {cell_of(p.x), cell_of(p.y), cell_of(p.z)};
-        for (std::int64_t dx = -1; dx <= 1; ++dx)
-            for (std::int64_t dy = -1; dy <= 1; ++dy)
-                for (std::int64_t dz = -1; dz <= 1; ++dz) {
-                    if (tol_ == 0 && (dx || dy || dz))
-                        continue;
-                    const auto found = cells_.find(key(cell[0] + dx, cell[1] + dy, cell[2] + dz));
-                    if (found == cells_.end())
-                        continue;
-                    for (std::uint32_t v = found->second; v != none; v = next_[v])
-                        if (near(positions_[v], p))
-                            return v;
-                }
-        const std::uint32_t v = std::uint32_t(positions_.size());
-        positions_.push_back(plus_zero(p));
-        auto [at, fresh] = cells_.try_emplace(key(cell[0], cell[1], cell[2]), v);
-        next_.push_back(fresh ? none : at->second);
-        at->second = v;
-        return v;
+        const vec q = plus_zero(p);
+        const exact_key e = exact_of(q);
+        const std::uint32_t seen = exact_.find(e);
+        if (seen != exact_.empty)
+            return seen;
+        const std::uint32_t v = tol_ > 0 ? near_one(q) : none;
+        if (v != none) {
+            exact_.find_or_add(e, v);
+            return v;
+        }
+        const std::uint32_t fresh = std::uint32_t(positions_.size());
+        positions_.push_back(q);
+        exact_.find_or_add(e, fresh);
+        if (tol_ > 0) {
+            const cell_key c = cell_of(q);
+            const auto [head, added] = cells_.find_or_add(c, fresh);
+            next_.push_back(added ? none : head);
+            if (!added)
+                cells_.set(c, fresh);
+        }
+        return fresh;
     }
     const vec &position(std::uint32_t v) const { return positions_[v]; }
 
 private:
     static constexpr std::uint32_t none = 0xffffffffu;
+    struct exact_key {
+        std::uint32_t x = 0, y = 0, z = 0;
+        bool operator==(const exact_key &o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    struct exact_hash {
+        std::size_t operator()(const exact_key &k) const {
+            return std::size_t(mix((std::uint64_t(k.x) << 32 | k.y) ^ mix(k.z)));
+        }
+    };
     struct cell_key {
-        std::int64_t x, y, z;
+        std::int64_t x = 0, y = 0, z = 0;
         bool operator==(const cell_key &o) const { return x == o.x && y == o.y && z == o.z; }
     };
     struct cell_hash {
         std::size_t operator()(const cell_key &k) const {
-            std::uint64_t h = std::uint64_t(k.x) * 0x9e3779b97f4a7c15ull;
-            h ^= std::uint64_t(k.y) * 0xc2b2ae3d27d4eb4full + (h << 6) + (h >> 2);
-            h ^= std::uint64_t(k.z) * 0x165667b19e3779f9ull + (h << 6) + (h >> 2);
-            return std::size_t(h ^ (h >> 29));
+            return std::size_t(mix(std::uint64_t(k.x) ^ mix(std::uint64_t(k.y) ^ mix(std::uint64_t(k.z)))));
         }
     };
-    static cell_key key(std::int64_t x, std::int64_t y, std::int64_t z) { return {x, y, z}; }
-
-    std::int64_t cell_of(float v) const {
-        if (tol_ == 0) {  // exact: the value itself, -0 and +0 as one
-            const float z = plus_zero(v);
-            std::uint32_t u;
-            std::memcpy(&u, &z, sizeof u);
-            return u;
-        }
-        const double c = std::floor(double(v) / tol_);
+    static exact_key exact_of(const vec &q) {
+        exact_key k;
+        std::memcpy(&k.x, &q.x, 4);
+        std::memcpy(&k.y, &q.y, 4);
+        std::memcpy(&k.z, &q.z, 4);
+        return k;
+    }
+    std::int64_t cell_index(double v) const {
+        const double c = std::floor(v / cell_);
         constexpr double limit = 4.0e18;
         return std::int64_t(c < -limit ? -limit : c > limit ? limit : c);
+    }
+    cell_key cell_of(const vec &q) const {
+        return {cell_index(q.x), cell_index(q.y), cell_index(q.z)};
+    }
+    // The nearest-made position within the tolerance, or none.
+    std::uint32_t near_one(const vec &q) const {
+        const double v[3] = {q.x, q.y, q.z};
+        std::int64_t lo[3], hi[3], at[3];
+        for (int a = 0; a < 3; ++a) {
+            at[a] = cell_index(v[a]);
+            lo[a] = cell_index(v[a] - tol_) < at[a] ? at[a] - 1 : at[a];
+            hi[a] = cell_index(v[a] + tol_) > at[a] ? at[a] + 1 : at[a];
+        }
+        for (std::int64_t x = lo[0]; x <= hi[0]; ++x)
+            for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
+                for (std::int64_t z = lo[2]; z <= hi[2]; ++z)
+                    for (std::uint32_t p = cells_.find({x, y, z}); p != none; p = next_[p])
+                        if (near(positions_[p], q))
+                            return p;
+        return none;
     }
     bool near(const vec &a, const vec &b) const {
         const double d[3] = {double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z};
         return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= tol_ * tol_;
     }
 
-    double tol_;
+    double tol_, cell_;
     std::vector<vec> positions_;
-    std::unordered_map<cell_key, std::uint32_t, cell_hash> cells_;
+    flat_table<exact_key, exact_hash> exact_;
+    flat_table<cell_key, cell_hash> cells_;
     std::vector<std::uint32_t> next_;
 };
 
 // A position's number and a colour's bits, as one vertex of a two-colour weld.
 struct coloured_key {
-    std::uint32_t place;
-    std::uint32_t rgba[4];
+    std::uint32_t place = 0;
+    std::uint32_t rgba[4] = {0, 0, 0, 0};
     bool operator==(const coloured_key &o) const {
         return place == o.place && std::memcmp(rgba, o.rgba, sizeof rgba) == 0;
     }
 };
 struct coloured_hash {
     std::size_t operator()(const coloured_key &k) const {
-        std::uint64_t h = k.place * 0x9e3779b97f4a7c15ull;
+        std::uint64_t h = mix(k.place);
         for (const std::uint32_t c : k.rgba)
-            h = (h ^ c) * 0x100000001b3ull;
-        return std::size_t(h ^ (h >> 29));
+            h = mix(h ^ c);
+        return std::size_t(h);
     }
 };
 
@@ -781,7 +879,7 @@ welded_mesh weld(const Source &source, double relative_tolerance, bool by_colour
     const bool colours = by_colour && has_colour<Record>;
     // A position's vertex (one colour) or a position and colour's.
     std::vector<std::uint32_t> vertex_of_place;
-    std::unordered_map<coloured_key, std::uint32_t, coloured_hash> vertex_of_colour;
+    flat_table<coloured_key, coloured_hash> vertex_of_colour;
     const auto vertex_for = [&](std::uint32_t place, const Record &r) {
         if (!colours) {
             if (place >= vertex_of_place.size())
@@ -797,15 +895,14 @@ welded_mesh weld(const Source &source, double relative_tolerance, bool by_colour
         coloured_key k{place, {}};
         if constexpr (has_colour<Record>)
             std::memcpy(k.rgba, r.diffuse.Get(), sizeof k.rgba);
-        const auto [at, fresh] =
-            vertex_of_colour.try_emplace(k, std::uint32_t(m.positions.size()));
+        const auto [v, fresh] = vertex_of_colour.find_or_add(k, std::uint32_t(m.positions.size()));
         if (fresh) {
             m.positions.push_back(w.position(place));
             m.place.push_back(place);
             if constexpr (has_colour<Record>)
                 m.colours.push_back(r.diffuse);
         }
-        return at->second;
+        return v;
     };
     source(
         [&](const Record *t) {
@@ -1180,9 +1277,43 @@ struct shape_place {
     ko3d::angle3d<float> angle;
 };
 
-template <typename Record, typename Source>
-mesh_stats write_checked(const Source &source, std::int64_t records, mesh_format format,
+// A callable taking a triangle's records, by reference and without a copy:
+// the writers and the sources meet through it, so that each source is
+// compiled once per record type rather than once per writer and pass.
+template <typename Record>
+class each_ref {
+public:
+    template <typename F>
+    each_ref(F &f) : object_(&f), call_([](void *o, const Record *t) { (*static_cast<F *>(o))(t); }) {}
+    void operator()(const Record *t) const { call_(object_, t); }
+
+private:
+    void *object_;
+    void (*call_)(void *, const Record *);
+};
+
+template <typename Record>
+class erased_source {
+public:
+    template <typename Source>
+    explicit erased_source(const Source &s)
+        : source_(&s), run_([](const void *p, each_ref<Record> each, bool colours) {
+              (*static_cast<const Source *>(p))(each, colours);
+          }) {}
+    template <typename Each>
+    void operator()(Each &&each, bool colours) const {
+        run_(source_, each_ref<Record>(each), colours);
+    }
+
+private:
+    const void *source_;
+    void (*run_)(const void *, each_ref<Record>, bool);
+};
+
+template <typename Record, typename Checked>
+mesh_stats write_checked(const Checked &checked, std::int64_t records, mesh_format format,
                          const mesh_options &o, const gltf_material &mat, std::FILE *file) {
+    const erased_source<Record> source(checked);
     output out(file);
     const bool ply = format == mesh_format::ply_ascii || format == mesh_format::ply_binary;
     const bool gltf = format == mesh_format::gltf || format == mesh_format::glb;

@@ -291,7 +291,7 @@ void help() {
         "                 drop the triangles that collapse, index the faces; OBJ keeps each\n"
         "                 triangle's normal and each corner's texture coordinate, PLY and\n"
         "                 glTF have no texture coordinates. Memory grows with the welded\n"
-        "                 vertices (up to some 55 bytes a record); without --weld it\n"
+        "                 vertices (up to some 65 bytes a record); without --weld it\n"
         "                 does not grow with the mesh\n"
         "  --weld-tolerance T  the distance that merges, as a part of the shape's size\n"
         "                 (its bounding box's largest extent), 0 to 1 [5e-7]\n"
@@ -565,10 +565,10 @@ kogl::mesh_format pick_format(const request &r) {
 
 // The memory a request takes beyond the program's own: streamed records need
 // the writer's buffers only; a weld holds the welded vertices, the kept
-// triangles and its search cells: 53 bytes a record at most as measured on
+// triangles and its search tables: 63 bytes a record at most as measured on
 // a 1000 x 1000 sphere (the two-colour one's PLY, whose vertices are one per
-// position and colour, the most), counted here as 64.
-constexpr std::int64_t weld_bytes_per_record = 64;
+// position and colour, the most), counted here as 80.
+constexpr std::int64_t weld_bytes_per_record = 80;
 std::int64_t memory_needed(const request &r, std::int64_t records) {
     const std::int64_t buffers = std::int64_t(1) << 20;
     return r.options.weld ? records * weld_bytes_per_record + buffers : buffers;
