@@ -92,7 +92,8 @@ check "no entry of ours in the consumer's cache (beyond finding OpenGL)" "" \
      tr '\n' ' ' | sed 's/ $//')"
 check "the consumer's build type left alone" "CMAKE_BUILD_TYPE:STRING=" \
   "$(grep -E '^CMAKE_BUILD_TYPE:' "$cache")"
-check "built the library and nothing else of ours" "libshapesdemo-geometry.a" \
+check "built the libraries the consumer links and nothing else of ours" \
+  "libshapesdemo-geometry.a libshapesdemo-mesh.a" \
   "$(cd "$work/by-subdirectory/shapesdemo" && find . -type f \( -name '*.a' -o -perm -u+x \) \
      -not -name '*.cmake' -not -path '*/CMakeFiles/*' -printf '%f\n' | sort | tr '\n' ' ' |
      sed 's/ $//')"
