@@ -1151,23 +1151,27 @@ void write_gltf_file(const gltf_layout &l, const gltf_material &mat, bool glb, o
     data(bin);
 }
 
-// A triangle glTF takes: a unit normal, and an area above 1e-7 of the
-// squared size (the slivers of a sphere's lower pole and of a cone's tip,
-// whose corners differ by float rounding, have inward normals).
+// A triangle glTF takes: a unit normal, and no two corners within the weld
+// tolerance of each other, the triangles the weld would collapse (the
+// slivers of a sphere's lower pole and of a cone's tip, whose corners differ
+// by float rounding and whose normals point inward). An area threshold
+// cannot tell those from the real thin triangles next to the poles of a
+// finely divided sphere, which are smaller than the slivers.
 template <typename Record>
-bool gltf_keeps(const Record *t, double size) {
+bool gltf_keeps(const Record *t, double reach) {
     if (!unit_length(t[0].normal))
         return false;
-    const vec &a = t[0].vertex, &b = t[1].vertex, &c = t[2].vertex;
-    const double u[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
-    const double v[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
-    const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
-                         u[0] * v[1] - u[1] * v[0]};
-    return std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]) > 1e-7 * size * size;
+    const auto near = [reach](const vec &a, const vec &b) {
+        const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, dz = double(b.z) - a.z;
+        return dx * dx + dy * dy + dz * dz <= reach * reach;
+    };
+    return !near(t[0].vertex, t[1].vertex) && !near(t[1].vertex, t[2].vertex) &&
+           !near(t[0].vertex, t[2].vertex);
 }
 
 template <typename Record, typename Source>
-mesh_stats write_gltf(const Source &source, bool glb, const gltf_material &mat, output &out) {
+mesh_stats write_gltf(const Source &source, bool glb, const gltf_material &mat, double tolerance,
+                      output &out) {
     // A first pass for the size, a second for the triangles kept and their
     // bounds, then the file.
     bounds all_box;
@@ -1177,14 +1181,14 @@ mesh_stats write_gltf(const Source &source, bool glb, const gltf_material &mat, 
                 all_box.add(t[c].vertex);
         },
         false);
-    const double size = all_box.extent();
+    const double reach = tolerance * all_box.extent();
     gltf_layout l;
     l.colours = has_colour<Record>;
     std::int64_t all = 0;
     source(
         [&](const Record *t) {
             ++all;
-            if (!gltf_keeps(t, size))
+            if (!gltf_keeps(t, reach))
                 return;
             l.vertices += 3;
             for (int c = 0; c < 3; ++c)
@@ -1194,7 +1198,7 @@ mesh_stats write_gltf(const Source &source, bool glb, const gltf_material &mat, 
     write_gltf_file(l, mat, glb, out, [&](binary_out &bin) {
         source(
             [&](const Record *t) {
-                if (!gltf_keeps(t, size))
+                if (!gltf_keeps(t, reach))
                     return;
                 for (int c = 0; c < 3; ++c) {
                     const colour *col = nullptr;
@@ -1333,7 +1337,8 @@ mesh_stats write_checked(const Checked &checked, std::int64_t records, mesh_form
                 break;
             case mesh_format::gltf:
             case mesh_format::glb:
-                stats = write_gltf<Record>(source, format == mesh_format::glb, mat, out);
+                stats = write_gltf<Record>(source, format == mesh_format::glb, mat, o.weld_tolerance,
+                                           out);
                 break;
         }
     } else {

@@ -616,7 +616,7 @@ TEST(mesh_weld, smooth_normals_or_none) {
 
 // glTF: unit normals only, no slivers (the sphere's 12 zero-normal triangles
 // at its upper pole and 12 slivers at its lower, and a cone's 10 at its tip,
-// are dropped and counted), v turned to the top-left
+// are dropped and counted, and nothing else), v turned to the top-left
 // origin, POSITION's min and max, COLOR_0 for the two-colour shapes, the
 // material's mapping, the generator's name; .gltf and .glb hold the same.
 template <typename Shape>
@@ -714,6 +714,12 @@ TEST(mesh_gltf, unit_normals_flipped_v_bounds_colours_material) {
     {
         SCOPED_TRACE("cone of 3 stacks, its tip ring of a rounding's radius");
         check_gltf(kogl::cylinder(10, 5, 0, 10, 3, red, 40), 10, red, 40);
+    }
+    {
+        // Its triangles next to the poles are real and thinner than the
+        // slivers: only the 2 x 40 pole triangles go.
+        SCOPED_TRACE("sphere of 4000 stacks and 40 slices");
+        check_gltf(kogl::sphere(1, 4000, 40, red, 40), 80, red, 40);
     }
     {
         SCOPED_TRACE("box");
