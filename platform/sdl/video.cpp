@@ -27,7 +27,12 @@ SDL_Window *native_of(const w32_window *w) { return static_cast<SDL_Window *>(w-
 
 int set_error_with_reason(const char *what) {
     // SDL_GetError's buffer is overwritten by the next error: copy it first.
-    const std::string reason = SDL_GetError();
+    // A reason the layer set itself already names the layer ("user: "),
+    // which `what` names once.
+    std::string reason = SDL_GetError();
+    const std::string layer_prefix = "user: ";
+    if (reason.compare(0, layer_prefix.size(), layer_prefix) == 0)
+        reason.erase(0, layer_prefix.size());
     return fail("%s: %s", what, reason.c_str());
 }
 

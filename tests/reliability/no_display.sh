@@ -15,7 +15,7 @@ if [ "$case" = named ]; then
   number=$(( 20000 + RANDOM % 10000 ))
   while [ -e "/tmp/.X11-unix/X$number" ]; do number=$(( number + 1 )); done
   env -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR DISPLAY=":$number" "$program" >"$log" 2>&1 &
-  reason="user: no display: user: cannot open the display :$number"
+  reason="user: no display: cannot open the display :$number"
 else
   env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR "$program" >"$log" 2>&1 &
   reason="user: no display: DISPLAY and WAYLAND_DISPLAY are unset"

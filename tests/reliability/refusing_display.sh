@@ -45,7 +45,7 @@ case "$case" in
     ended_within "$pid" 5000 || fail "still running 5 s after the start"
     pid=
     [ "$exit_code" -eq 0 ] || fail "exit code $exit_code, expected 0"
-    [ "$(cat "$log")" = "ERROR: Window Creation Error."$'\n'"user: no display: user: cannot open the display $DISPLAY" ] ||
+    [ "$(cat "$log")" = "ERROR: Window Creation Error."$'\n'"user: no display: cannot open the display $DISPLAY" ] ||
       fail "printed more or less than the creation error and its reason"
     [ "$took_ms" -ge 900 ] || fail "gave up after $took_ms ms, before trying for a second"
     echo "the creation error after $took_ms ms, exit code 0"
