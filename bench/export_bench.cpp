@@ -1,21 +1,30 @@
 // Mesh export.
 //   export/<shape>/<format>/<n>       writes the n x n shape (sphere or sphereK)
-//                                     to /dev/null with the library's writer;
-//                                     records per second
+//                                     to a real file with the library's
+//                                     writer; records per second
 //   format_only/<shape>/<format>/<n>  formats the very floats that file holds,
 //                                     in the same order, into a reused buffer
 //                                     (shortest decimals for the text formats,
 //                                     little-endian bytes for the binary ones):
 //                                     the floor of any writer of the format
 //   fwrite_only/<format>/<n>          writes as many bytes as that file holds
-//                                     to /dev/null, one fwrite per megabyte:
+//                                     to a real file, one fwrite per megabyte:
 //                                     the floor of any writer, for the binary
 //                                     formats (STL, PLY binary, GLB)
 //   weld/<shape>/<format>/<n>         the same shape welded (against export)
 //   stream_rss/<format>               peak RSS of shapesdemo-mesh streaming a
 //                                     3000 x 3000 sphere into the format (a
 //                                     child process each; counter peak_MB)
-// The shape is built once per size, outside the timing.
+// The shape is built once per size, outside the timing. export/, fwrite_only/
+// and weld/ all write to the same kind of destination: a file of their own in
+// $TMPDIR, or in the working folder when TMPDIR is not set (run from the
+// build, that is the build's file system). The file is unlinked as soon as it
+// is made, so nothing is left behind however the run ends, and is emptied and
+// rewound before every iteration, outside the timing, so that each iteration
+// writes a new file's worth of blocks into the page cache, as a real export
+// does (nothing is synced: neither the writers nor the baseline wait for the
+// disk). Writing to /dev/null instead would time no I/O at all in the
+// baseline and turn the ratios into the writers' formatting cost alone.
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -91,21 +100,65 @@ int floats_of(const std::vector<Record> &r, std::size_t k, mesh_format f, float 
     return n;
 }
 
+// An unlinked file to write to, emptied before each iteration.
+class scratch_file {
+public:
+    scratch_file() {
+        const char *dir = std::getenv("TMPDIR");
+        std::string path = std::string(dir && *dir ? dir : ".") + "/shapesdemo-bench-XXXXXX";
+        const int fd = mkstemp(path.data());
+        if (fd < 0)
+            return;
+        unlink(path.c_str());
+        file_ = fdopen(fd, "wb");
+        if (!file_)
+            close(fd);
+    }
+    scratch_file(const scratch_file &) = delete;
+    scratch_file &operator=(const scratch_file &) = delete;
+    ~scratch_file() {
+        if (file_)
+            std::fclose(file_);
+    }
+
+    std::FILE *get() const { return file_; }
+
+    // Drops what the last iteration wrote, outside the timing.
+    bool empty(benchmark::State &state) {
+        state.PauseTiming();
+        const bool ok = std::fflush(file_) == 0 && ftruncate(fileno(file_), 0) == 0 &&
+                        std::fseek(file_, 0, SEEK_SET) == 0;
+        state.ResumeTiming();
+        return ok;
+    }
+
+    // The bytes the last iteration wrote.
+    std::int64_t size() const { return std::int64_t(ftello(file_)); }
+
+private:
+    std::FILE *file_ = nullptr;
+};
+
 template <typename Shape>
 void export_mesh(benchmark::State &state, mesh_format format, bool weld) {
     const Shape &s = sphere_of<Shape>(int(state.range(0)));
-    std::FILE *null = std::fopen("/dev/null", "wb");
-    if (!null) {
-        state.SkipWithError("cannot open /dev/null");
+    scratch_file out;
+    if (!out.get()) {
+        state.SkipWithError("cannot make a file in $TMPDIR or the working folder");
         return;
     }
     kogl::mesh_options o;
     o.weld = weld;
-    for (auto _ : state)
-        kogl::write_mesh(s, format, null, o);
-    std::fclose(null);
+    for (auto _ : state) {
+        if (!out.empty(state)) {
+            state.SkipWithError("cannot empty the file");
+            return;
+        }
+        kogl::write_mesh(s, format, out.get(), o);
+    }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(s.GetBodies().size()));
     state.counters["records"] = double(s.GetBodies().size());
+    state.counters["bytes"] = double(out.size());
 }
 
 template <typename Shape>
@@ -162,20 +215,30 @@ template <typename Shape>
 void fwrite_only(benchmark::State &state, mesh_format format) {
     const Shape &s = sphere_of<Shape>(int(state.range(0)));
     const std::int64_t bytes = file_bytes(s, format);
-    std::FILE *null = std::fopen("/dev/null", "wb");
-    if (!null) {
-        state.SkipWithError("cannot open /dev/null");
+    scratch_file out;
+    if (!out.get()) {
+        state.SkipWithError("cannot make a file in $TMPDIR or the working folder");
         return;
     }
     const std::vector<char> megabyte(1 << 20, 'x');
     for (auto _ : state) {
+        if (!out.empty(state)) {
+            state.SkipWithError("cannot empty the file");
+            return;
+        }
         for (std::int64_t left = bytes; left > 0; left -= std::int64_t(megabyte.size()))
-            std::fwrite(megabyte.data(), 1,
-                        std::size_t(std::min<std::int64_t>(left, std::int64_t(megabyte.size()))),
-                        null);
-        std::fflush(null);
+            if (std::fwrite(megabyte.data(), 1,
+                            std::size_t(std::min<std::int64_t>(left, std::int64_t(megabyte.size()))),
+                            out.get()) == 0) {
+                state.SkipWithError("cannot write the file");
+                return;
+            }
+        std::fflush(out.get());
     }
-    std::fclose(null);
+    if (out.size() != bytes) {
+        state.SkipWithError("the file does not hold the writer's byte count");
+        return;
+    }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(s.GetBodies().size()));
     state.counters["records"] = double(s.GetBodies().size());
     state.counters["bytes"] = double(bytes);

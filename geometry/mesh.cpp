@@ -76,8 +76,13 @@ public:
         buf_[used_++] = char(u >> 8);
     }
     // n floats as little-endian 32-bit words, whatever the host's byte order.
+    // On a little-endian host those are the floats' own bytes, copied at once.
     void f32s(const float *v, int n) {
         room(4 * std::size_t(n));
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        static_assert(sizeof(float) == 4, "32-bit floats");
+        std::memcpy(buf_.data() + used_, v, 4 * std::size_t(n));
+#else
         char *at = buf_.data() + used_;
         for (int i = 0; i < n; ++i) {
             std::uint32_t u;
@@ -88,6 +93,7 @@ public:
             at[3] = char(u >> 24);
             at += 4;
         }
+#endif
         used_ += 4 * std::size_t(n);
     }
     void finish() {
@@ -1281,19 +1287,67 @@ struct shape_place {
     ko3d::angle3d<float> angle;
 };
 
-// A callable taking a triangle's records, by reference and without a copy:
-// the writers and the sources meet through it, so that each source is
-// compiled once per record type rather than once per writer and pass.
+// A callable taking a run of whole triangles' records, by reference and
+// without a copy: the writers and the sources meet through it, so that each
+// source is compiled once per record type rather than once per writer and
+// pass. A built shape's records are handed on in runs of many triangles, so
+// that the indirect call is paid once per run and the writer's loop over the
+// run is compiled inline; the other sources make their triangles one at a
+// time, in storage of their own, and hand each on as a run of one.
 template <typename Record>
 class each_ref {
 public:
     template <typename F>
-    each_ref(F &f) : object_(&f), call_([](void *o, const Record *t) { (*static_cast<F *>(o))(t); }) {}
-    void operator()(const Record *t) const { call_(object_, t); }
+    each_ref(F &f)
+        : object_(&f), call_([](void *o, const Record *first, std::size_t triangles) {
+              F &each = *static_cast<F *>(o);
+              for (std::size_t t = 0; t < triangles; ++t)
+                  each(first + 3 * t);
+          }) {}
+    void operator()(const Record *first, std::size_t triangles) const {
+        call_(object_, first, triangles);
+    }
 
 private:
     void *object_;
-    void (*call_)(void *, const Record *);
+    void (*call_)(void *, const Record *, std::size_t);
+};
+
+// Hands a checked source's triangles on: a built shape's in checked runs of
+// its own records, any other one triangle at a time. A run is written only
+// once all its triangles have passed the check; when one fails, those before
+// it are written first, so that the bytes written before the error are the
+// same as triangle by triangle.
+template <typename Record, typename Source>
+struct run_source {
+    static void run(const Source &s, const each_ref<Record> &each, bool colours) {
+        s([&](const Record *three) { each(three, 1); }, colours);
+    }
+};
+
+template <typename Record>
+struct run_source<Record, checked_source<built_source<Record>>> {
+    static void run(const checked_source<built_source<Record>> &s, const each_ref<Record> &each,
+                    bool) {
+        constexpr std::size_t run_triangles = 256;
+        const std::vector<Record> &records = s.source.records;
+        const std::size_t triangles = records.size() / 3;
+        record_check check(s.records);
+        for (std::size_t first = 0; first < triangles; first += run_triangles) {
+            const std::size_t n = std::min(run_triangles, triangles - first);
+            const Record *at = records.data() + 3 * first;
+            for (std::size_t t = 0; t < n; ++t) {
+                try {
+                    check(at + 3 * t);
+                } catch (...) {
+                    each(at, t);
+                    throw;
+                }
+            }
+            each(at, n);
+        }
+        check.finish();
+    }
 };
 
 template <typename Record>
@@ -1302,7 +1356,7 @@ public:
     template <typename Source>
     explicit erased_source(const Source &s)
         : source_(&s), run_([](const void *p, each_ref<Record> each, bool colours) {
-              (*static_cast<const Source *>(p))(each, colours);
+              run_source<Record, Source>::run(*static_cast<const Source *>(p), each, colours);
           }) {}
     template <typename Each>
     void operator()(Each &&each, bool colours) const {
