@@ -19,6 +19,6 @@ need() {
 # The npm packages the fixture mesh.npm_install put in the build tree.
 need_node_modules() {
     need "Node.js (scripts/deps.sh test installs it)" node --version
-    need "the npm packages in $1 (the test mesh.npm_install installs them)" \
+    need "the npm packages in $1 (the test mesh.npm_install installs them from the npm registry)" \
         test -f "$1/node_modules/.installed"
 }
