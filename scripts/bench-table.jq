@@ -76,8 +76,25 @@ row("draw"; "one glFinish alone vs one cube_d1 pair (\($med["draw/ours/cube_d1/r
       "B"; "(over the floats held)"; ""),
   row("memory"; "\($g) allocations per shape (with new: \($b.allocs_with_new))"; $b.allocs_per_shape; 1;
       "allocs"; "= 1"; 1)),
+# Export: each writer against formatting the same floats alone, the binary
+# writers at the largest size against writing as many bytes to a file with
+# one fwrite a megabyte, and the welded write against the unwelded one; then
+# the peak memory of the command streaming a large sphere.
 ([$med | keys[] | select(startswith("export/")) | split("/") | "\(.[1])/\(.[2])/\(.[3])"][] as $c |
   $med["export/\($c)/real_time"] as $b | ($c | split("/")) as $p |
-  row("export"; "\($p[0]) \($p[2])x\($p[2]) as \($p[1]), \($b.records) records";
-      nanos_per_record($b); nanos_per_record($med["format_only/\($c)/real_time"]);
-      "ns/rec"; "<= 1.50 x format-only"; 1.5))
+  "\($p[0]) \($p[2])x\($p[2]) as \($p[1])" as $case |
+  (if $med["format_only/\($c)/real_time"] then
+     row("export"; "\($case), \($b.records) records"; nanos_per_record($b);
+         nanos_per_record($med["format_only/\($c)/real_time"]); "ns/rec"; "<= 1.50 x format-only"; 1.5)
+   else empty end),
+  (if $med["fwrite_only/\($c)/real_time"] then
+     row("export"; "\($case) vs its bytes written by fwrite"; micros($b) / 1000;
+         micros($med["fwrite_only/\($c)/real_time"]) / 1000; "ms"; "<= 1.50 x fwrite"; 1.5)
+   else empty end),
+  (if $med["weld/\($c)/real_time"] then
+     row("export"; "\($case) welded vs unwelded"; micros($med["weld/\($c)/real_time"]) / 1000;
+         micros($b) / 1000; "ms"; "<= 3.00 x unwelded"; 3)
+   else empty end)),
+([$med | keys[] | select(startswith("stream_rss/"))][] as $k |
+  row("memory"; "3000x3000 sphere streamed as \($k | split("/")[1]), peak"; $med[$k].peak_MB; 50;
+      "MB"; "< 50 MB"; 1))
