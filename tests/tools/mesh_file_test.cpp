@@ -44,15 +44,25 @@ void put(const fs::path &p, const std::string &text) {
     std::fclose(f);
 }
 
-// The bytes the library writes for a shape, through a FILE.
+// The bytes the library writes for a shape, through a FILE; the stream is
+// closed and its buffer freed whether the writer returns or throws.
 std::string bytes_of(const kogl::shape3d &shape, mesh_format format) {
     char *data = nullptr;
     std::size_t size = 0;
     std::FILE *f = open_memstream(&data, &size);
-    kogl::write_mesh(shape, format, f);
-    std::fclose(f);
+    const auto release = [&] {
+        std::fclose(f);
+        std::free(data);
+    };
+    try {
+        kogl::write_mesh(shape, format, f);
+    } catch (...) {
+        release();
+        throw;
+    }
+    std::fflush(f);
     std::string s(data, size);
-    std::free(data);
+    release();
     return s;
 }
 
