@@ -22,7 +22,9 @@ mapfile -t commands < <(awk '/^```sh$/ && !open { open = 1; next } /^```/ && ope
 }
 
 # run-demo.sh installs what running the program takes, not the test tools:
-# after it, none of the packages that only the tests need may be there.
+# after it, none of the packages that only the tests need may have been
+# asked for. One that the program's own packages depend on (fonts-dejavu-core,
+# which fontconfig needs) comes in marked as installed automatically.
 test_only=$(comm -23 <("$root/scripts/deps.sh" --list test | tr ' ' '\n' | sort) \
   <("$root/scripts/deps.sh" --list program display | tr ' ' '\n' | sort) | tr '\n' ' ')
 
@@ -38,7 +40,8 @@ git -C "$work/shapesdemo" checkout -q "$(git -C "$root" rev-parse HEAD)"
   done
   printf 'test_only=(%s)\n' "$test_only"
   cat <<'END'
-installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed" &&
+              apt-mark showmanual "$1" | grep -qx "$1"; }
 END
   for c in "${commands[@]}"; do
     printf 'echo; echo "==== fresh Debian 12: %s"\n' "$c"
