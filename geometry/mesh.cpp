@@ -5,9 +5,15 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <limits>
+#include <memory>
+#include <mutex>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -34,8 +40,105 @@ constexpr bool has_colour = std::is_same_v<Record, bodyK<float>>;
     throw mesh_error(kind, "mesh: " + what);
 }
 
-// Bytes on their way to a file, in blocks of 64 KiB; every failed write of
-// the C library becomes a mesh_error.
+// Little-endian stores into a block, whatever the host's byte order; each
+// returns the place after what it stored. On a little-endian host a float's
+// bytes are its own, copied at once.
+char *store(char *at, std::uint32_t u) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(at, &u, 4);
+#else
+    at[0] = char(u & 0xffu);
+    at[1] = char((u >> 8) & 0xffu);
+    at[2] = char((u >> 16) & 0xffu);
+    at[3] = char(u >> 24);
+#endif
+    return at + 4;
+}
+char *store(char *at, float v) {
+    static_assert(sizeof(float) == 4, "32-bit floats");
+    std::uint32_t u;
+    std::memcpy(&u, &v, 4);
+    return store(at, u);
+}
+char *store(char *at, const vec &v) { return store(store(store(at, v.x), v.y), v.z); }
+
+// Full blocks handed to the C library by a thread of their own, so that
+// formatting the next block and the kernel's copy of this one into the file
+// overlap: a large binary file then takes little more than writing its bytes
+// takes. One block is written at a time, in the order handed on; after a
+// failed write no more are written, and the failure is kept until asked for.
+// The thread inherits the caller's signal mask, so a write fails or raises a
+// signal (SIGPIPE, SIGXFSZ) exactly as the caller's own write would.
+class block_writer {
+public:
+    explicit block_writer(std::FILE *file) : file_(file), thread_([this] { run(); }) {}
+    block_writer(const block_writer &) = delete;
+    block_writer &operator=(const block_writer &) = delete;
+    // Waits for the block being written, then ends the thread.
+    ~block_writer() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    // Takes the first n bytes of `block` to write and gives back, in its
+    // place, the block written before (once that write has ended). The errno
+    // of an earlier failed write, or 0.
+    int hand(std::vector<char> &block, std::size_t n) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !busy_; });
+        if (error_ == 0) {
+            block.swap(spare_);
+            size_ = n;
+            busy_ = true;
+            changed_.notify_all();
+        }
+        return error_;
+    }
+    // Waits until every block handed on is written; the errno of a failed
+    // write, or 0.
+    int wait() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [this] { return !busy_; });
+        return error_;
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return busy_ || stop_; });
+            if (!busy_)
+                return;
+            lock.unlock();
+            const bool ok = std::fwrite(spare_.data(), 1, size_, file_) == size_;
+            const int error = ok ? 0 : errno != 0 ? errno : EIO;
+            lock.lock();
+            error_ = error;
+            busy_ = false;
+            changed_.notify_all();
+        }
+    }
+
+    std::FILE *file_;
+    std::vector<char> spare_;
+    std::size_t size_ = 0;
+    bool busy_ = false, stop_ = false;
+    int error_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::thread thread_;  // last: started once the rest is set up
+};
+
+// Bytes on their way to a file, in blocks of 1 MiB (the kernel takes large
+// writes into the page cache much faster than small ones). From the first
+// full block on, blocks go to a block_writer, or, where no thread can be
+// started, straight to the C library. Every failed write of the C library
+// becomes a mesh_error. Bytes not yet handed on when an exception leaves the
+// writers are dropped; blocks handed on are written first.
 class output {
 public:
     explicit output(std::FILE *file) : file_(file), buf_(block) {}
@@ -43,6 +146,7 @@ public:
     void text(std::string_view s) {
         if (s.size() > block) {
             drain();
+            settle();
             put(s.data(), s.size());
             return;
         }
@@ -67,43 +171,34 @@ public:
     }
     void le32(std::uint32_t u) {
         room(4);
-        for (int k = 0; k < 4; ++k)
-            buf_[used_++] = char((u >> (8 * k)) & 0xffu);
+        store(buf_.data() + used_, u);
+        used_ += 4;
     }
-    void le16(std::uint16_t u) {
-        room(2);
-        buf_[used_++] = char(u & 0xffu);
-        buf_[used_++] = char(u >> 8);
-    }
-    // n floats as little-endian 32-bit words, whatever the host's byte order.
-    // On a little-endian host those are the floats' own bytes, copied at once.
+    // n floats as little-endian 32-bit words.
     void f32s(const float *v, int n) {
-        room(4 * std::size_t(n));
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-        static_assert(sizeof(float) == 4, "32-bit floats");
-        std::memcpy(buf_.data() + used_, v, 4 * std::size_t(n));
-#else
-        char *at = buf_.data() + used_;
-        for (int i = 0; i < n; ++i) {
-            std::uint32_t u;
-            std::memcpy(&u, v + i, sizeof u);
-            at[0] = char(u & 0xffu);
-            at[1] = char((u >> 8) & 0xffu);
-            at[2] = char((u >> 16) & 0xffu);
-            at[3] = char(u >> 24);
-            at += 4;
-        }
-#endif
+        char *at = claim(4 * std::size_t(n));
+        for (int i = 0; i < n; ++i)
+            at = store(at, v[i]);
         used_ += 4 * std::size_t(n);
     }
+    // Room for n bytes (at most a block) at the place returned, which the
+    // caller fills and then counts with claimed(n): the binary writers
+    // check the room once per triangle.
+    char *claim(std::size_t n) {
+        room(n);
+        return buf_.data() + used_;
+    }
+    void claimed(std::size_t n) { used_ += n; }
     void finish() {
-        drain();
+        drain(true);
+        settle();
+        writer_.reset();
         if (std::fflush(file_) != 0)
-            failed();
+            failed(errno);
     }
 
 private:
-    static constexpr std::size_t block = 1 << 16;
+    static constexpr std::size_t block = 1 << 20;
 
     void room(std::size_t n) {
         if (block - used_ < n)
@@ -111,19 +206,44 @@ private:
     }
     void put(const char *p, std::size_t n) {
         if (n != 0 && std::fwrite(p, 1, n, file_) != n)
-            failed();
+            failed(errno);
     }
-    void drain() {
-        put(buf_.data(), used_);
+    // Hands the block on. The last block of a file, and every one where no
+    // thread can be started, is written here.
+    void drain(bool last = false) {
+        if (used_ == 0)
+            return;
+        if (!writer_ && !last && threads_) {
+            try {
+                writer_ = std::make_unique<block_writer>(file_);
+            } catch (const std::system_error &) {
+                threads_ = false;
+            }
+        }
+        if (writer_) {
+            if (const int error = writer_->hand(buf_, used_))
+                failed(error);
+            buf_.resize(block);  // the writer's first spare block is empty
+        } else {
+            put(buf_.data(), used_);
+        }
         used_ = 0;
     }
-    [[noreturn]] void failed() {
-        fail(mesh_error::write_failed, std::string("write failed: ") + std::strerror(errno));
+    // Every block handed on is in the C library's hands.
+    void settle() {
+        if (writer_)
+            if (const int error = writer_->wait())
+                failed(error);
+    }
+    [[noreturn]] void failed(int error) {
+        fail(mesh_error::write_failed, std::string("write failed: ") + std::strerror(error));
     }
 
     std::FILE *file_;
     std::vector<char> buf_;
     std::size_t used_ = 0;
+    bool threads_ = true;
+    std::unique_ptr<block_writer> writer_;  // last: destroyed first, after its last write
 };
 
 // The binary part of a glTF file: straight into a .glb file, or as base64
@@ -131,6 +251,9 @@ private:
 class binary_out {
 public:
     binary_out(output &out, bool base64) : out_(out), base64_(base64) {}
+
+    // The output the bytes go to unchanged, or null when they become base64.
+    output *direct() const { return base64_ ? nullptr : &out_; }
 
     void f32s(const float *v, int n) {
         if (!base64_)
@@ -537,10 +660,10 @@ void ply_vertex(output &out, bool binary, const float *v, int n, const colour *c
 
 void ply_face(output &out, bool binary, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     if (binary) {
-        out.ch(3);
-        out.le32(a);
-        out.le32(b);
-        out.le32(c);
+        char *at = out.claim(13);
+        *at = 3;
+        store(store(store(at + 1, a), b), c);
+        out.claimed(13);
         return;
     }
     out.text("3 ");
@@ -552,11 +675,45 @@ void ply_face(output &out, bool binary, std::uint32_t a, std::uint32_t b, std::u
     out.ch('\n');
 }
 
+// A record as a binary PLY vertex: x y z nx ny nz s t and the colour, if any.
+template <typename Record>
+char *ply_binary_vertex(char *at, const Record &r, mesh_colours as) {
+    at = store(store(at, r.vertex), r.normal);
+    at = store(store(at, r.map.u), r.map.v);
+    if constexpr (has_colour<Record>) {
+        const colour &c = r.diffuse;
+        if (as == mesh_colours::floats)
+            return store(store(store(store(at, c.r), c.g), c.b), c.a);
+        for (float f : {c.r, c.g, c.b, c.a})
+            *at++ = char(colour_byte(f));
+    }
+    return at;
+}
+
+template <typename Record>
+constexpr std::size_t ply_binary_vertex_bytes(mesh_colours as) {
+    return 32 + (has_colour<Record> ? (as == mesh_colours::floats ? 16 : 4) : 0);
+}
+
 template <typename Record, typename Source>
 void write_ply(const Source &source, std::int64_t records, bool binary, mesh_colours as,
                output &out) {
     ply_header(out, binary, records, records / 3, {"x", "y", "z", "nx", "ny", "nz", "s", "t"},
                has_colour<Record>, as);
+    if (binary) {
+        const std::size_t bytes = 3 * ply_binary_vertex_bytes<Record>(as);
+        source(
+            [&](const Record *three) {
+                char *at = out.claim(bytes);
+                for (int c = 0; c < 3; ++c)
+                    at = ply_binary_vertex(at, three[c], as);
+                out.claimed(bytes);
+            },
+            true);
+        for (std::uint32_t k = 0; k < std::uint64_t(records); k += 3)
+            ply_face(out, true, k, k + 1, k + 2);
+        return;
+    }
     source(
         [&](const Record *three) {
             for (int c = 0; c < 3; ++c) {
@@ -566,12 +723,12 @@ void write_ply(const Source &source, std::int64_t records, bool binary, mesh_col
                 const colour *col = nullptr;
                 if constexpr (has_colour<Record>)
                     col = &r.diffuse;
-                ply_vertex(out, binary, v, 8, col, as);
+                ply_vertex(out, false, v, 8, col, as);
             }
         },
         true);
     for (std::uint32_t k = 0; k < std::uint64_t(records); k += 3)
-        ply_face(out, binary, k, k + 1, k + 2);
+        ply_face(out, false, k, k + 1, k + 2);
 }
 
 // 80 header bytes (text padded with zeros, not starting with "solid", which
@@ -585,9 +742,10 @@ void stl_header(output &out, std::int64_t triangles) {
 }
 
 void stl_triangle(output &out, const vec &n, const vec &a, const vec &b, const vec &c) {
-    const float v[12] = {n.x, n.y, n.z, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z};
-    out.f32s(v, 12);
-    out.le16(0);
+    char *at = store(store(store(store(out.claim(50), n), a), b), c);
+    at[0] = 0;
+    at[1] = 0;
+    out.claimed(50);
 }
 
 template <typename Record, typename Source>
@@ -604,30 +762,35 @@ void write_stl(const Source &source, std::int64_t records, output &out) {
 
 // The bounding box of a source's positions.
 struct bounds {
-    float lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0};
+    float lo[3] = {inf, inf, inf}, hi[3] = {-inf, -inf, -inf};
     bool any = false;
     void add(const vec &p) {
-        const float v[3] = {p.x, p.y, p.z};
-        for (int a = 0; a < 3; ++a) {
-            if (!any || v[a] < lo[a])
-                lo[a] = v[a];
-            if (!any || v[a] > hi[a])
-                hi[a] = v[a];
-        }
+        lo[0] = std::min(lo[0], p.x);
+        lo[1] = std::min(lo[1], p.y);
+        lo[2] = std::min(lo[2], p.z);
+        hi[0] = std::max(hi[0], p.x);
+        hi[1] = std::max(hi[1], p.y);
+        hi[2] = std::max(hi[2], p.z);
         any = true;
     }
     double extent() const {
         double e = 0;
-        for (int a = 0; a < 3; ++a)
+        for (int a = 0; a < 3 && any; ++a)
             e = std::max(e, double(hi[a]) - double(lo[a]));
         return e;
     }
+    static constexpr float inf = std::numeric_limits<float>::infinity();
 };
 
-// A unit normal as glTF takes it: within a thousandth of length 1.
+// A unit normal as glTF takes it: within a thousandth of length 1. The
+// square root is taken only for a squared length near either edge.
 bool unit_length(const vec &n) {
-    const double l = std::sqrt(double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z);
-    return std::fabs(l - 1) < 1e-3;
+    const double d = double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z;
+    if (d > 0.9981 && d < 1.0019)
+        return true;
+    if (d < 0.998 || d > 1.0021)
+        return false;
+    return std::fabs(std::sqrt(d) - 1) < 1e-3;
 }
 
 // The welded mesh: its vertices (position, colour), the kept triangles'
@@ -702,6 +865,10 @@ public:
                 return {s.value, false};
         }
     }
+    // Where a look-up of `k` starts, for the processor to fetch ahead.
+    const void *slot_of(const Key &k) const {
+        return slots_.empty() ? nullptr : &slots_[Hash()(k) & mask_];
+    }
     // The number stored for `k`, or `empty`.
     std::uint32_t find(const Key &k) const {
         if (slots_.empty())
@@ -748,6 +915,19 @@ inline std::uint64_t mix(std::uint64_t h) {
     return h ^ (h >> 33);
 }
 
+// Asks the processor to bring memory that is about to be read into its
+// caches (the addresses may be null).
+inline void fetch_ahead(const std::pair<const void *, const void *> &addresses) {
+#if defined(__GNUC__) || defined(__clang__)
+    if (addresses.first)
+        __builtin_prefetch(addresses.first);
+    if (addresses.second)
+        __builtin_prefetch(addresses.second);
+#else
+    (void)addresses;
+#endif
+}
+
 // Positions within `tolerance` (Euclidean) of a position already made join
 // it. A position met before bit for bit (as most corners are: the
 // generators repeat a shared corner's floats) is found at once; another is
@@ -762,27 +942,26 @@ public:
     std::uint32_t add(const vec &p) {
         const vec q = plus_zero(p);
         const exact_key e = exact_of(q);
-        const std::uint32_t seen = exact_.find(e);
-        if (seen != exact_.empty)
-            return seen;
-        const std::uint32_t v = tol_ > 0 ? near_one(q) : none;
-        if (v != none) {
-            exact_.find_or_add(e, v);
-            return v;
-        }
-        const std::uint32_t fresh = std::uint32_t(positions_.size());
-        positions_.push_back(q);
-        exact_.find_or_add(e, fresh);
-        if (tol_ > 0) {
-            const cell_key c = cell_of(q);
-            const auto [head, added] = cells_.find_or_add(c, fresh);
-            next_.push_back(added ? none : head);
-            if (!added)
-                cells_.set(c, fresh);
-        }
-        return fresh;
+        recent_entry &r = recent_[recent_of(e)];
+        if (r.value != none && r.key == e)
+            return r.value;
+        std::uint32_t seen = exact_.find(e);
+        if (seen == exact_.empty)
+            seen = made(q, e);
+        r = {e, seen};
+        return seen;
     }
     const vec &position(std::uint32_t v) const { return positions_[v]; }
+    // The table slots that add(p) looks at first; none for a position met
+    // lately, which add(p) finds without them.
+    std::pair<const void *, const void *> slots_of(const vec &p) const {
+        const vec q = plus_zero(p);
+        const exact_key e = exact_of(q);
+        const recent_entry &r = recent_[recent_of(e)];
+        if (r.value != none && r.key == e)
+            return {nullptr, nullptr};
+        return {exact_.slot_of(e), tol_ > 0 ? cells_.slot_of(cell_of(q)) : nullptr};
+    }
 
 private:
     static constexpr std::uint32_t none = 0xffffffffu;
@@ -801,9 +980,31 @@ private:
     };
     struct cell_hash {
         std::size_t operator()(const cell_key &k) const {
-            return std::size_t(mix(std::uint64_t(k.x) ^ mix(std::uint64_t(k.y) ^ mix(std::uint64_t(k.z)))));
+            return std::size_t(
+                mix(std::uint64_t(k.x) ^ mix(std::uint64_t(k.y) ^ mix(std::uint64_t(k.z)))));
         }
     };
+    // A position met for the first time: the number of the one it joins, or
+    // of a new one.
+    std::uint32_t made(const vec &q, const exact_key &e) {
+        const std::uint32_t v = tol_ > 0 ? near_one(q) : none;
+        if (v != none) {
+            exact_.find_or_add(e, v);
+            return v;
+        }
+        const std::uint32_t fresh = std::uint32_t(positions_.size());
+        positions_.push_back(q);
+        exact_.find_or_add(e, fresh);
+        if (tol_ > 0) {
+            const cell_key c = cell_of(q);
+            const auto [head, added] = cells_.find_or_add(c, fresh);
+            next_.push_back(added ? none : head);
+            if (!added)
+                cells_.set(c, fresh);
+        }
+        return fresh;
+    }
+
     static exact_key exact_of(const vec &q) {
         exact_key k;
         std::memcpy(&k.x, &q.x, 4);
@@ -843,6 +1044,18 @@ private:
 
     double tol_, cell_;
     std::vector<vec> positions_;
+    // The positions met last, by their bits: most corners repeat one met a
+    // few hundred triangles before (a shared corner, a neighbouring band's
+    // row), found here in the caches instead of in the large table. A
+    // position's number never changes once given, so an entry is never stale.
+    struct recent_entry {
+        exact_key key;
+        std::uint32_t value = none;
+    };
+    static std::size_t recent_of(const exact_key &e) {
+        return std::size_t(mix(std::uint64_t(e.x) * 3 + std::uint64_t(e.y) * 5 + e.z) >> 49);
+    }
+    std::vector<recent_entry> recent_ = std::vector<recent_entry>(std::size_t(1) << 15);
     flat_table<exact_key, exact_hash> exact_;
     flat_table<cell_key, cell_hash> cells_;
     std::vector<std::uint32_t> next_;
@@ -910,23 +1123,42 @@ welded_mesh weld(const Source &source, double relative_tolerance, bool by_colour
         }
         return v;
     };
+    const auto weld_one = [&](const Record *t) {
+        const std::uint32_t p[3] = {w.add(t[0].vertex), w.add(t[1].vertex), w.add(t[2].vertex)};
+        if (p[0] == p[1] || p[1] == p[2] || p[0] == p[2] ||
+            (unit_normals && !unit_length(t[0].normal))) {
+            ++m.dropped;
+            return;
+        }
+        for (int c = 0; c < 3; ++c)
+            m.index.push_back(vertex_for(p[c], t[c]));
+        m.face_normals.push_back(plus_zero(t[0].normal));
+        if (keep_maps)
+            for (int c = 0; c < 3; ++c)
+                m.maps.push_back(tex(plus_zero(t[c].map.u), plus_zero(t[c].map.v)));
+    };
+    // Each triangle is welded some triangles after it arrives, in order: its
+    // corners' table slots are fetched as it arrives, so that the look-ups
+    // of a large mesh, each in a table far larger than the caches, overlap
+    // their waits for memory instead of taking them one after another.
+    constexpr std::size_t ahead = 16;
+    std::vector<Record> held(3 * ahead);
+    std::size_t first = 0, count = 0;  // the triangles held, oldest first
     source(
         [&](const Record *t) {
-            const std::uint32_t p[3] = {w.add(t[0].vertex), w.add(t[1].vertex),
-                                        w.add(t[2].vertex)};
-            if (p[0] == p[1] || p[1] == p[2] || p[0] == p[2] ||
-                (unit_normals && !unit_length(t[0].normal))) {
-                ++m.dropped;
-                return;
-            }
             for (int c = 0; c < 3; ++c)
-                m.index.push_back(vertex_for(p[c], t[c]));
-            m.face_normals.push_back(plus_zero(t[0].normal));
-            if (keep_maps)
-                for (int c = 0; c < 3; ++c)
-                    m.maps.push_back(tex(plus_zero(t[c].map.u), plus_zero(t[c].map.v)));
+                fetch_ahead(w.slots_of(t[c].vertex));
+            if (count == ahead) {
+                weld_one(&held[3 * first]);
+                first = (first + 1) % ahead;
+                --count;
+            }
+            std::copy(t, t + 3, held.begin() + std::ptrdiff_t(3 * ((first + count) % ahead)));
+            ++count;
         },
         true);
+    for (; count > 0; --count, first = (first + 1) % ahead)
+        weld_one(&held[3 * first]);
     return m;
 }
 
@@ -1119,6 +1351,19 @@ void gltf_vertex(binary_out &bin, const gltf_layout &l, const vec &p, const vec 
     bin.f32s(v, k);
 }
 
+// A record as an unwelded glTF vertex, as gltf_vertex writes it, for the
+// GLB write of every record: the same floats stored in place with the
+// layout known, a third faster than through gltf_vertex's general form.
+template <typename Record>
+char *gltf_record(char *at, const Record &r) {
+    at = store(store(at, plus_zero(r.vertex)), plus_zero(r.normal));
+    at = store(store(at, plus_zero(r.map.u)), plus_zero(float(1.0 - double(r.map.v))));
+    if constexpr (has_colour<Record>)
+        for (float f : {r.diffuse.r, r.diffuse.g, r.diffuse.b, r.diffuse.a})
+            at = store(at, unit_clamp(f) + 0.0f);
+    return at;
+}
+
 // The file around the binary data: GLB's header and chunks, or the JSON of
 // a .gltf file with the data as base64 in it. `data` writes the bytes.
 template <typename Data>
@@ -1157,6 +1402,17 @@ void write_gltf_file(const gltf_layout &l, const gltf_material &mat, bool glb, o
     data(bin);
 }
 
+// The squared distance of a triangle's two closest corners.
+template <typename Record>
+double closest_corners(const Record *t) {
+    const auto d2 = [](const vec &a, const vec &b) {
+        const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, dz = double(b.z) - a.z;
+        return dx * dx + dy * dy + dz * dz;
+    };
+    return std::min(std::min(d2(t[0].vertex, t[1].vertex), d2(t[1].vertex, t[2].vertex)),
+                    d2(t[0].vertex, t[2].vertex));
+}
+
 // A triangle glTF takes: a unit normal, and no two corners within the weld
 // tolerance of each other, the triangles the weld would collapse (the
 // slivers of a sphere's lower pole and of a cone's tip, whose corners differ
@@ -1165,43 +1421,109 @@ void write_gltf_file(const gltf_layout &l, const gltf_material &mat, bool glb, o
 // finely divided sphere, which are smaller than the slivers.
 template <typename Record>
 bool gltf_keeps(const Record *t, double reach) {
-    if (!unit_length(t[0].normal))
-        return false;
-    const auto near = [reach](const vec &a, const vec &b) {
-        const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, dz = double(b.z) - a.z;
-        return dx * dx + dy * dy + dz * dz <= reach * reach;
-    };
-    return !near(t[0].vertex, t[1].vertex) && !near(t[1].vertex, t[2].vertex) &&
-           !near(t[0].vertex, t[2].vertex);
+    return unit_length(t[0].normal) && closest_corners(t) > reach * reach;
 }
+
+// What glTF's header needs before the data: the triangles kept and their
+// bounds. Which triangles are kept depends on the size of the whole shape,
+// known only at the end of a pass, so one pass over the records keeps apart
+// the unit-normal triangles whose corners come close for the size seen so
+// far (a few: the slivers at poles and tips) and sums up the others; at the
+// end the few are judged against the whole size. When a triangle summed up
+// turns out to lie within the final distance (the size grew a long way after
+// it), or the few are too many to hold, a second pass judges every triangle.
+template <typename Record>
+class gltf_survey {
+public:
+    explicit gltf_survey(double tolerance) : tolerance_(tolerance) {}
+
+    void add(const Record *t) {
+        ++triangles_;
+        for (int c = 0; c < 3; ++c)
+            all_.add(t[c].vertex);
+        if (!unit_length(t[0].normal))
+            return;
+        const double m = closest_corners(t);
+        const double near = 2 * tolerance_ * all_.extent();
+        if (m <= near * near) {
+            if (close_.size() < max_close)
+                close_.push_back({m, {t[0].vertex, t[1].vertex, t[2].vertex}});
+            else
+                overflow_ = true;
+            return;
+        }
+        far_least_ = std::min(far_least_, m);
+        ++far_;
+        for (int c = 0; c < 3; ++c)
+            far_box_.add(plus_zero(t[c].vertex));
+    }
+    double reach() const { return tolerance_ * all_.extent(); }
+    std::int64_t triangles() const { return triangles_; }
+    // The kept triangles' corners and bounds into the layout, when this pass
+    // can tell them.
+    bool judge(gltf_layout &l) const {
+        const double r2 = reach() * reach();
+        if (overflow_ || far_least_ <= r2)
+            return false;
+        l.vertices = 3 * far_;
+        l.box = far_box_;
+        for (const close_triangle &c : close_)
+            if (c.least > r2) {
+                l.vertices += 3;
+                for (const vec &p : c.corners)
+                    l.box.add(plus_zero(p));
+            }
+        return true;
+    }
+
+private:
+    static constexpr std::size_t max_close = 16384;
+    struct close_triangle {
+        double least;
+        vec corners[3];
+    };
+    double tolerance_;
+    bounds all_, far_box_;
+    std::int64_t triangles_ = 0, far_ = 0;
+    double far_least_ = std::numeric_limits<double>::infinity();
+    std::vector<close_triangle> close_;
+    bool overflow_ = false;
+};
 
 template <typename Record, typename Source>
 mesh_stats write_gltf(const Source &source, bool glb, const gltf_material &mat, double tolerance,
                       output &out) {
-    // A first pass for the size, a second for the triangles kept and their
-    // bounds, then the file.
-    bounds all_box;
-    source(
-        [&](const Record *t) {
-            for (int c = 0; c < 3; ++c)
-                all_box.add(t[c].vertex);
-        },
-        false);
-    const double reach = tolerance * all_box.extent();
+    gltf_survey<Record> survey(tolerance);
+    source([&](const Record *t) { survey.add(t); }, false);
+    const double reach = survey.reach();
     gltf_layout l;
     l.colours = has_colour<Record>;
-    std::int64_t all = 0;
-    source(
-        [&](const Record *t) {
-            ++all;
-            if (!gltf_keeps(t, reach))
-                return;
-            l.vertices += 3;
-            for (int c = 0; c < 3; ++c)
-                l.box.add(plus_zero(t[c].vertex));
-        },
-        false);
+    if (!survey.judge(l))
+        source(
+            [&](const Record *t) {
+                if (!gltf_keeps(t, reach))
+                    return;
+                l.vertices += 3;
+                for (int c = 0; c < 3; ++c)
+                    l.box.add(plus_zero(t[c].vertex));
+            },
+            false);
+    const std::int64_t all = survey.triangles();
     write_gltf_file(l, mat, glb, out, [&](binary_out &bin) {
+        if (output *direct = bin.direct()) {
+            const std::size_t bytes = 3 * std::size_t(l.stride());
+            source(
+                [&](const Record *t) {
+                    if (!gltf_keeps(t, reach))
+                        return;
+                    char *at = direct->claim(bytes);
+                    for (int c = 0; c < 3; ++c)
+                        at = gltf_record(at, t[c]);
+                    direct->claimed(bytes);
+                },
+                true);
+            return;
+        }
         source(
             [&](const Record *t) {
                 if (!gltf_keeps(t, reach))
@@ -1391,8 +1713,8 @@ mesh_stats write_checked(const Checked &checked, std::int64_t records, mesh_form
                 break;
             case mesh_format::gltf:
             case mesh_format::glb:
-                stats = write_gltf<Record>(source, format == mesh_format::glb, mat, o.weld_tolerance,
-                                           out);
+                stats = write_gltf<Record>(source, format == mesh_format::glb, mat,
+                                           o.weld_tolerance, out);
                 break;
         }
     } else {
@@ -1544,7 +1866,8 @@ const char *mesh_format_name(mesh_format format) {
 std::int64_t mesh_generator::records(bool caps) const {
     if (caps && kind == cylinder) {
         const std::int64_t side = records(false);
-        const std::int64_t ends = generator_source<ko3d::body<float>>{*this, true}.caps_of().records();
+        const std::int64_t ends =
+            generator_source<ko3d::body<float>>{*this, true}.caps_of().records();
         return side > INT64_MAX - ends ? INT64_MAX : side + ends;
     }
     switch (kind) {

@@ -86,7 +86,7 @@ cache=$work/by-subdirectory/CMakeCache.txt
 quiet cmake -S "$root/tests/consumer" -B "$work/opengl-only" -DCONSUMER_USES=opengl-only "${bar[@]}"
 keys() { sed -n 's/^\([A-Za-z_][A-Za-z0-9_.+-]*\):.*/\1/p' "$1" | sort; }
 # project() itself always records shapesdemo_SOURCE_DIR, _BINARY_DIR and _IS_TOP_LEVEL.
-check "no entry of ours in the consumer's cache (beyond finding OpenGL)" "" \
+check "no entry of ours in the consumer's cache (beyond finding OpenGL and threads)" "" \
   "$(comm -23 <(keys "$cache") <(keys "$work/opengl-only/CMakeCache.txt") |
      grep -vxE 'shapesdemo_(SOURCE_DIR|BINARY_DIR|IS_TOP_LEVEL)|CONSUMER_SHAPESDEMO_SOURCE' |
      tr '\n' ' ' | sed 's/ $//')"

@@ -286,44 +286,59 @@ TEST_F(mesh_files, link_is_followed) {
 TEST(mesh_write, disk_full_is_an_error) {
     std::FILE *full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
-    const kogl::sphere s(4, 12, 12, red, 40);
-    for (const format_case &f : formats)
-        EXPECT_EQ(failure_of([&] { kogl::write_mesh(s, f.format, full); }),
-                  kogl::mesh_error::write_failed)
-            << kogl::mesh_format_name(f.format);
+    // The small sphere's file is written at the end, by the caller; the large
+    // one's blocks by the writer's own thread (its file takes some 24 MB).
+    const kogl::sphere small(4, 12, 12, red, 40), large(4, 300, 300, red, 40);
+    for (const kogl::sphere *s : {&small, &large})
+        for (const format_case &f : formats)
+            EXPECT_EQ(failure_of([&] { kogl::write_mesh(*s, f.format, full); }),
+                      kogl::mesh_error::write_failed)
+                << kogl::mesh_format_name(f.format) << " " << s->GetBodies().size() << " records";
     std::fclose(full);
 }
 
 // A write that fails half-way (the file size limit, as a full disk would)
-// keeps the old file under the target's name and removes its temporary.
+// keeps the old file under the target's name and removes its temporary: in
+// the first block, which the caller's thread writes, and blocks later, where
+// the blocks go to the file from a thread of the writer's own.
 TEST_F(mesh_files, write_failing_half_way_keeps_the_old_file) {
+    const struct {
+        const char *where;
+        int size;      // stacks and slices of the two-colour sphere
+        rlim_t limit;  // bytes
+    } cases[] = {
+        {"in the first block", 32, 8192},          // some 300 KB of ASCII PLY
+        {"after the first blocks", 300, 3 << 20},  // some 26 MB
+    };
     const fs::path target = dir / "sphere.ply";
-    std::FILE *f = std::fopen(target.c_str(), "w");
-    std::fputs("old", f);
-    std::fclose(f);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit = {8192, 8192};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        const kogl::sphereK s(4, 32, 32, red, blue, 40);  // some 300 KB
-        int code = 3;
-        try {
-            kogl::write_mesh(s, mesh_format::ply_ascii, target.string());
-        } catch (const kogl::mesh_error &e) {
-            code = e.reason() == kogl::mesh_error::write_failed ? 0 : 4;
+    for (const auto &c : cases) {
+        std::FILE *f = std::fopen(target.c_str(), "w");
+        std::fputs("old", f);
+        std::fclose(f);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit = {c.limit, c.limit};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const kogl::sphereK s(4, c.size, c.size, red, blue, 40);
+            int code = 3;
+            try {
+                kogl::write_mesh(s, mesh_format::ply_ascii, target.string());
+            } catch (const kogl::mesh_error &e) {
+                code = e.reason() == kogl::mesh_error::write_failed ? 0 : 4;
+            }
+            _exit(code);
         }
-        _exit(code);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << c.where;
+        EXPECT_EQ(WEXITSTATUS(status), 0)
+            << c.where << ": 3: the write succeeded, 4: another failure";
+        EXPECT_EQ(listing(), std::vector<std::string>{"sphere.ply"}) << c.where;
+        EXPECT_EQ(mesh_reader::slurp(target.string()), "old") << c.where;
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the write succeeded, 4: another failure";
-    EXPECT_EQ(listing(), std::vector<std::string>{"sphere.ply"});
-    EXPECT_EQ(mesh_reader::slurp(target.string()), "old");
 }
-
 
 // ---- the mesh options --------------------------------------------------------
 
@@ -733,6 +748,81 @@ TEST(mesh_gltf, unit_normals_flipped_v_bounds_colours_material) {
     }
 }
 
+// glTF leaves out the triangles without a unit normal and those with two
+// corners within the tolerance times the shape's size, however wide the
+// tolerance: judged in one pass over the records where it can be, in two
+// where a triangle near the top pole seemed far from collapsing for the size
+// seen so far, or where too many come close to be held.
+TEST(mesh_gltf, dropped_triangles_follow_the_tolerance) {
+    // At 100 stacks and 2000 slices the triangles at either pole are some
+    // 4e-4 across their base, 5e-5 of the size.
+    const struct {
+        int stacks, slices;
+        double tolerance;
+        const char *what;
+    } cases[] = {
+        {100, 2000, 5e-7, "the default: the slivers at the lower pole go"},
+        {100, 2000, 3e-5, "close to collapsing, yet kept: the lower pole's triangles"},
+        {100, 2000, 1e-3, "too many close ones to hold"},
+        {100, 100, 1e-3, "the top pole's triangles seem far while the size is small"},
+    };
+    const auto coord = [](const ko3d::vector3d<float> &v, int a) {
+        return a == 0 ? v.x : a == 1 ? v.y : v.z;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const kogl::sphere s(4, c.stacks, c.slices, red, 40);
+        const auto &r = s.GetBodies();
+        float lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+        for (const auto &b : r)
+            for (int a = 0; a < 3; ++a) {
+                lo[a] = std::min(lo[a], coord(b.vertex, a));
+                hi[a] = std::max(hi[a], coord(b.vertex, a));
+            }
+        double extent = 0;
+        for (int a = 0; a < 3; ++a)
+            extent = std::max(extent, double(hi[a]) - double(lo[a]));
+        const double tolerance = c.tolerance;
+        const double reach = tolerance * extent;
+        const auto d2 = [](const ko3d::vector3d<float> &a, const ko3d::vector3d<float> &b) {
+            const double x = double(b.x) - a.x, y = double(b.y) - a.y, z = double(b.z) - a.z;
+            return x * x + y * y + z * z;
+        };
+        std::int64_t kept = 0;
+        float klo[3] = {INFINITY, INFINITY, INFINITY}, khi[3] = {-INFINITY, -INFINITY, -INFINITY};
+        for (size_t k = 0; k + 2 < r.size(); k += 3) {
+            const auto &n = r[k].normal;
+            const bool unit =
+                std::fabs(std::sqrt(double(n.x) * n.x + double(n.y) * n.y + double(n.z) * n.z) -
+                          1) < 1e-3;
+            const double closest =
+                std::min({d2(r[k].vertex, r[k + 1].vertex), d2(r[k + 1].vertex, r[k + 2].vertex),
+                          d2(r[k].vertex, r[k + 2].vertex)});
+            if (!unit || closest <= reach * reach)
+                continue;
+            ++kept;
+            for (size_t c = k; c < k + 3; ++c)
+                for (int a = 0; a < 3; ++a) {
+                    klo[a] = std::min(klo[a], coord(r[c].vertex, a) + 0.0f);
+                    khi[a] = std::max(khi[a], coord(r[c].vertex, a) + 0.0f);
+                }
+        }
+        ASSERT_GT(kept, 0);
+        kogl::mesh_options o;
+        o.weld_tolerance = tolerance;
+        kogl::mesh_stats stats;
+        const std::string bytes = bytes_of(s, mesh_format::glb, o, &stats);
+        EXPECT_EQ(stats.triangles, kept);
+        EXPECT_EQ(stats.dropped, std::int64_t(r.size() / 3) - kept);
+        EXPECT_EQ(std::int64_t(mesh_reader::read_gltf(bytes).vertices.size()), 3 * kept);
+        const mesh_reader::gltf_file file = mesh_reader::split_gltf(bytes);
+        const mesh_reader::json &position = file.doc["accessors"][0];
+        for (size_t a = 0; a < 3; ++a) {
+            EXPECT_EQ(float(position["min"][a].num), klo[a]);
+            EXPECT_EQ(float(position["max"][a].num), khi[a]);
+        }
+    }
+}
 
 // A generator streamed into the file writes the very bytes of the built
 // shape's file (the two-colour shapes drawing the same rand() sequence), for

@@ -166,6 +166,10 @@ mesh_stats write_mesh(const mesh_generator &shape, mesh_format format, const std
 void abandon_mesh_write() noexcept;
 
 // Writes the shape to an open file, flushed at the end; the caller closes it.
+// A file of more than 1 MiB goes to the stream in blocks of 1 MiB from a
+// thread of the writer's own, started and ended within the call, while the
+// next block is formatted: a stream with functions of its own (fopencookie)
+// has them called from that thread, one call at a time.
 // Throws mesh_error when a value cannot be written (a value that is not
 // finite is found as it is written: the file then holds a part) or a write
 // fails, and std::invalid_argument, before writing anything, for an invalid
