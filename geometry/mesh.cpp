@@ -1,12 +1,14 @@
 #include "mesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -189,6 +191,20 @@ public:
         return buf_.data() + used_;
     }
     void claimed(std::size_t n) { used_ += n; }
+    // Bytes formatted elsewhere, after those before: the first n of
+    // `bytes`, which gets back storage of the output's (of any size and
+    // contents) in their place.
+    void hand(std::vector<char> &bytes, std::size_t n) {
+        drain();
+        if (n == 0)
+            return;
+        if (writing()) {
+            if (const int error = writer_->hand(bytes, n))
+                failed(error);
+        } else {
+            put(bytes.data(), n);
+        }
+    }
     void finish() {
         drain(true);
         settle();
@@ -213,14 +229,7 @@ private:
     void drain(bool last = false) {
         if (used_ == 0)
             return;
-        if (!writer_ && !last && threads_) {
-            try {
-                writer_ = std::make_unique<block_writer>(file_);
-            } catch (const std::system_error &) {
-                threads_ = false;
-            }
-        }
-        if (writer_) {
+        if (last ? writer_ != nullptr : writing()) {
             if (const int error = writer_->hand(buf_, used_))
                 failed(error);
             buf_.resize(block);  // the writer's first spare block is empty
@@ -228,6 +237,17 @@ private:
             put(buf_.data(), used_);
         }
         used_ = 0;
+    }
+    // Whether blocks go to a block_writer, started here the first time.
+    bool writing() {
+        if (!writer_ && threads_) {
+            try {
+                writer_ = std::make_unique<block_writer>(file_);
+            } catch (const std::system_error &) {
+                threads_ = false;
+            }
+        }
+        return writer_ != nullptr;
     }
     // Every block handed on is in the C library's hands.
     void settle() {
@@ -773,6 +793,13 @@ struct bounds {
         hi[2] = std::max(hi[2], p.z);
         any = true;
     }
+    void add(const bounds &b) {
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], b.lo[a]);
+            hi[a] = std::max(hi[a], b.hi[a]);
+        }
+        any = any || b.any;
+    }
     double extent() const {
         double e = 0;
         for (int a = 0; a < 3 && any; ++a)
@@ -793,14 +820,37 @@ bool unit_length(const vec &n) {
     return std::fabs(std::sqrt(d) - 1) < 1e-3;
 }
 
+// An allocator whose vectors leave numbers they make room for unset, for the
+// weld's large arrays, which are written in full on several threads: setting
+// them first would take a single thread over all of their memory.
+template <typename T>
+struct unset_allocator : std::allocator<T> {
+    template <typename U>
+    struct rebind {
+        using other = unset_allocator<U>;
+    };
+    unset_allocator() = default;
+    template <typename U>
+    unset_allocator(const unset_allocator<U> &) {}
+    template <typename U>
+    void construct(U *p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <typename U, typename... Args>
+    void construct(U *p, Args &&...args) {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using numbers = std::vector<std::uint32_t, unset_allocator<std::uint32_t>>;
+
 // The welded mesh: its vertices (position, colour), the kept triangles'
 // vertex indices and their own normals and texture coordinates. Vertices of
 // one position but different colours share the position's index in `place`.
 struct welded_mesh {
     std::vector<vec> positions;
     std::vector<colour> colours;       // the two-colour shapes, when colours count
-    std::vector<std::uint32_t> place;  // per vertex: its position's number
-    std::vector<std::uint32_t> index;  // three per kept triangle
+    numbers place;                     // per vertex: its position's number
+    numbers index;                     // three per kept triangle
     std::vector<vec> face_normals;     // one per kept triangle (the records')
     std::vector<tex> maps;             // three per kept triangle (OBJ only)
     std::int64_t dropped = 0;
@@ -887,6 +937,11 @@ public:
                 return;
             }
     }
+    // Empties the table, keeping its room.
+    void clear() {
+        std::fill(slots_.begin(), slots_.end(), slot{});
+        used_ = 0;
+    }
     static constexpr std::uint32_t empty = 0xffffffffu;
 
 private:
@@ -928,15 +983,71 @@ inline void fetch_ahead(const std::pair<const void *, const void *> &addresses) 
 #endif
 }
 
+// A position's bits, with -0 already made +0: equal keys, equal positions.
+struct exact_key {
+    std::uint32_t x = 0, y = 0, z = 0;
+    bool operator==(const exact_key &o) const { return x == o.x && y == o.y && z == o.z; }
+};
+struct exact_hash {
+    std::size_t operator()(const exact_key &k) const {
+        return std::size_t(mix((std::uint64_t(k.x) << 32 | k.y) ^ mix(k.z)));
+    }
+};
+exact_key exact_of(const vec &q) {
+    exact_key k;
+    std::memcpy(&k.x, &q.x, 4);
+    std::memcpy(&k.y, &q.y, 4);
+    std::memcpy(&k.z, &q.z, 4);
+    return k;
+}
+
+struct cell_key {
+    std::int64_t x = 0, y = 0, z = 0;
+    bool operator==(const cell_key &o) const { return x == o.x && y == o.y && z == o.z; }
+};
+struct cell_hash {
+    std::size_t operator()(const cell_key &k) const {
+        return std::size_t(
+            mix(std::uint64_t(k.x) ^ mix(std::uint64_t(k.y) ^ mix(std::uint64_t(k.z)))));
+    }
+};
+
+// Space cut into cubes of 16 tolerances, where positions within the
+// tolerance of each other are looked for: a position's own cube, and on each
+// axis the neighbour only when the position lies within the tolerance of
+// that face.
+struct weld_space {
+    double tol, cell;
+
+    explicit weld_space(double tolerance) : tol(tolerance), cell(16 * tolerance) {}
+    std::int64_t index(double v) const {
+        const double c = std::floor(v / cell);
+        constexpr double limit = 4.0e18;
+        return std::int64_t(c < -limit ? -limit : c > limit ? limit : c);
+    }
+    cell_key cell_of(const vec &q) const { return {index(q.x), index(q.y), index(q.z)}; }
+    // The cubes to look in for positions near `q`, lo to hi on each axis.
+    void range(const vec &q, std::int64_t lo[3], std::int64_t hi[3]) const {
+        const double v[3] = {q.x, q.y, q.z};
+        for (int a = 0; a < 3; ++a) {
+            const std::int64_t at = index(v[a]);
+            lo[a] = index(v[a] - tol) < at ? at - 1 : at;
+            hi[a] = index(v[a] + tol) > at ? at + 1 : at;
+        }
+    }
+    bool near(const vec &a, const vec &b) const {
+        const double d[3] = {double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z};
+        return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= tol * tol;
+    }
+};
+
 // Positions within `tolerance` (Euclidean) of a position already made join
 // it. A position met before bit for bit (as most corners are: the
 // generators repeat a shared corner's floats) is found at once; another is
-// looked for in the cubes of 16 tolerances that space is cut into: its own,
-// and on each axis the neighbour only when it lies within the tolerance of
-// that face.
+// looked for in the cubes of weld_space near it.
 class welder {
 public:
-    explicit welder(double tolerance) : tol_(tolerance), cell_(16 * tolerance) {}
+    explicit welder(double tolerance) : space_(tolerance) {}
 
     // The number of the position `p` joins, or of a new one.
     std::uint32_t add(const vec &p) {
@@ -952,6 +1063,7 @@ public:
         return seen;
     }
     const vec &position(std::uint32_t v) const { return positions_[v]; }
+    std::size_t size() const { return positions_.size(); }
     // The table slots that add(p) looks at first; none for a position met
     // lately, which add(p) finds without them.
     std::pair<const void *, const void *> slots_of(const vec &p) const {
@@ -960,34 +1072,15 @@ public:
         const recent_entry &r = recent_[recent_of(e)];
         if (r.value != none && r.key == e)
             return {nullptr, nullptr};
-        return {exact_.slot_of(e), tol_ > 0 ? cells_.slot_of(cell_of(q)) : nullptr};
+        return {exact_.slot_of(e), space_.tol > 0 ? cells_.slot_of(space_.cell_of(q)) : nullptr};
     }
 
 private:
     static constexpr std::uint32_t none = 0xffffffffu;
-    struct exact_key {
-        std::uint32_t x = 0, y = 0, z = 0;
-        bool operator==(const exact_key &o) const { return x == o.x && y == o.y && z == o.z; }
-    };
-    struct exact_hash {
-        std::size_t operator()(const exact_key &k) const {
-            return std::size_t(mix((std::uint64_t(k.x) << 32 | k.y) ^ mix(k.z)));
-        }
-    };
-    struct cell_key {
-        std::int64_t x = 0, y = 0, z = 0;
-        bool operator==(const cell_key &o) const { return x == o.x && y == o.y && z == o.z; }
-    };
-    struct cell_hash {
-        std::size_t operator()(const cell_key &k) const {
-            return std::size_t(
-                mix(std::uint64_t(k.x) ^ mix(std::uint64_t(k.y) ^ mix(std::uint64_t(k.z)))));
-        }
-    };
     // A position met for the first time: the number of the one it joins, or
     // of a new one.
     std::uint32_t made(const vec &q, const exact_key &e) {
-        const std::uint32_t v = tol_ > 0 ? near_one(q) : none;
+        const std::uint32_t v = space_.tol > 0 ? near_one(q) : none;
         if (v != none) {
             exact_.find_or_add(e, v);
             return v;
@@ -995,8 +1088,8 @@ private:
         const std::uint32_t fresh = std::uint32_t(positions_.size());
         positions_.push_back(q);
         exact_.find_or_add(e, fresh);
-        if (tol_ > 0) {
-            const cell_key c = cell_of(q);
+        if (space_.tol > 0) {
+            const cell_key c = space_.cell_of(q);
             const auto [head, added] = cells_.find_or_add(c, fresh);
             next_.push_back(added ? none : head);
             if (!added)
@@ -1004,45 +1097,20 @@ private:
         }
         return fresh;
     }
-
-    static exact_key exact_of(const vec &q) {
-        exact_key k;
-        std::memcpy(&k.x, &q.x, 4);
-        std::memcpy(&k.y, &q.y, 4);
-        std::memcpy(&k.z, &q.z, 4);
-        return k;
-    }
-    std::int64_t cell_index(double v) const {
-        const double c = std::floor(v / cell_);
-        constexpr double limit = 4.0e18;
-        return std::int64_t(c < -limit ? -limit : c > limit ? limit : c);
-    }
-    cell_key cell_of(const vec &q) const {
-        return {cell_index(q.x), cell_index(q.y), cell_index(q.z)};
-    }
     // The nearest-made position within the tolerance, or none.
     std::uint32_t near_one(const vec &q) const {
-        const double v[3] = {q.x, q.y, q.z};
-        std::int64_t lo[3], hi[3], at[3];
-        for (int a = 0; a < 3; ++a) {
-            at[a] = cell_index(v[a]);
-            lo[a] = cell_index(v[a] - tol_) < at[a] ? at[a] - 1 : at[a];
-            hi[a] = cell_index(v[a] + tol_) > at[a] ? at[a] + 1 : at[a];
-        }
+        std::int64_t lo[3], hi[3];
+        space_.range(q, lo, hi);
         for (std::int64_t x = lo[0]; x <= hi[0]; ++x)
             for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
                 for (std::int64_t z = lo[2]; z <= hi[2]; ++z)
                     for (std::uint32_t p = cells_.find({x, y, z}); p != none; p = next_[p])
-                        if (near(positions_[p], q))
+                        if (space_.near(positions_[p], q))
                             return p;
         return none;
     }
-    bool near(const vec &a, const vec &b) const {
-        const double d[3] = {double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z};
-        return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= tol_ * tol_;
-    }
 
-    double tol_, cell_;
+    weld_space space_;
     std::vector<vec> positions_;
     // The positions met last, by their bits: most corners repeat one met a
     // few hundred triangles before (a shared corner, a neighbouring band's
@@ -1061,6 +1129,412 @@ private:
     std::vector<std::uint32_t> next_;
 };
 
+// ---- the weld on several threads -------------------------------------------------
+
+// The threads a large weld runs on, the caller's among them.
+std::size_t weld_threads() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : std::min(n, 16u);
+}
+
+// Runs job(0) to job(count - 1), each once, on the caller's thread and as
+// many more as weld_threads() allows; where no thread can be started, the
+// threads there are run the rest. The first exception a job throws is thrown
+// here once every thread has stopped. The results never depend on which
+// thread ran which job.
+template <typename Job>
+void in_parallel(std::size_t count, const Job &job) {
+    if (count <= 1) {
+        if (count == 1)
+            job(0);
+        return;
+    }
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::exception_ptr error;
+    std::mutex error_mutex;
+    const auto work = [&] {
+        for (;;) {
+            const std::size_t j = next.fetch_add(1);
+            if (j >= count || stop.load())
+                return;
+            try {
+                job(j);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(error_mutex);
+                if (!error)
+                    error = std::current_exception();
+                stop = true;
+            }
+        }
+    };
+    const std::size_t threads = std::min(count, weld_threads());
+    std::vector<std::thread> helpers;
+    helpers.reserve(threads - 1);
+    for (std::size_t t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error &) {
+            break;
+        }
+    }
+    work();
+    for (std::thread &h : helpers)
+        h.join();
+    if (error)
+        std::rethrow_exception(error);
+}
+
+// Cuts 0..n into pieces of about `grain` (at most 256 of them), piece k
+// being [at(k), at(k + 1)).
+struct pieces {
+    std::size_t n, count;
+    pieces(std::size_t n_, std::size_t grain)
+        : n(n_), count(std::clamp<std::size_t>(n_ / grain, 1, 256)) {}
+    std::size_t at(std::size_t k) const { return std::size_t(std::uint64_t(n) * k / count); }
+};
+
+// Numbers the distinct keys among n items, each by its first item: the
+// result gives each item the number of the first item of its key (an
+// item's key is key(k); keys compare with == and hash with Hash). Each piece
+// of the items finds its own distinct keys, then the pieces' keys are sorted
+// by hash into buckets, and each bucket finds the first piece's.
+template <typename Key, typename Hash, typename KeyOf>
+numbers first_of_each(std::size_t n, const KeyOf &key) {
+    const pieces piece(n, std::size_t(1) << 16);
+    numbers first(n);  // first a piece's own number, then the result
+    std::vector<std::vector<Key>> keys(piece.count);
+    std::vector<std::vector<std::uint32_t>> firsts(piece.count);
+    in_parallel(piece.count, [&](std::size_t p) {
+        // A key met lately is found in a small table in the caches first.
+        constexpr int recent_bits = 12;
+        struct recent_entry {
+            Key key;
+            std::uint32_t local = 0xffffffffu;
+        };
+        std::vector<recent_entry> recent(std::size_t(1) << recent_bits);
+        flat_table<Key, Hash> table;
+        for (std::size_t k = piece.at(p); k < piece.at(p + 1); ++k) {
+            const Key e = key(k);
+            const std::size_t h = Hash()(e);
+            recent_entry &r = recent[(h >> 20) & ((std::size_t(1) << recent_bits) - 1)];
+            if (r.local == 0xffffffffu || !(r.key == e)) {
+                const auto [local, fresh] = table.find_or_add(e, std::uint32_t(keys[p].size()));
+                if (fresh) {
+                    keys[p].push_back(e);
+                    firsts[p].push_back(std::uint32_t(k));
+                }
+                r = {e, local};
+            }
+            first[k] = r.local;
+        }
+    });
+    // Buckets by the top bits of the hash; the flat tables take the low ones.
+    std::size_t total = 0;
+    for (const auto &k : keys)
+        total += k.size();
+    int bits = 0;
+    while (bits < 12 && (std::size_t(1) << bits) * 4096 < total)
+        ++bits;
+    const std::size_t buckets = std::size_t(1) << bits;
+    const auto bucket_of = [bits](const Key &e) {
+        return bits == 0 ? std::size_t(0) : std::size_t(std::uint64_t(Hash()(e)) >> (64 - bits));
+    };
+    std::vector<std::size_t> counts(piece.count * buckets, 0);  // piece-major
+    in_parallel(piece.count, [&](std::size_t p) {
+        for (const Key &e : keys[p])
+            ++counts[p * buckets + bucket_of(e)];
+    });
+    // Each bucket's entries, piece by piece in order: (piece, entry) as one number.
+    std::vector<std::size_t> start(buckets + 1, 0), at(piece.count * buckets);
+    std::size_t sum = 0;
+    for (std::size_t b = 0; b < buckets; ++b) {
+        start[b] = sum;
+        for (std::size_t p = 0; p < piece.count; ++p) {
+            at[p * buckets + b] = sum;
+            sum += counts[p * buckets + b];
+        }
+    }
+    start[buckets] = sum;
+    std::vector<std::uint64_t> order(total);
+    in_parallel(piece.count, [&](std::size_t p) {
+        for (std::size_t i = 0; i < keys[p].size(); ++i)
+            order[at[p * buckets + bucket_of(keys[p][i])]++] = std::uint64_t(p) << 32 | i;
+    });
+    // Each entry's first item over all pieces: the first piece's entry of
+    // its key, the first in its bucket.
+    std::vector<std::vector<std::uint32_t>> global(piece.count);
+    for (std::size_t p = 0; p < piece.count; ++p)
+        global[p].resize(keys[p].size());
+    const std::size_t groups = std::min<std::size_t>(buckets, 256), per = buckets / groups;
+    in_parallel(groups, [&](std::size_t group) {
+        flat_table<Key, Hash> table;
+        for (std::size_t b = group * per; b < (group + 1) * per; ++b) {
+            table.clear();
+            for (std::size_t o = start[b]; o < start[b + 1]; ++o) {
+                const std::size_t p = std::size_t(order[o] >> 32), i = order[o] & 0xffffffffu;
+                const std::uint64_t w =
+                    order[table.find_or_add(keys[p][i], std::uint32_t(o)).first];
+                global[p][i] = firsts[std::size_t(w >> 32)][w & 0xffffffffu];
+            }
+        }
+    });
+    in_parallel(piece.count, [&](std::size_t p) {
+        for (std::size_t k = piece.at(p); k < piece.at(p + 1); ++k)
+            first[k] = global[p][first[k]];
+    });
+    return first;
+}
+
+// Joins positions within the tolerance: `place` gives each corner the first
+// corner of its exact position; afterwards, the first corner of the position
+// it joins. Only positions with another within the tolerance can join or be
+// joined, so the cubes find those first, on every thread; then a welder takes
+// them alone, in the order they were first met, which joins each exactly as
+// welding every corner one by one would.
+template <typename Corners>
+void join_near(const Corners &pos, numbers &place, double tolerance) {
+    const std::size_t n = place.size();
+    const weld_space space(tolerance);
+    // The distinct positions, by first corner, in order.
+    const pieces by_corner(n, std::size_t(1) << 16);
+    std::vector<std::vector<std::uint32_t>> own(by_corner.count);
+    in_parallel(by_corner.count, [&](std::size_t p) {
+        for (std::size_t k = by_corner.at(p); k < by_corner.at(p + 1); ++k)
+            if (place[k] == k)
+                own[p].push_back(std::uint32_t(k));
+    });
+    std::vector<std::uint32_t> distinct;
+    for (const auto &o : own)
+        distinct.insert(distinct.end(), o.begin(), o.end());
+    own.clear();
+    // Each position visits its own cube and the neighbours range() names;
+    // the visits are sorted by the cube's hash into buckets.
+    struct visit_of {
+        float x, y, z;        // the position
+        std::uint32_t i;      // its number in distinct
+        std::uint8_t offset;  // of the cube from its own: (dx + 1) * 9 + (dy + 1) * 3 + dz + 1
+        vec q() const { return vec(x, y, z); }
+    };
+    constexpr std::uint8_t own_cube = 13;
+    const std::size_t d = distinct.size();
+    const pieces by_position(d, std::size_t(1) << 14);
+    constexpr int bits = 10;
+    constexpr std::size_t buckets = std::size_t(1) << bits;
+    const auto visits = [&](std::size_t i, const auto &visit) {
+        const vec q = pos[distinct[i]];
+        std::int64_t lo[3], hi[3];
+        space.range(q, lo, hi);
+        const cell_key at = space.cell_of(q);
+        for (std::int64_t x = lo[0]; x <= hi[0]; ++x)
+            for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
+                for (std::int64_t z = lo[2]; z <= hi[2]; ++z)
+                    visit(std::size_t(std::uint64_t(cell_hash()(cell_key{x, y, z})) >> (64 - bits)),
+                          visit_of{q.x, q.y, q.z, std::uint32_t(i),
+                                   std::uint8_t((x - at.x + 1) * 9 + (y - at.y + 1) * 3 +
+                                                (z - at.z + 1))});
+    };
+    std::vector<std::size_t> at(by_position.count * buckets, 0);
+    in_parallel(by_position.count, [&](std::size_t p) {
+        for (std::size_t i = by_position.at(p); i < by_position.at(p + 1); ++i)
+            visits(i, [&](std::size_t b, const visit_of &) { ++at[p * buckets + b]; });
+    });
+    std::vector<std::size_t> start(buckets + 1, 0);
+    std::size_t sum = 0;
+    for (std::size_t b = 0; b < buckets; ++b) {
+        start[b] = sum;
+        for (std::size_t p = 0; p < by_position.count; ++p) {
+            const std::size_t c = at[p * buckets + b];
+            at[p * buckets + b] = sum;
+            sum += c;
+        }
+    }
+    start[buckets] = sum;
+    std::vector<visit_of, unset_allocator<visit_of>> visit(sum);
+    in_parallel(by_position.count, [&](std::size_t p) {
+        for (std::size_t i = by_position.at(p); i < by_position.at(p + 1); ++i)
+            visits(i, [&](std::size_t b, const visit_of &v) { visit[at[p * buckets + b]++] = v; });
+    });
+    // In each bucket, every visit looks through the positions whose own
+    // cube it visits for one within the tolerance; both are marked.
+    std::unique_ptr<std::atomic<unsigned char>[]> has_near(new std::atomic<unsigned char>[d]());
+    const auto cube = [&](const visit_of &v) {
+        cell_key c = space.cell_of(v.q());
+        c.x += v.offset / 9 - 1;
+        c.y += v.offset / 3 % 3 - 1;
+        c.z += v.offset % 3 - 1;
+        return c;
+    };
+    in_parallel(buckets / 16, [&](std::size_t group) {
+        flat_table<cell_key, cell_hash> heads;
+        std::vector<const visit_of *> resident;
+        std::vector<std::uint32_t> next;
+        for (std::size_t b = 16 * group; b < 16 * group + 16; ++b) {
+            heads.clear();
+            resident.clear();
+            next.clear();
+            for (std::size_t o = start[b]; o < start[b + 1]; ++o)
+                if (visit[o].offset == own_cube) {
+                    const std::uint32_t r = std::uint32_t(resident.size());
+                    const cell_key c = cube(visit[o]);
+                    const auto [head, added] = heads.find_or_add(c, r);
+                    resident.push_back(&visit[o]);
+                    next.push_back(added ? 0xffffffffu : head);
+                    if (!added)
+                        heads.set(c, r);
+                }
+            for (std::size_t o = start[b]; o < start[b + 1]; ++o) {
+                const visit_of &v = visit[o];
+                for (std::uint32_t r = heads.find(cube(v)); r != 0xffffffffu; r = next[r])
+                    if (resident[r]->i != v.i && space.near(resident[r]->q(), v.q())) {
+                        has_near[v.i].store(1, std::memory_order_relaxed);
+                        has_near[resident[r]->i].store(1, std::memory_order_relaxed);
+                        break;
+                    }
+            }
+        }
+    });
+    visit = std::vector<visit_of, unset_allocator<visit_of>>();
+    // The marked positions welded one by one: (first corner, the first
+    // corner of the position it joins) for each that joins another.
+    welder w(tolerance);
+    std::vector<std::uint32_t> made;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> joins;
+    for (std::size_t i = 0; i < d; ++i) {
+        if (!has_near[i].load(std::memory_order_relaxed))
+            continue;
+        const std::uint32_t v = w.add(pos[distinct[i]]);
+        if (v == made.size())
+            made.push_back(distinct[i]);
+        else
+            joins.emplace_back(distinct[i], made[v]);
+    }
+    if (joins.empty())
+        return;
+    std::vector<bool> joined(n, false);
+    for (const auto &j : joins)
+        joined[j.first] = true;
+    in_parallel(by_corner.count, [&](std::size_t p) {
+        for (std::size_t k = by_corner.at(p); k < by_corner.at(p + 1); ++k)
+            if (joined[place[k]])
+                place[k] = std::lower_bound(joins.begin(), joins.end(),
+                                            std::pair<std::uint32_t, std::uint32_t>(place[k], 0))
+                               ->second;
+    });
+}
+
+// A callable taking a number as something indexed by it.
+template <typename F>
+struct indexed_by {
+    F f;
+    auto operator[](std::size_t k) const { return f(k); }
+};
+template <typename F>
+indexed_by<F> indexed(F f) {
+    return {f};
+}
+
+// The weld of one-colour vertices, on several threads for a large mesh:
+// the mesh welding every corner one by one makes, vertex for vertex. pos[k]
+// is corner k's position and normals[t] triangle t's normal (both with +0
+// for -0), for n corners; `kept` is set to whether each triangle is kept.
+template <typename Corners, typename Normals>
+welded_mesh weld_corners(std::size_t n, const Corners &pos, const Normals &normals,
+                         double tolerance, bool unit_normals, std::vector<unsigned char> &kept) {
+    const std::size_t triangles = n / 3;
+    numbers place =
+        first_of_each<exact_key, exact_hash>(n, [&](std::size_t k) { return exact_of(pos[k]); });
+    if (tolerance > 0)
+        join_near(pos, place, tolerance);
+    // A place's first corner starts its vertex when its triangle is kept;
+    // otherwise the first kept corner there does ("orphans").
+    const pieces by_triangle(triangles, std::size_t(1) << 14);
+    kept.assign(triangles, 0);
+    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> orphans(by_triangle.count);
+    in_parallel(by_triangle.count, [&](std::size_t p) {
+        for (std::size_t t = by_triangle.at(p); t < by_triangle.at(p + 1); ++t) {
+            const std::uint32_t *c = &place[3 * t];
+            kept[t] = c[0] != c[1] && c[1] != c[2] && c[0] != c[2] &&
+                      !(unit_normals && !unit_length(normals[t]));
+        }
+    });
+    in_parallel(by_triangle.count, [&](std::size_t p) {
+        for (std::size_t k = 3 * by_triangle.at(p); k < 3 * by_triangle.at(p + 1); ++k)
+            if (kept[k / 3] && place[k] != k && !kept[place[k] / 3])
+                orphans[p].emplace_back(place[k], std::uint32_t(k));
+    });
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> orphan;  // (place, its first kept corner)
+    for (const auto &o : orphans)
+        orphan.insert(orphan.end(), o.begin(), o.end());
+    orphans.clear();
+    std::sort(orphan.begin(), orphan.end());
+    orphan.erase(std::unique(orphan.begin(), orphan.end(),
+                             [](const auto &a, const auto &b) { return a.first == b.first; }),
+                 orphan.end());
+    const auto starts_vertex = [&](std::uint32_t k) {
+        const std::uint32_t at = place[k];
+        if (at == k || kept[at / 3])
+            return at == k;
+        return std::lower_bound(orphan.begin(), orphan.end(),
+                                std::pair<std::uint32_t, std::uint32_t>(at, 0))
+                   ->second == k;
+    };
+    const auto vertex_corner = [&](std::uint32_t at) {  // the corner that starts place at's vertex
+        if (kept[at / 3])
+            return at;
+        return std::lower_bound(orphan.begin(), orphan.end(),
+                                std::pair<std::uint32_t, std::uint32_t>(at, 0))
+            ->second;
+    };
+    // Vertices and kept triangles counted by piece, then numbered in order.
+    std::vector<std::size_t> vertices(by_triangle.count + 1, 0),
+        kept_up_to(by_triangle.count + 1, 0);
+    in_parallel(by_triangle.count, [&](std::size_t p) {
+        std::size_t v = 0, t_kept = 0;
+        for (std::size_t t = by_triangle.at(p); t < by_triangle.at(p + 1); ++t)
+            if (kept[t]) {
+                ++t_kept;
+                for (std::size_t k = 3 * t; k < 3 * t + 3; ++k)
+                    v += starts_vertex(std::uint32_t(k));
+            }
+        vertices[p + 1] = v;
+        kept_up_to[p + 1] = t_kept;
+    });
+    for (std::size_t p = 0; p < by_triangle.count; ++p) {
+        vertices[p + 1] += vertices[p];
+        kept_up_to[p + 1] += kept_up_to[p];
+    }
+    welded_mesh m;
+    m.positions.resize(vertices.back());
+    m.place.resize(vertices.back());
+    m.index.resize(3 * kept_up_to.back());
+    m.face_normals.resize(kept_up_to.back());
+    m.dropped = std::int64_t(triangles - kept_up_to.back());
+    numbers vertex(n);  // each vertex's number, at its first corner
+    in_parallel(by_triangle.count, [&](std::size_t p) {
+        std::uint32_t v = std::uint32_t(vertices[p]);
+        for (std::size_t t = by_triangle.at(p); t < by_triangle.at(p + 1); ++t)
+            if (kept[t])
+                for (std::size_t k = 3 * t; k < 3 * t + 3; ++k)
+                    if (starts_vertex(std::uint32_t(k))) {
+                        vertex[k] = v;
+                        m.positions[v] = pos[place[k]];
+                        m.place[v] = v;
+                        ++v;
+                    }
+    });
+    in_parallel(by_triangle.count, [&](std::size_t p) {
+        std::size_t out = kept_up_to[p];
+        for (std::size_t t = by_triangle.at(p); t < by_triangle.at(p + 1); ++t)
+            if (kept[t]) {
+                for (std::size_t c = 0; c < 3; ++c)
+                    m.index[3 * out + c] = vertex[vertex_corner(place[3 * t + c])];
+                m.face_normals[out++] = normals[t];
+            }
+    });
+    return m;
+}
+
 // A position's number and a colour's bits, as one vertex of a two-colour weld.
 struct coloured_key {
     std::uint32_t place = 0;
@@ -1078,14 +1552,14 @@ struct coloured_hash {
     }
 };
 
-// Welds a source: a first pass for the size, a second that merges positions
-// and, when `by_colour`, makes one vertex per position and colour. Triangles
-// with two corners on one position are dropped, and so, when
-// `unit_normals`, are those without a unit normal. Vertices are numbered in
-// the order the kept triangles first use them.
+// Welds a source corner by corner: a first pass for the size, a second that
+// merges positions and, when `by_colour`, makes one vertex per position and
+// colour. Triangles with two corners on one position are dropped, and so,
+// when `unit_normals`, are those without a unit normal. Vertices are
+// numbered in the order the kept triangles first use them.
 template <typename Record, typename Source>
-welded_mesh weld(const Source &source, double relative_tolerance, bool by_colour, bool unit_normals,
-                 bool keep_maps) {
+welded_mesh weld_one_by_one(const Source &source, double relative_tolerance, bool by_colour,
+                            bool unit_normals, bool keep_maps) {
     bounds box;
     source(
         [&](const Record *t) {
@@ -1162,6 +1636,79 @@ welded_mesh weld(const Source &source, double relative_tolerance, bool by_colour
     return m;
 }
 
+// Welds a source as weld_one_by_one does. One-colour vertices are welded by
+// weld_corners, from every corner's position and each triangle's normal
+// gathered in the first pass; a second pass takes the kept triangles'
+// texture coordinates, and runs the generator of a two-colour shape again
+// as weld_one_by_one does, drawing the same colours.
+template <typename Record, typename Source>
+welded_mesh weld(const Source &source, std::int64_t records, double relative_tolerance,
+                 bool by_colour, bool unit_normals, bool keep_maps) {
+    if (by_colour && has_colour<Record>)
+        return weld_one_by_one<Record>(source, relative_tolerance, by_colour, unit_normals,
+                                       keep_maps);
+    bounds box;
+    std::vector<unsigned char> kept;
+    welded_mesh m;
+    if (const std::vector<Record> *built = source.built()) {
+        // A built shape's records are checked and read where they are, on
+        // every thread; where one fails, the pass of the source, which checks
+        // records in order, says which.
+        const Record *r = built->data();
+        const std::size_t n = built->size() - built->size() % 3;
+        const pieces by_corner(n, std::size_t(1) << 16);
+        std::vector<bounds> part(by_corner.count);
+        std::vector<unsigned char> fine(by_corner.count, 1);
+        in_parallel(by_corner.count, [&](std::size_t p) {
+            bool all = true;
+            bounds b;
+            for (std::size_t k = by_corner.at(p); k < by_corner.at(p + 1); ++k) {
+                all = all && finite(r[k]);
+                b.add(r[k].vertex);
+            }
+            fine[p] = all;
+            part[p] = b;
+        });
+        if (std::int64_t(n) != records || std::count(fine.begin(), fine.end(), 0) != 0)
+            source([](const Record *) {}, false);
+        for (const bounds &b : part)
+            box.add(b);
+        const auto pos = [r](std::size_t k) { return plus_zero(r[k].vertex); };
+        const auto normals = [r](std::size_t t) { return plus_zero(r[3 * t].normal); };
+        m = weld_corners(n, indexed(pos), indexed(normals), relative_tolerance * box.extent(),
+                         unit_normals, kept);
+    } else {
+        std::vector<vec> pos, normals;
+        pos.reserve(std::size_t(records));
+        normals.reserve(std::size_t(records / 3));
+        source(
+            [&](const Record *t) {
+                for (int c = 0; c < 3; ++c) {
+                    box.add(t[c].vertex);
+                    pos.push_back(plus_zero(t[c].vertex));
+                }
+                normals.push_back(plus_zero(t[0].normal));
+            },
+            false);
+        m = weld_corners(pos.size(), pos, normals, relative_tolerance * box.extent(), unit_normals,
+                         kept);
+    }
+    if (keep_maps || has_colour<Record>) {
+        if (keep_maps)
+            m.maps.reserve(3 * m.face_normals.size());
+        std::size_t t = 0;
+        source(
+            [&](const Record *r) {
+                if (keep_maps && kept[t])
+                    for (int c = 0; c < 3; ++c)
+                        m.maps.push_back(tex(plus_zero(r[c].map.u), plus_zero(r[c].map.v)));
+                ++t;
+            },
+            true);
+    }
+    return m;
+}
+
 void write_obj_welded(const welded_mesh &m, output &out) {
     out.text("# shapesdemo mesh, welded: " + std::to_string(m.positions.size()) + " vertices, " +
              std::to_string(m.face_normals.size()) + " triangles\n");
@@ -1230,11 +1777,37 @@ void write_ply_welded(const welded_mesh &m, bool binary, mesh_colours as, bool n
         ply_face(out, binary, m.index[3 * t], m.index[3 * t + 1], m.index[3 * t + 2]);
 }
 
+// Writes `items` items of `size` bytes each, formatted on several threads
+// into runs of up to 1 MiB, a few runs for each thread at a time, and handed
+// on in order: fill(at, i) stores item i's bytes at `at`.
+template <typename Fill>
+void fixed_items(output &out, std::size_t items, std::size_t size, const Fill &fill) {
+    const std::size_t per = std::max<std::size_t>(1, (std::size_t(1) << 20) / size);
+    const std::size_t runs = (items + per - 1) / per, batch = 2 * weld_threads();
+    std::vector<std::vector<char>> run(std::min(batch, runs));
+    for (std::size_t first = 0; first < runs; first += batch) {
+        const std::size_t now = std::min(batch, runs - first);
+        in_parallel(now, [&](std::size_t j) {
+            const std::size_t from = (first + j) * per, to = std::min(items, from + per);
+            run[j].resize((to - from) * size);
+            char *at = run[j].data();
+            for (std::size_t i = from; i < to; ++i, at += size)
+                fill(at, i);
+        });
+        for (std::size_t j = 0; j < now; ++j)
+            out.hand(run[j], (std::min(items, (first + j + 1) * per) - (first + j) * per) * size);
+    }
+}
+
 void write_stl_welded(const welded_mesh &m, output &out) {
     stl_header(out, std::int64_t(m.face_normals.size()));
-    for (std::size_t t = 0; t < m.face_normals.size(); ++t)
-        stl_triangle(out, m.face_normals[t], m.positions[m.index[3 * t]],
-                     m.positions[m.index[3 * t + 1]], m.positions[m.index[3 * t + 2]]);
+    fixed_items(out, m.face_normals.size(), 50, [&](char *at, std::size_t t) {
+        const std::uint32_t *i = &m.index[3 * t];
+        at = store(store(store(store(at, m.face_normals[t]), m.positions[i[0]]), m.positions[i[1]]),
+                   m.positions[i[2]]);
+        at[0] = 0;
+        at[1] = 0;
+    });
 }
 
 // ---- glTF 2.0 --------------------------------------------------------------------
@@ -1677,17 +2250,31 @@ class erased_source {
 public:
     template <typename Source>
     explicit erased_source(const Source &s)
-        : source_(&s), run_([](const void *p, each_ref<Record> each, bool colours) {
+        : source_(&s),
+          run_([](const void *p, each_ref<Record> each, bool colours) {
               run_source<Record, Source>::run(*static_cast<const Source *>(p), each, colours);
-          }) {}
+          }),
+          built_(built_of(s)) {}
     template <typename Each>
     void operator()(Each &&each, bool colours) const {
         run_(source_, each_ref<Record>(each), colours);
     }
+    // A built shape's records, which every pass checks before handing on;
+    // null for any other source.
+    const std::vector<Record> *built() const { return built_; }
 
 private:
+    template <typename Source>
+    static const std::vector<Record> *built_of(const Source &) {
+        return nullptr;
+    }
+    static const std::vector<Record> *built_of(const checked_source<built_source<Record>> &s) {
+        return &s.source.records;
+    }
+
     const void *source_;
     void (*run_)(const void *, each_ref<Record>, bool);
+    const std::vector<Record> *built_;
 };
 
 template <typename Record, typename Checked>
@@ -1718,8 +2305,8 @@ mesh_stats write_checked(const Checked &checked, std::int64_t records, mesh_form
                 break;
         }
     } else {
-        const welded_mesh m =
-            weld<Record>(source, o.weld_tolerance, ply || gltf, gltf, format == mesh_format::obj);
+        const welded_mesh m = weld<Record>(source, records, o.weld_tolerance, ply || gltf, gltf,
+                                           format == mesh_format::obj);
         const bool normals = o.normals == mesh_normals::smooth;
         stats = {std::int64_t(m.positions.size()), std::int64_t(m.face_normals.size()), m.dropped};
         switch (format) {

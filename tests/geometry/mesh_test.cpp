@@ -593,6 +593,54 @@ TEST(mesh_weld, collapsed_triangles_dropped_and_colours_kept_apart) {
     }
 }
 
+// A two-colour shape is welded corner by corner (a vertex per position and
+// colour), a one-colour shape by pieces on several threads. With both
+// colours the same, the two must make the very same vertices, normals and
+// triangles: for shapes large enough for many pieces, with tolerances that
+// join nothing, the seam and poles, and whole rings near the poles (whose
+// first corners then lie in dropped triangles).
+TEST(mesh_weld, pieces_weld_as_corner_by_corner) {
+    struct row {
+        const char *name;
+        std::function<std::unique_ptr<kogl::shape3d>()> one;
+        std::function<std::unique_ptr<kogl::shape3dK>()> two;
+        double tolerance;
+    };
+    const auto ball = [] { return std::make_unique<kogl::sphere>(4, 300, 200, red, 40); };
+    const auto ballK = [] { return std::make_unique<kogl::sphereK>(4, 300, 200, red, red, 40); };
+    const auto cone = [] { return std::make_unique<kogl::cylinder>(10, 5, 0, 400, 300, red, 40); };
+    const auto coneK = [] {
+        return std::make_unique<kogl::cylinderK>(10, 5, 0, 400, 300, red, red, 40);
+    };
+    const row rows[] = {
+        {"sphere, no join", ball, ballK, 0},
+        {"sphere, seam and poles", ball, ballK, 5e-7},
+        {"sphere, rings near the poles", ball, ballK, 2e-3},
+        {"capped cone", cone, coneK, 5e-7},
+        {"capped cone, rings near the tip", cone, coneK, 1e-3},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.name);
+        kogl::mesh_options o = welded(true);
+        o.weld_tolerance = r.tolerance;
+        kogl::mesh_stats one_stats, two_stats;
+        const mesh_reader::mesh one = read_back(*r.one(), mesh_format::ply_binary, o, &one_stats);
+        const mesh_reader::mesh two = read_back(*r.two(), mesh_format::ply_binary, o, &two_stats);
+        ASSERT_GT(one_stats.triangles, 100000);
+        EXPECT_EQ(one_stats.vertices, two_stats.vertices);
+        EXPECT_EQ(one_stats.triangles, two_stats.triangles);
+        EXPECT_EQ(one_stats.dropped, two_stats.dropped);
+        ASSERT_EQ(one.vertices.size(), two.vertices.size());
+        std::size_t differ = 0;
+        for (std::size_t v = 0; v < one.vertices.size(); ++v)
+            differ +=
+                std::memcmp(one.vertices[v].p, two.vertices[v].p, sizeof one.vertices[v].p) != 0 ||
+                std::memcmp(one.vertices[v].n, two.vertices[v].n, sizeof one.vertices[v].n) != 0;
+        EXPECT_EQ(differ, 0u) << "vertices differ";
+        EXPECT_TRUE(one.triangles == two.triangles) << "triangles differ";
+    }
+}
+
 // A welded OBJ keeps each triangle's own normal (flat) through its vn and
 // each corner's texture coordinate through its vt.
 TEST(mesh_weld, obj_keeps_the_flat_normals_and_texture_coordinates) {
