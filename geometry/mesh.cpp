@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -843,15 +844,25 @@ struct unset_allocator : std::allocator<T> {
 };
 using numbers = std::vector<std::uint32_t, unset_allocator<std::uint32_t>>;
 
+// A position or normal as the welded mesh holds it: a vec whose vector can
+// make room without setting it (the weld sets each on its threads).
+struct point {
+    float x, y, z;
+    point() = default;
+    point(const vec &v) : x(v.x), y(v.y), z(v.z) {}
+    operator vec() const { return vec(x, y, z); }
+};
+using points = std::vector<point, unset_allocator<point>>;
+
 // The welded mesh: its vertices (position, colour), the kept triangles'
 // vertex indices and their own normals and texture coordinates. Vertices of
 // one position but different colours share the position's index in `place`.
 struct welded_mesh {
-    std::vector<vec> positions;
+    points positions;
     std::vector<colour> colours;       // the two-colour shapes, when colours count
     numbers place;                     // per vertex: its position's number
     numbers index;                     // three per kept triangle
-    std::vector<vec> face_normals;     // one per kept triangle (the records')
+    points face_normals;               // one per kept triangle (the records')
     std::vector<tex> maps;             // three per kept triangle (OBJ only)
     std::int64_t dropped = 0;
 
@@ -863,8 +874,8 @@ struct welded_mesh {
             places = std::max(places, p + 1);
         std::vector<double> sum(3 * std::size_t(places), 0.0);
         for (std::size_t t = 0; t < face_normals.size(); ++t) {
-            const vec &a = positions[index[3 * t]], &b = positions[index[3 * t + 1]],
-                      &c = positions[index[3 * t + 2]];
+            const point &a = positions[index[3 * t]], &b = positions[index[3 * t + 1]],
+                        &c = positions[index[3 * t + 2]];
             const double u[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
             const double v[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
             const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
@@ -1131,14 +1142,14 @@ private:
 
 // ---- the weld on several threads -------------------------------------------------
 
-// The threads a large weld runs on, the caller's among them.
-std::size_t weld_threads() {
+// The threads a large weld or write runs on, the caller's among them.
+std::size_t worker_threads() {
     const unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : std::min(n, 16u);
 }
 
 // Runs job(0) to job(count - 1), each once, on the caller's thread and as
-// many more as weld_threads() allows; where no thread can be started, the
+// many more as worker_threads() allows; where no thread can be started, the
 // threads there are run the rest. The first exception a job throws is thrown
 // here once every thread has stopped. The results never depend on which
 // thread ran which job.
@@ -1168,7 +1179,7 @@ void in_parallel(std::size_t count, const Job &job) {
             }
         }
     };
-    const std::size_t threads = std::min(count, weld_threads());
+    const std::size_t threads = std::min(count, worker_threads());
     std::vector<std::thread> helpers;
     helpers.reserve(threads - 1);
     for (std::size_t t = 1; t < threads; ++t) {
@@ -1193,6 +1204,34 @@ struct pieces {
         : n(n_), count(std::clamp<std::size_t>(n_ / grain, 1, 256)) {}
     std::size_t at(std::size_t k) const { return std::size_t(std::uint64_t(n) * k / count); }
 };
+
+// The bounds of a built shape's whole triangles, checked on several threads;
+// none when a record is not finite or they are not as many as counted.
+template <typename Record>
+std::optional<bounds> checked_bounds(const std::vector<Record> &records, std::int64_t counted) {
+    const std::size_t n = records.size() - records.size() % 3;
+    if (std::int64_t(n) != counted)
+        return std::nullopt;
+    const pieces by_corner(n, std::size_t(1) << 16);
+    std::vector<bounds> part(by_corner.count);
+    std::vector<unsigned char> fine(by_corner.count);
+    in_parallel(by_corner.count, [&](std::size_t p) {
+        bool ok = true;
+        bounds b;
+        for (std::size_t k = by_corner.at(p); k < by_corner.at(p + 1); ++k) {
+            ok = ok && finite(records[k]);
+            b.add(records[k].vertex);
+        }
+        fine[p] = ok;
+        part[p] = b;
+    });
+    if (std::count(fine.begin(), fine.end(), 0) != 0)
+        return std::nullopt;
+    bounds whole;
+    for (const bounds &b : part)
+        whole.add(b);
+    return whole;
+}
 
 // Numbers the distinct keys among n items, each by its first item: the
 // result gives each item the number of the first item of its key (an
@@ -1656,23 +1695,10 @@ welded_mesh weld(const Source &source, std::int64_t records, double relative_tol
         // records in order, says which.
         const Record *r = built->data();
         const std::size_t n = built->size() - built->size() % 3;
-        const pieces by_corner(n, std::size_t(1) << 16);
-        std::vector<bounds> part(by_corner.count);
-        std::vector<unsigned char> fine(by_corner.count, 1);
-        in_parallel(by_corner.count, [&](std::size_t p) {
-            bool all = true;
-            bounds b;
-            for (std::size_t k = by_corner.at(p); k < by_corner.at(p + 1); ++k) {
-                all = all && finite(r[k]);
-                b.add(r[k].vertex);
-            }
-            fine[p] = all;
-            part[p] = b;
-        });
-        if (std::int64_t(n) != records || std::count(fine.begin(), fine.end(), 0) != 0)
+        if (const std::optional<bounds> b = checked_bounds(*built, records))
+            box = *b;
+        else
             source([](const Record *) {}, false);
-        for (const bounds &b : part)
-            box.add(b);
         const auto pos = [r](std::size_t k) { return plus_zero(r[k].vertex); };
         const auto normals = [r](std::size_t t) { return plus_zero(r[3 * t].normal); };
         m = weld_corners(n, indexed(pos), indexed(normals), relative_tolerance * box.extent(),
@@ -1712,7 +1738,7 @@ welded_mesh weld(const Source &source, std::int64_t records, double relative_tol
 void write_obj_welded(const welded_mesh &m, output &out) {
     out.text("# shapesdemo mesh, welded: " + std::to_string(m.positions.size()) + " vertices, " +
              std::to_string(m.face_normals.size()) + " triangles\n");
-    for (const vec &p : m.positions) {
+    for (const point &p : m.positions) {
         out.text("v ");
         decimals(out, {p.x, p.y, p.z});
         out.ch('\n');
@@ -1733,7 +1759,7 @@ void write_obj_welded(const welded_mesh &m, output &out) {
             out.ch('\n');
         }
     }
-    for (const vec &n : m.face_normals) {
+    for (const point &n : m.face_normals) {
         out.text("vn ");
         decimals(out, {n.x, n.y, n.z});
         out.ch('\n');
@@ -1764,7 +1790,7 @@ void write_ply_welded(const welded_mesh &m, bool binary, mesh_colours as, bool n
                    std::int64_t(m.face_normals.size()), {"x", "y", "z"}, colours, as);
     const std::vector<vec> n = normals ? m.smooth_normals() : std::vector<vec>();
     for (std::size_t v = 0; v < m.positions.size(); ++v) {
-        const vec &p = m.positions[v];
+        const point &p = m.positions[v];
         float f[6] = {p.x, p.y, p.z, 0, 0, 0};
         if (normals) {
             f[3] = n[v].x;
@@ -1777,26 +1803,35 @@ void write_ply_welded(const welded_mesh &m, bool binary, mesh_colours as, bool n
         ply_face(out, binary, m.index[3 * t], m.index[3 * t + 1], m.index[3 * t + 2]);
 }
 
-// Writes `items` items of `size` bytes each, formatted on several threads
-// into runs of up to 1 MiB, a few runs for each thread at a time, and handed
-// on in order: fill(at, i) stores item i's bytes at `at`.
+// Hands on `runs` runs of bytes in order, each formatted on one of several
+// threads, a few runs for each thread at a time: fill(j, run) makes run j in
+// `run` (resizing it as it needs) and returns its length.
+template <typename Fill>
+void in_runs(output &out, std::size_t runs, const Fill &fill) {
+    const std::size_t batch = std::min<std::size_t>(8, worker_threads());
+    std::vector<std::vector<char>> run(std::min(batch, runs));
+    std::vector<std::size_t> used(run.size());
+    for (std::size_t first = 0; first < runs; first += batch) {
+        const std::size_t now = std::min(batch, runs - first);
+        in_parallel(now, [&](std::size_t j) { used[j] = fill(first + j, run[j]); });
+        for (std::size_t j = 0; j < now; ++j)
+            out.hand(run[j], used[j]);
+    }
+}
+
+// Writes `items` items of `size` bytes each in runs of up to 1 MiB, formatted
+// on several threads: fill(at, i) stores item i's bytes at `at`.
 template <typename Fill>
 void fixed_items(output &out, std::size_t items, std::size_t size, const Fill &fill) {
     const std::size_t per = std::max<std::size_t>(1, (std::size_t(1) << 20) / size);
-    const std::size_t runs = (items + per - 1) / per, batch = 2 * weld_threads();
-    std::vector<std::vector<char>> run(std::min(batch, runs));
-    for (std::size_t first = 0; first < runs; first += batch) {
-        const std::size_t now = std::min(batch, runs - first);
-        in_parallel(now, [&](std::size_t j) {
-            const std::size_t from = (first + j) * per, to = std::min(items, from + per);
-            run[j].resize((to - from) * size);
-            char *at = run[j].data();
-            for (std::size_t i = from; i < to; ++i, at += size)
-                fill(at, i);
-        });
-        for (std::size_t j = 0; j < now; ++j)
-            out.hand(run[j], (std::min(items, (first + j + 1) * per) - (first + j) * per) * size);
-    }
+    in_runs(out, (items + per - 1) / per, [&](std::size_t j, std::vector<char> &run) {
+        const std::size_t from = j * per, to = std::min(items, from + per);
+        run.resize((to - from) * size);
+        char *at = run.data();
+        for (std::size_t i = from; i < to; ++i, at += size)
+            fill(at, i);
+        return run.size();
+    });
 }
 
 void write_stl_welded(const welded_mesh &m, output &out) {
@@ -2063,9 +2098,63 @@ private:
     bool overflow_ = false;
 };
 
+// The GLB file of a built shape's records, as write_gltf's passes make it,
+// with the records checked, judged and formatted by pieces on several
+// threads. None where a record fails its check: the passes then say which.
+template <typename Record>
+std::optional<mesh_stats> write_glb_built(const std::vector<Record> &records, std::int64_t counted,
+                                          const gltf_material &mat, double tolerance, output &out) {
+    const std::optional<bounds> whole = checked_bounds(records, counted);
+    if (!whole)
+        return std::nullopt;
+    const Record *r = records.data();
+    const std::size_t triangles = records.size() / 3;
+    // Pieces of some 8192 triangles (1.1 MiB of vertices, 1.5 with colours),
+    // of more for a shape of more than 256 such.
+    const pieces by_triangle(triangles, std::size_t(1) << 13);
+    std::vector<bounds> box(by_triangle.count);
+    std::vector<std::size_t> kept(by_triangle.count);
+    const double reach = tolerance * whole->extent();
+    in_parallel(by_triangle.count, [&](std::size_t p) {
+        std::size_t n = 0;
+        bounds b;
+        for (std::size_t t = by_triangle.at(p); t < by_triangle.at(p + 1); ++t)
+            if (gltf_keeps(&r[3 * t], reach)) {
+                ++n;
+                for (std::size_t c = 0; c < 3; ++c)
+                    b.add(plus_zero(r[3 * t + c].vertex));
+            }
+        kept[p] = n;
+        box[p] = b;
+    });
+    gltf_layout l;
+    l.colours = has_colour<Record>;
+    for (std::size_t p = 0; p < by_triangle.count; ++p) {
+        l.vertices += 3 * std::int64_t(kept[p]);
+        l.box.add(box[p]);
+    }
+    write_gltf_file(l, mat, true, out, [&](binary_out &bin) {
+        const std::size_t bytes = 3 * std::size_t(l.stride());
+        in_runs(*bin.direct(), by_triangle.count, [&](std::size_t p, std::vector<char> &run) {
+            run.resize(kept[p] * bytes);
+            char *at = run.data();
+            for (std::size_t t = by_triangle.at(p); t < by_triangle.at(p + 1); ++t)
+                if (gltf_keeps(&r[3 * t], reach))
+                    for (std::size_t c = 0; c < 3; ++c)
+                        at = gltf_record(at, r[3 * t + c]);
+            return run.size();
+        });
+    });
+    return mesh_stats{l.vertices, l.vertices / 3, std::int64_t(triangles) - l.vertices / 3};
+}
+
 template <typename Record, typename Source>
-mesh_stats write_gltf(const Source &source, bool glb, const gltf_material &mat, double tolerance,
-                      output &out) {
+mesh_stats write_gltf(const Source &source, std::int64_t records, bool glb,
+                      const gltf_material &mat, double tolerance, output &out) {
+    if (const std::vector<Record> *built = glb ? source.built() : nullptr)
+        if (const std::optional<mesh_stats> stats =
+                write_glb_built(*built, records, mat, tolerance, out))
+            return *stats;
     gltf_survey<Record> survey(tolerance);
     source([&](const Record *t) { survey.add(t); }, false);
     const double reach = survey.reach();
@@ -2121,7 +2210,7 @@ mesh_stats write_gltf_welded(const welded_mesh &m, bool glb, bool normals, const
     l.colours = !m.colours.empty();
     l.vertices = std::int64_t(m.positions.size());
     l.indices = std::int64_t(m.index.size());
-    for (const vec &p : m.positions)
+    for (const vec p : m.positions)
         l.box.add(p);
     const std::vector<vec> n = normals ? m.smooth_normals() : std::vector<vec>();
     write_gltf_file(l, mat, glb, out, [&](binary_out &bin) {
@@ -2300,7 +2389,7 @@ mesh_stats write_checked(const Checked &checked, std::int64_t records, mesh_form
                 break;
             case mesh_format::gltf:
             case mesh_format::glb:
-                stats = write_gltf<Record>(source, format == mesh_format::glb, mat,
+                stats = write_gltf<Record>(source, records, format == mesh_format::glb, mat,
                                            o.weld_tolerance, out);
                 break;
         }

@@ -908,10 +908,22 @@ TEST(mesh_stream, streamed_file_is_the_built_shapes_file) {
          [] { return std::make_unique<kogl::sphereK>(4.1f, 4, 6, odd_a, odd_b, 9); }},
         {"cylinderK", g::cylinder, true, {7.3f, 2.9f, 1.1f}, {5, 2}, {},
          [] { return std::make_unique<kogl::cylinderK>(7.3f, 2.9f, 1.1f, 5, 2, odd_a, odd_b, 9); }},
+        // Large enough for a built shape's weld and GLB write to go by pieces
+        // on several threads, against the streamed passes.
+        {"large sphere", g::sphere, false, {4.3f, 0, 0}, {300, 200},
+         [&] { return std::make_unique<kogl::sphere>(4.3f, 300, 200, grey, 9); }, {}},
+        {"large cone", g::cylinder, false, {9.9f, 0, 5.1f}, {400, 300},
+         [&] { return std::make_unique<kogl::cylinder>(9.9f, 0, 5.1f, 400, 300, grey, 9); }, {}},
+        {"large sphereK", g::sphere, true, {4.1f, 0, 0}, {200, 150}, {},
+         [] { return std::make_unique<kogl::sphereK>(4.1f, 200, 150, odd_a, odd_b, 9); }},
     };
     for (const row &r : rows)
         for (const mesh_format f : every_format)
             for (int way = 0; way < 3; ++way) {
+                // The large shapes' text files would only take time: the
+                // threads' paths are the weld's and the GLB write's.
+                if (r.counts[0] >= 150 && (f == mesh_format::ply_ascii || f == mesh_format::gltf))
+                    continue;
                 kogl::mesh_options o;
                 o.weld = way == 1;
                 o.caps = way == 2;
