@@ -192,23 +192,16 @@ public:
         return buf_.data() + used_;
     }
     void claimed(std::size_t n) { used_ += n; }
-    // Bytes formatted elsewhere, after those before: the first n of
-    // `bytes`, which gets back storage of the output's (of any size and
-    // contents) in their place.
-    void hand(std::vector<char> &bytes, std::size_t n) {
-        drain();
-        if (n == 0)
-            return;
-        if (writing()) {
-            if (const int error = writer_->hand(bytes, n))
-                failed(error);
-        } else {
-            put(bytes.data(), n);
-        }
-    }
-    void finish() {
+    // Every byte before is in the C library's hands, and no thread holds a
+    // block: what follows may be written with write_now.
+    void settle_all() {
         drain(true);
         settle();
+    }
+    // Writes n bytes on the caller's thread, after settle_all.
+    void write_now(const char *p, std::size_t n) { put(p, n); }
+    void finish() {
+        settle_all();
         writer_.reset();
         if (std::fflush(file_) != 0)
             failed(errno);
@@ -1803,19 +1796,103 @@ void write_ply_welded(const welded_mesh &m, bool binary, mesh_colours as, bool n
         ply_face(out, binary, m.index[3 * t], m.index[3 * t + 1], m.index[3 * t + 2]);
 }
 
-// Hands on `runs` runs of bytes in order, each formatted on one of several
-// threads, a few runs for each thread at a time: fill(j, run) makes run j in
-// `run` (resizing it as it needs) and returns its length.
+// Writes `runs` runs of bytes in order on the caller's thread, while other
+// threads format the runs ahead of it into a ring of buffers: fill(j, run)
+// makes run j in `run` (resizing it as it needs) and returns its length. The
+// file's one writer so never waits for a batch to be formatted, and each
+// buffer is used again once its run is written. Where no thread can be
+// started, the caller formats each run itself.
 template <typename Fill>
 void in_runs(output &out, std::size_t runs, const Fill &fill) {
-    const std::size_t batch = std::min<std::size_t>(8, worker_threads());
-    std::vector<std::vector<char>> run(std::min(batch, runs));
-    std::vector<std::size_t> used(run.size());
-    for (std::size_t first = 0; first < runs; first += batch) {
-        const std::size_t now = std::min(batch, runs - first);
-        in_parallel(now, [&](std::size_t j) { used[j] = fill(first + j, run[j]); });
-        for (std::size_t j = 0; j < now; ++j)
-            out.hand(run[j], used[j]);
+    out.settle_all();
+    const std::size_t helpers = std::min(runs, worker_threads()) - (runs != 0);
+    struct slot {
+        std::vector<char> bytes;
+        std::size_t used = 0;
+        bool ready = false;
+    };
+    const std::size_t ring = helpers + 4;
+    std::vector<slot> slots(ring);
+    std::mutex mutex;
+    std::condition_variable formatted, written_one;
+    std::size_t written = 0;
+    bool stop = false;
+    std::exception_ptr error;
+    std::atomic<std::size_t> next{0};
+    const auto format = [&] {
+        for (;;) {
+            const std::size_t j = next.fetch_add(1);
+            if (j >= runs)
+                return;
+            slot &s = slots[j % ring];
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                written_one.wait(lock, [&] { return stop || j < written + ring; });
+                if (stop)
+                    return;
+            }
+            try {
+                const std::size_t used = fill(j, s.bytes);
+                const std::lock_guard<std::mutex> lock(mutex);
+                s.used = used;
+                s.ready = true;
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                if (!error)
+                    error = std::current_exception();
+                stop = true;
+                written_one.notify_all();
+            }
+            formatted.notify_one();
+        }
+    };
+    // Stops and joins the helpers however the writing ends.
+    struct crew {
+        std::vector<std::thread> threads;
+        std::mutex &mutex;
+        bool &stop;
+        std::condition_variable &written_one;
+        ~crew() {
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                stop = true;
+            }
+            written_one.notify_all();
+            for (std::thread &t : threads)
+                t.join();
+        }
+    } helping{{}, mutex, stop, written_one};
+    helping.threads.reserve(helpers);
+    for (std::size_t t = 0; t < helpers; ++t) {
+        try {
+            helping.threads.emplace_back(format);
+        } catch (const std::system_error &) {
+            break;
+        }
+    }
+    if (helping.threads.empty()) {
+        std::vector<char> run;
+        for (std::size_t j = 0; j < runs; ++j) {
+            const std::size_t used = fill(j, run);
+            out.write_now(run.data(), used);
+        }
+        return;
+    }
+    for (std::size_t j = 0; j < runs; ++j) {
+        slot &s = slots[j % ring];
+        {
+            std::unique_lock<std::mutex> lock(mutex);
+            formatted.wait(lock, [&] { return s.ready || error; });
+            if (error)
+                std::rethrow_exception(error);
+        }
+        out.write_now(s.bytes.data(), s.used);
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            s.ready = false;
+            ++written;
+        }
+        written_one.notify_all();
     }
 }
 

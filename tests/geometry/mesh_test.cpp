@@ -289,26 +289,35 @@ TEST(mesh_write, disk_full_is_an_error) {
     // The small sphere's file is written at the end, by the caller; the large
     // one's blocks by the writer's own thread (its file takes some 24 MB).
     const kogl::sphere small(4, 12, 12, red, 40), large(4, 300, 300, red, 40);
+    // Welded, the large one's STL is formatted on several threads as well.
     for (const kogl::sphere *s : {&small, &large})
         for (const format_case &f : formats)
-            EXPECT_EQ(failure_of([&] { kogl::write_mesh(*s, f.format, full); }),
-                      kogl::mesh_error::write_failed)
-                << kogl::mesh_format_name(f.format) << " " << s->GetBodies().size() << " records";
+            for (const bool weld : {false, true}) {
+                kogl::mesh_options o;
+                o.weld = weld;
+                EXPECT_EQ(failure_of([&] { kogl::write_mesh(*s, f.format, full, o); }),
+                          kogl::mesh_error::write_failed)
+                    << kogl::mesh_format_name(f.format) << " " << s->GetBodies().size()
+                    << " records" << (weld ? ", welded" : "");
+            }
     std::fclose(full);
 }
 
 // A write that fails half-way (the file size limit, as a full disk would)
 // keeps the old file under the target's name and removes its temporary: in
-// the first block, which the caller's thread writes, and blocks later, where
-// the blocks go to the file from a thread of the writer's own.
+// the first block, which the caller's thread writes, blocks later, where
+// the blocks go to the file from a thread of the writer's own, and runs
+// later, while other threads format the runs after it.
 TEST_F(mesh_files, write_failing_half_way_keeps_the_old_file) {
     const struct {
         const char *where;
         int size;      // stacks and slices of the two-colour sphere
         rlim_t limit;  // bytes
+        mesh_format format;
     } cases[] = {
-        {"in the first block", 32, 8192},          // some 300 KB of ASCII PLY
-        {"after the first blocks", 300, 3 << 20},  // some 26 MB
+        {"in the first block", 32, 8192, mesh_format::ply_ascii},          // some 300 KB
+        {"after the first blocks", 300, 3 << 20, mesh_format::ply_ascii},  // some 26 MB
+        {"after the first runs", 300, 3 << 20, mesh_format::glb},          // some 13 MB
     };
     const fs::path target = dir / "sphere.ply";
     for (const auto &c : cases) {
@@ -324,7 +333,7 @@ TEST_F(mesh_files, write_failing_half_way_keeps_the_old_file) {
             const kogl::sphereK s(4, c.size, c.size, red, blue, 40);
             int code = 3;
             try {
-                kogl::write_mesh(s, mesh_format::ply_ascii, target.string());
+                kogl::write_mesh(s, c.format, target.string());
             } catch (const kogl::mesh_error &e) {
                 code = e.reason() == kogl::mesh_error::write_failed ? 0 : 4;
             }
