@@ -755,10 +755,16 @@ void stl_header(output &out, std::int64_t triangles) {
     out.le32(std::uint32_t(triangles));
 }
 
-void stl_triangle(output &out, const vec &n, const vec &a, const vec &b, const vec &c) {
-    char *at = store(store(store(store(out.claim(50), n), a), b), c);
+// A triangle as binary STL stores it: its normal, its corners and two zero
+// bytes; returns the place after it.
+char *stl_record(char *at, const vec &n, const vec &a, const vec &b, const vec &c) {
+    at = store(store(store(store(at, n), a), b), c);
     at[0] = 0;
     at[1] = 0;
+    return at + 2;
+}
+void stl_triangle(output &out, const vec &n, const vec &a, const vec &b, const vec &c) {
+    stl_record(out.claim(50), n, a, b, c);
     out.claimed(50);
 }
 
@@ -1466,21 +1472,51 @@ indexed_by<F> indexed(F f) {
     return {f};
 }
 
-// The weld of one-colour vertices, on several threads for a large mesh:
-// the mesh welding every corner one by one makes, vertex for vertex. pos[k]
-// is corner k's position and normals[t] triangle t's normal (both with +0
-// for -0), for n corners; `kept` is set to whether each triangle is kept.
+// The weld of one-colour corners before its vertices are numbered: each
+// corner's place (after the joins, the first corner of the position it is
+// welded to), the kept triangles, and the vertices and kept triangles that
+// each piece of triangles holds.
+struct corner_weld {
+    numbers place;
+    std::vector<unsigned char> kept;
+    pieces by_triangle{0, 1};
+    // Running counts by piece: those before piece p at [p].
+    std::vector<std::size_t> vertices, kept_up_to;
+    // (place, its first kept corner) for each place whose first corner is in
+    // a dropped triangle ("orphans"), by place.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> orphan;
+
+    // The corner that starts the vertex of place `at`: the place's first
+    // corner when its triangle is kept, otherwise the first kept corner there.
+    std::uint32_t vertex_corner(std::uint32_t at) const {
+        if (kept[at / 3])
+            return at;
+        return std::lower_bound(orphan.begin(), orphan.end(),
+                                std::pair<std::uint32_t, std::uint32_t>(at, 0))
+            ->second;
+    }
+    // Whether corner k, of a kept triangle, starts its vertex.
+    bool starts_vertex(std::uint32_t k) const { return vertex_corner(place[k]) == k; }
+    std::size_t vertex_count() const { return vertices.back(); }
+    std::size_t kept_count() const { return kept_up_to.back(); }
+};
+
+// Welds one-colour corners on several threads for a large mesh, as welding
+// every corner one by one does. pos[k] is corner k's position and normals[t]
+// triangle t's normal (both with +0 for -0), for n corners.
 template <typename Corners, typename Normals>
-welded_mesh weld_corners(std::size_t n, const Corners &pos, const Normals &normals,
-                         double tolerance, bool unit_normals, std::vector<unsigned char> &kept) {
+corner_weld weld_places(std::size_t n, const Corners &pos, const Normals &normals, double tolerance,
+                        bool unit_normals) {
     const std::size_t triangles = n / 3;
-    numbers place =
+    corner_weld w;
+    w.place =
         first_of_each<exact_key, exact_hash>(n, [&](std::size_t k) { return exact_of(pos[k]); });
     if (tolerance > 0)
-        join_near(pos, place, tolerance);
-    // A place's first corner starts its vertex when its triangle is kept;
-    // otherwise the first kept corner there does ("orphans").
-    const pieces by_triangle(triangles, std::size_t(1) << 14);
+        join_near(pos, w.place, tolerance);
+    const numbers &place = w.place;
+    w.by_triangle = pieces(triangles, std::size_t(1) << 14);
+    const pieces &by_triangle = w.by_triangle;
+    std::vector<unsigned char> &kept = w.kept;
     kept.assign(triangles, 0);
     std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> orphans(by_triangle.count);
     in_parallel(by_triangle.count, [&](std::size_t p) {
@@ -1495,72 +1531,63 @@ welded_mesh weld_corners(std::size_t n, const Corners &pos, const Normals &norma
             if (kept[k / 3] && place[k] != k && !kept[place[k] / 3])
                 orphans[p].emplace_back(place[k], std::uint32_t(k));
     });
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> orphan;  // (place, its first kept corner)
     for (const auto &o : orphans)
-        orphan.insert(orphan.end(), o.begin(), o.end());
+        w.orphan.insert(w.orphan.end(), o.begin(), o.end());
     orphans.clear();
-    std::sort(orphan.begin(), orphan.end());
-    orphan.erase(std::unique(orphan.begin(), orphan.end(),
-                             [](const auto &a, const auto &b) { return a.first == b.first; }),
-                 orphan.end());
-    const auto starts_vertex = [&](std::uint32_t k) {
-        const std::uint32_t at = place[k];
-        if (at == k || kept[at / 3])
-            return at == k;
-        return std::lower_bound(orphan.begin(), orphan.end(),
-                                std::pair<std::uint32_t, std::uint32_t>(at, 0))
-                   ->second == k;
-    };
-    const auto vertex_corner = [&](std::uint32_t at) {  // the corner that starts place at's vertex
-        if (kept[at / 3])
-            return at;
-        return std::lower_bound(orphan.begin(), orphan.end(),
-                                std::pair<std::uint32_t, std::uint32_t>(at, 0))
-            ->second;
-    };
-    // Vertices and kept triangles counted by piece, then numbered in order.
-    std::vector<std::size_t> vertices(by_triangle.count + 1, 0),
-        kept_up_to(by_triangle.count + 1, 0);
+    std::sort(w.orphan.begin(), w.orphan.end());
+    w.orphan.erase(std::unique(w.orphan.begin(), w.orphan.end(),
+                               [](const auto &a, const auto &b) { return a.first == b.first; }),
+                   w.orphan.end());
+    w.vertices.assign(by_triangle.count + 1, 0);
+    w.kept_up_to.assign(by_triangle.count + 1, 0);
     in_parallel(by_triangle.count, [&](std::size_t p) {
         std::size_t v = 0, t_kept = 0;
         for (std::size_t t = by_triangle.at(p); t < by_triangle.at(p + 1); ++t)
             if (kept[t]) {
                 ++t_kept;
                 for (std::size_t k = 3 * t; k < 3 * t + 3; ++k)
-                    v += starts_vertex(std::uint32_t(k));
+                    v += w.starts_vertex(std::uint32_t(k));
             }
-        vertices[p + 1] = v;
-        kept_up_to[p + 1] = t_kept;
+        w.vertices[p + 1] = v;
+        w.kept_up_to[p + 1] = t_kept;
     });
     for (std::size_t p = 0; p < by_triangle.count; ++p) {
-        vertices[p + 1] += vertices[p];
-        kept_up_to[p + 1] += kept_up_to[p];
+        w.vertices[p + 1] += w.vertices[p];
+        w.kept_up_to[p + 1] += w.kept_up_to[p];
     }
+    return w;
+}
+
+// The welded mesh of weld_places' corners, its vertices numbered in the
+// order the kept triangles first use them, on several threads.
+template <typename Corners, typename Normals>
+welded_mesh number_vertices(const corner_weld &w, const Corners &pos, const Normals &normals) {
+    const pieces &by_triangle = w.by_triangle;
     welded_mesh m;
-    m.positions.resize(vertices.back());
-    m.place.resize(vertices.back());
-    m.index.resize(3 * kept_up_to.back());
-    m.face_normals.resize(kept_up_to.back());
-    m.dropped = std::int64_t(triangles - kept_up_to.back());
-    numbers vertex(n);  // each vertex's number, at its first corner
+    m.positions.resize(w.vertex_count());
+    m.place.resize(w.vertex_count());
+    m.index.resize(3 * w.kept_count());
+    m.face_normals.resize(w.kept_count());
+    m.dropped = std::int64_t(w.kept.size() - w.kept_count());
+    numbers vertex(w.place.size());  // each vertex's number, at its first corner
     in_parallel(by_triangle.count, [&](std::size_t p) {
-        std::uint32_t v = std::uint32_t(vertices[p]);
+        std::uint32_t v = std::uint32_t(w.vertices[p]);
         for (std::size_t t = by_triangle.at(p); t < by_triangle.at(p + 1); ++t)
-            if (kept[t])
+            if (w.kept[t])
                 for (std::size_t k = 3 * t; k < 3 * t + 3; ++k)
-                    if (starts_vertex(std::uint32_t(k))) {
+                    if (w.starts_vertex(std::uint32_t(k))) {
                         vertex[k] = v;
-                        m.positions[v] = pos[place[k]];
+                        m.positions[v] = pos[w.place[k]];
                         m.place[v] = v;
                         ++v;
                     }
     });
     in_parallel(by_triangle.count, [&](std::size_t p) {
-        std::size_t out = kept_up_to[p];
+        std::size_t out = w.kept_up_to[p];
         for (std::size_t t = by_triangle.at(p); t < by_triangle.at(p + 1); ++t)
-            if (kept[t]) {
+            if (w.kept[t]) {
                 for (std::size_t c = 0; c < 3; ++c)
-                    m.index[3 * out + c] = vertex[vertex_corner(place[3 * t + c])];
+                    m.index[3 * out + c] = vertex[w.vertex_corner(w.place[3 * t + c])];
                 m.face_normals[out++] = normals[t];
             }
     });
@@ -1668,24 +1695,17 @@ welded_mesh weld_one_by_one(const Source &source, double relative_tolerance, boo
     return m;
 }
 
-// Welds a source as weld_one_by_one does. One-colour vertices are welded by
-// weld_corners, from every corner's position and each triangle's normal
-// gathered in the first pass; a second pass takes the kept triangles'
-// texture coordinates, and runs the generator of a two-colour shape again
-// as weld_one_by_one does, drawing the same colours.
-template <typename Record, typename Source>
-welded_mesh weld(const Source &source, std::int64_t records, double relative_tolerance,
-                 bool by_colour, bool unit_normals, bool keep_maps) {
-    if (by_colour && has_colour<Record>)
-        return weld_one_by_one<Record>(source, relative_tolerance, by_colour, unit_normals,
-                                       keep_maps);
+// Calls use(n, pos, normals, tolerance) with the source's n corners:
+// pos[k] is corner k's position and normals[t] triangle t's normal (both
+// with +0 for -0), and the tolerance is relative_tolerance times the size of
+// the shape. A built shape's records are checked and read where they are,
+// on every thread; where one fails, the pass of the source, which checks
+// records in order, says which. Other sources' are gathered in a pass.
+template <typename Record, typename Source, typename Use>
+void with_corners(const Source &source, std::int64_t records, double relative_tolerance,
+                  const Use &use) {
     bounds box;
-    std::vector<unsigned char> kept;
-    welded_mesh m;
     if (const std::vector<Record> *built = source.built()) {
-        // A built shape's records are checked and read where they are, on
-        // every thread; where one fails, the pass of the source, which checks
-        // records in order, says which.
         const Record *r = built->data();
         const std::size_t n = built->size() - built->size() % 3;
         if (const std::optional<bounds> b = checked_bounds(*built, records))
@@ -1694,37 +1714,63 @@ welded_mesh weld(const Source &source, std::int64_t records, double relative_tol
             source([](const Record *) {}, false);
         const auto pos = [r](std::size_t k) { return plus_zero(r[k].vertex); };
         const auto normals = [r](std::size_t t) { return plus_zero(r[3 * t].normal); };
-        m = weld_corners(n, indexed(pos), indexed(normals), relative_tolerance * box.extent(),
-                         unit_normals, kept);
-    } else {
-        std::vector<vec> pos, normals;
-        pos.reserve(std::size_t(records));
-        normals.reserve(std::size_t(records / 3));
-        source(
-            [&](const Record *t) {
-                for (int c = 0; c < 3; ++c) {
-                    box.add(t[c].vertex);
-                    pos.push_back(plus_zero(t[c].vertex));
-                }
-                normals.push_back(plus_zero(t[0].normal));
-            },
-            false);
-        m = weld_corners(pos.size(), pos, normals, relative_tolerance * box.extent(), unit_normals,
-                         kept);
+        use(n, indexed(pos), indexed(normals), relative_tolerance * box.extent());
+        return;
     }
-    if (keep_maps || has_colour<Record>) {
-        if (keep_maps)
-            m.maps.reserve(3 * m.face_normals.size());
-        std::size_t t = 0;
-        source(
-            [&](const Record *r) {
-                if (keep_maps && kept[t])
-                    for (int c = 0; c < 3; ++c)
-                        m.maps.push_back(tex(plus_zero(r[c].map.u), plus_zero(r[c].map.v)));
-                ++t;
-            },
-            true);
-    }
+    std::vector<vec> pos, normals;
+    pos.reserve(std::size_t(records));
+    normals.reserve(std::size_t(records / 3));
+    source(
+        [&](const Record *t) {
+            for (int c = 0; c < 3; ++c) {
+                box.add(t[c].vertex);
+                pos.push_back(plus_zero(t[c].vertex));
+            }
+            normals.push_back(plus_zero(t[0].normal));
+        },
+        false);
+    use(pos.size(), pos, normals, relative_tolerance * box.extent());
+}
+
+// The second pass of a one-colour weld: the kept triangles' texture
+// coordinates when `keep_maps`, and the generator of a two-colour shape run
+// again as weld_one_by_one runs it, drawing the same colours.
+template <typename Record, typename Source>
+void second_pass(const Source &source, const std::vector<unsigned char> &kept, bool keep_maps,
+                 welded_mesh &m) {
+    if (!keep_maps && !has_colour<Record>)
+        return;
+    if (keep_maps)
+        m.maps.reserve(3 * m.face_normals.size());
+    std::size_t t = 0;
+    source(
+        [&](const Record *r) {
+            if (keep_maps && kept[t])
+                for (int c = 0; c < 3; ++c)
+                    m.maps.push_back(tex(plus_zero(r[c].map.u), plus_zero(r[c].map.v)));
+            ++t;
+        },
+        true);
+}
+
+// Welds a source as weld_one_by_one does: one-colour vertices by
+// weld_places, then a second pass.
+template <typename Record, typename Source>
+welded_mesh weld(const Source &source, std::int64_t records, double relative_tolerance,
+                 bool by_colour, bool unit_normals, bool keep_maps) {
+    if (by_colour && has_colour<Record>)
+        return weld_one_by_one<Record>(source, relative_tolerance, by_colour, unit_normals,
+                                       keep_maps);
+    std::vector<unsigned char> kept;
+    welded_mesh m;
+    with_corners<Record>(
+        source, records, relative_tolerance,
+        [&](std::size_t n, const auto &pos, const auto &normals, double tolerance) {
+            corner_weld w = weld_places(n, pos, normals, tolerance, unit_normals);
+            m = number_vertices(w, pos, normals);
+            kept = std::move(w.kept);
+        });
+    second_pass<Record>(source, kept, keep_maps, m);
     return m;
 }
 
@@ -1896,30 +1942,36 @@ void in_runs(output &out, std::size_t runs, const Fill &fill) {
     }
 }
 
-// Writes `items` items of `size` bytes each in runs of up to 1 MiB, formatted
-// on several threads: fill(at, i) stores item i's bytes at `at`.
-template <typename Fill>
-void fixed_items(output &out, std::size_t items, std::size_t size, const Fill &fill) {
-    const std::size_t per = std::max<std::size_t>(1, (std::size_t(1) << 20) / size);
-    in_runs(out, (items + per - 1) / per, [&](std::size_t j, std::vector<char> &run) {
-        const std::size_t from = j * per, to = std::min(items, from + per);
-        run.resize((to - from) * size);
-        char *at = run.data();
-        for (std::size_t i = from; i < to; ++i, at += size)
-            fill(at, i);
-        return run.size();
-    });
-}
-
-void write_stl_welded(const welded_mesh &m, output &out) {
-    stl_header(out, std::int64_t(m.face_normals.size()));
-    fixed_items(out, m.face_normals.size(), 50, [&](char *at, std::size_t t) {
-        const std::uint32_t *i = &m.index[3 * t];
-        at = store(store(store(store(at, m.face_normals[t]), m.positions[i[0]]), m.positions[i[1]]),
-                   m.positions[i[2]]);
-        at[0] = 0;
-        at[1] = 0;
-    });
+// The welded STL file of a source. STL numbers no vertex, so the file is
+// made from weld_places' corners: each kept triangle with its corners at
+// their places' positions, formatted by piece of triangles on several
+// threads.
+template <typename Record, typename Source>
+mesh_stats write_stl_welded(const Source &source, std::int64_t records, double relative_tolerance,
+                            output &out) {
+    mesh_stats stats;
+    with_corners<Record>(
+        source, records, relative_tolerance,
+        [&](std::size_t n, const auto &pos, const auto &normals, double tolerance) {
+            const corner_weld w = weld_places(n, pos, normals, tolerance, false);
+            stats = {std::int64_t(w.vertex_count()), std::int64_t(w.kept_count()),
+                     std::int64_t(w.kept.size() - w.kept_count())};
+            stl_header(out, stats.triangles);
+            in_runs(out, w.by_triangle.count, [&](std::size_t p, std::vector<char> &run) {
+                run.resize(50 * (w.kept_up_to[p + 1] - w.kept_up_to[p]));
+                char *at = run.data();
+                for (std::size_t t = w.by_triangle.at(p); t < w.by_triangle.at(p + 1); ++t)
+                    if (w.kept[t]) {
+                        const std::uint32_t *c = &w.place[3 * t];
+                        at = stl_record(at, normals[t], pos[c[0]], pos[c[1]], pos[c[2]]);
+                    }
+                return run.size();
+            });
+        });
+    // As weld's second pass: a two-colour generator runs again.
+    if constexpr (has_colour<Record>)
+        source([](const Record *) {}, true);
+    return stats;
 }
 
 // ---- glTF 2.0 --------------------------------------------------------------------
@@ -2470,6 +2522,8 @@ mesh_stats write_checked(const Checked &checked, std::int64_t records, mesh_form
                                            o.weld_tolerance, out);
                 break;
         }
+    } else if (format == mesh_format::stl) {
+        stats = write_stl_welded<Record>(source, records, o.weld_tolerance, out);
     } else {
         const welded_mesh m = weld<Record>(source, records, o.weld_tolerance, ply || gltf, gltf,
                                            format == mesh_format::obj);
@@ -2483,8 +2537,7 @@ mesh_stats write_checked(const Checked &checked, std::int64_t records, mesh_form
             case mesh_format::ply_binary:
                 write_ply_welded(m, format == mesh_format::ply_binary, o.colours, normals, out);
                 break;
-            case mesh_format::stl:
-                write_stl_welded(m, out);
+            case mesh_format::stl:  // written above
                 break;
             case mesh_format::gltf:
             case mesh_format::glb:

@@ -605,9 +605,10 @@ TEST(mesh_weld, collapsed_triangles_dropped_and_colours_kept_apart) {
 // A two-colour shape is welded corner by corner (a vertex per position and
 // colour), a one-colour shape by pieces on several threads. With both
 // colours the same, the two must make the very same vertices, normals and
-// triangles: for shapes large enough for many pieces, with tolerances that
-// join nothing, the seam and poles, and whole rings near the poles (whose
-// first corners then lie in dropped triangles).
+// triangles, and the one-colour STL file the same triangles: for shapes
+// large enough for many pieces, with tolerances that join nothing, the seam
+// and poles, and whole rings near the poles (whose first corners then lie in
+// dropped triangles).
 TEST(mesh_weld, pieces_weld_as_corner_by_corner) {
     struct row {
         const char *name;
@@ -628,6 +629,11 @@ TEST(mesh_weld, pieces_weld_as_corner_by_corner) {
         {"capped cone", cone, coneK, 5e-7},
         {"capped cone, rings near the tip", cone, coneK, 1e-3},
     };
+    const auto expect_same_counts = [](const kogl::mesh_stats &a, const kogl::mesh_stats &b) {
+        EXPECT_EQ(a.vertices, b.vertices);
+        EXPECT_EQ(a.triangles, b.triangles);
+        EXPECT_EQ(a.dropped, b.dropped);
+    };
     for (const row &r : rows) {
         SCOPED_TRACE(r.name);
         kogl::mesh_options o = welded(true);
@@ -636,9 +642,7 @@ TEST(mesh_weld, pieces_weld_as_corner_by_corner) {
         const mesh_reader::mesh one = read_back(*r.one(), mesh_format::ply_binary, o, &one_stats);
         const mesh_reader::mesh two = read_back(*r.two(), mesh_format::ply_binary, o, &two_stats);
         ASSERT_GT(one_stats.triangles, 100000);
-        EXPECT_EQ(one_stats.vertices, two_stats.vertices);
-        EXPECT_EQ(one_stats.triangles, two_stats.triangles);
-        EXPECT_EQ(one_stats.dropped, two_stats.dropped);
+        expect_same_counts(one_stats, two_stats);
         ASSERT_EQ(one.vertices.size(), two.vertices.size());
         std::size_t differ = 0;
         for (std::size_t v = 0; v < one.vertices.size(); ++v)
@@ -647,6 +651,17 @@ TEST(mesh_weld, pieces_weld_as_corner_by_corner) {
                 std::memcmp(one.vertices[v].n, two.vertices[v].n, sizeof one.vertices[v].n) != 0;
         EXPECT_EQ(differ, 0u) << "vertices differ";
         EXPECT_TRUE(one.triangles == two.triangles) << "triangles differ";
+        // The one-colour STL file, made from the welded corners without
+        // numbering vertices: the same triangles, corner for corner.
+        kogl::mesh_stats stl_stats;
+        const mesh_reader::mesh stl = read_back(*r.one(), mesh_format::stl, o, &stl_stats);
+        expect_same_counts(stl_stats, two_stats);
+        ASSERT_EQ(stl.triangles.size(), two.triangles.size());
+        std::size_t moved = 0;
+        for (std::size_t c = 0; c < two.triangles.size(); ++c)
+            moved += std::memcmp(stl.vertices[stl.triangles[c]].p, two.vertices[two.triangles[c]].p,
+                                 sizeof stl.vertices[0].p) != 0;
+        EXPECT_EQ(moved, 0u) << "STL corners differ";
     }
 }
 
