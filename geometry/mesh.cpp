@@ -995,7 +995,7 @@ inline void fetch_ahead(const std::pair<const void *, const void *> &addresses) 
 
 // A position's bits, with -0 already made +0: equal keys, equal positions.
 struct exact_key {
-    std::uint32_t x = 0, y = 0, z = 0;
+    std::uint32_t x, y, z;  // left unset by default: arrays of keys are set on several threads
     bool operator==(const exact_key &o) const { return x == o.x && y == o.y && z == o.z; }
 };
 struct exact_hash {
@@ -1232,6 +1232,40 @@ std::optional<bounds> checked_bounds(const std::vector<Record> &records, std::in
     return whole;
 }
 
+// Items of several pieces sorted into buckets, piece by piece in order
+// within each bucket: each(p, put) calls put(bucket, item) for every item of
+// piece p, in the same order each time, and is called twice for each piece
+// (to count, then to place). start[b] is where bucket b begins in items.
+template <typename Item>
+struct bucketed {
+    std::vector<Item, unset_allocator<Item>> items;
+    std::vector<std::size_t> start;
+};
+template <typename Item, typename Each>
+bucketed<Item> in_buckets(std::size_t pieces, std::size_t buckets, const Each &each) {
+    std::vector<std::size_t> at(pieces * buckets, 0);  // piece-major
+    in_parallel(pieces, [&](std::size_t p) {
+        each(p, [&](std::size_t b, const Item &) { ++at[p * buckets + b]; });
+    });
+    bucketed<Item> out;
+    out.start.assign(buckets + 1, 0);
+    std::size_t sum = 0;
+    for (std::size_t b = 0; b < buckets; ++b) {
+        out.start[b] = sum;
+        for (std::size_t p = 0; p < pieces; ++p) {
+            const std::size_t c = at[p * buckets + b];
+            at[p * buckets + b] = sum;
+            sum += c;
+        }
+    }
+    out.start[buckets] = sum;
+    out.items.resize(sum);
+    in_parallel(pieces, [&](std::size_t p) {
+        each(p, [&](std::size_t b, const Item &v) { out.items[at[p * buckets + b]++] = v; });
+    });
+    return out;
+}
+
 // Numbers the distinct keys among n items, each by its first item: the
 // result gives each item the number of the first item of its key (an
 // item's key is key(k); keys compare with == and hash with Hash). Each piece
@@ -1252,20 +1286,26 @@ numbers first_of_each(std::size_t n, const KeyOf &key) {
         };
         std::vector<recent_entry> recent(std::size_t(1) << recent_bits);
         flat_table<Key, Hash> table;
+        // Filled here and moved into place at the end: the threads' vectors
+        // lie side by side, and growing them there would share cache lines.
+        std::vector<Key> own_keys;
+        std::vector<std::uint32_t> own_firsts;
         for (std::size_t k = piece.at(p); k < piece.at(p + 1); ++k) {
             const Key e = key(k);
             const std::size_t h = Hash()(e);
             recent_entry &r = recent[(h >> 20) & ((std::size_t(1) << recent_bits) - 1)];
             if (r.local == 0xffffffffu || !(r.key == e)) {
-                const auto [local, fresh] = table.find_or_add(e, std::uint32_t(keys[p].size()));
+                const auto [local, fresh] = table.find_or_add(e, std::uint32_t(own_keys.size()));
                 if (fresh) {
-                    keys[p].push_back(e);
-                    firsts[p].push_back(std::uint32_t(k));
+                    own_keys.push_back(e);
+                    own_firsts.push_back(std::uint32_t(k));
                 }
                 r = {e, local};
             }
             first[k] = r.local;
         }
+        keys[p] = std::move(own_keys);
+        firsts[p] = std::move(own_firsts);
     });
     // Buckets by the top bits of the hash; the flat tables take the low ones.
     std::size_t total = 0;
@@ -1278,42 +1318,32 @@ numbers first_of_each(std::size_t n, const KeyOf &key) {
     const auto bucket_of = [bits](const Key &e) {
         return bits == 0 ? std::size_t(0) : std::size_t(std::uint64_t(Hash()(e)) >> (64 - bits));
     };
-    std::vector<std::size_t> counts(piece.count * buckets, 0);  // piece-major
-    in_parallel(piece.count, [&](std::size_t p) {
-        for (const Key &e : keys[p])
-            ++counts[p * buckets + bucket_of(e)];
-    });
-    // Each bucket's entries, piece by piece in order: (piece, entry) as one number.
-    std::vector<std::size_t> start(buckets + 1, 0), at(piece.count * buckets);
-    std::size_t sum = 0;
-    for (std::size_t b = 0; b < buckets; ++b) {
-        start[b] = sum;
-        for (std::size_t p = 0; p < piece.count; ++p) {
-            at[p * buckets + b] = sum;
-            sum += counts[p * buckets + b];
-        }
-    }
-    start[buckets] = sum;
-    std::vector<std::uint64_t> order(total);
-    in_parallel(piece.count, [&](std::size_t p) {
-        for (std::size_t i = 0; i < keys[p].size(); ++i)
-            order[at[p * buckets + bucket_of(keys[p][i])]++] = std::uint64_t(p) << 32 | i;
-    });
+    // Each bucket's entries, piece by piece in order, with all a look-up
+    // needs, so that a bucket is read straight through.
+    struct entry {
+        Key key;
+        std::uint32_t first;  // the piece's first item of the key
+        std::uint32_t piece, local;
+    };
+    const bucketed<entry> sorted =
+        in_buckets<entry>(piece.count, buckets, [&](std::size_t p, const auto &put) {
+            for (std::size_t i = 0; i < keys[p].size(); ++i)
+                put(bucket_of(keys[p][i]),
+                    entry{keys[p][i], firsts[p][i], std::uint32_t(p), std::uint32_t(i)});
+        });
     // Each entry's first item over all pieces: the first piece's entry of
     // its key, the first in its bucket.
     std::vector<std::vector<std::uint32_t>> global(piece.count);
-    for (std::size_t p = 0; p < piece.count; ++p)
-        global[p].resize(keys[p].size());
+    in_parallel(piece.count, [&](std::size_t p) { global[p].resize(keys[p].size()); });
     const std::size_t groups = std::min<std::size_t>(buckets, 256), per = buckets / groups;
     in_parallel(groups, [&](std::size_t group) {
         flat_table<Key, Hash> table;
         for (std::size_t b = group * per; b < (group + 1) * per; ++b) {
             table.clear();
-            for (std::size_t o = start[b]; o < start[b + 1]; ++o) {
-                const std::size_t p = std::size_t(order[o] >> 32), i = order[o] & 0xffffffffu;
-                const std::uint64_t w =
-                    order[table.find_or_add(keys[p][i], std::uint32_t(o)).first];
-                global[p][i] = firsts[std::size_t(w >> 32)][w & 0xffffffffu];
+            for (std::size_t o = sorted.start[b]; o < sorted.start[b + 1]; ++o) {
+                const entry &e = sorted.items[o];
+                global[e.piece][e.local] =
+                    sorted.items[table.find_or_add(e.key, std::uint32_t(o)).first].first;
             }
         }
     });
@@ -1338,9 +1368,11 @@ void join_near(const Corners &pos, numbers &place, double tolerance) {
     const pieces by_corner(n, std::size_t(1) << 16);
     std::vector<std::vector<std::uint32_t>> own(by_corner.count);
     in_parallel(by_corner.count, [&](std::size_t p) {
+        std::vector<std::uint32_t> mine;  // moved into place at the end, as in first_of_each
         for (std::size_t k = by_corner.at(p); k < by_corner.at(p + 1); ++k)
             if (place[k] == k)
-                own[p].push_back(std::uint32_t(k));
+                mine.push_back(std::uint32_t(k));
+        own[p] = std::move(mine);
     });
     std::vector<std::uint32_t> distinct;
     for (const auto &o : own)
@@ -1372,27 +1404,13 @@ void join_near(const Corners &pos, numbers &place, double tolerance) {
                                    std::uint8_t((x - at.x + 1) * 9 + (y - at.y + 1) * 3 +
                                                 (z - at.z + 1))});
     };
-    std::vector<std::size_t> at(by_position.count * buckets, 0);
-    in_parallel(by_position.count, [&](std::size_t p) {
-        for (std::size_t i = by_position.at(p); i < by_position.at(p + 1); ++i)
-            visits(i, [&](std::size_t b, const visit_of &) { ++at[p * buckets + b]; });
-    });
-    std::vector<std::size_t> start(buckets + 1, 0);
-    std::size_t sum = 0;
-    for (std::size_t b = 0; b < buckets; ++b) {
-        start[b] = sum;
-        for (std::size_t p = 0; p < by_position.count; ++p) {
-            const std::size_t c = at[p * buckets + b];
-            at[p * buckets + b] = sum;
-            sum += c;
-        }
-    }
-    start[buckets] = sum;
-    std::vector<visit_of, unset_allocator<visit_of>> visit(sum);
-    in_parallel(by_position.count, [&](std::size_t p) {
-        for (std::size_t i = by_position.at(p); i < by_position.at(p + 1); ++i)
-            visits(i, [&](std::size_t b, const visit_of &v) { visit[at[p * buckets + b]++] = v; });
-    });
+    bucketed<visit_of> sorted =
+        in_buckets<visit_of>(by_position.count, buckets, [&](std::size_t p, const auto &put) {
+            for (std::size_t i = by_position.at(p); i < by_position.at(p + 1); ++i)
+                visits(i, put);
+        });
+    const auto &visit = sorted.items;
+    const auto &start = sorted.start;
     // In each bucket, every visit looks through the positions whose own
     // cube it visits for one within the tolerance; both are marked.
     std::unique_ptr<std::atomic<unsigned char>[]> has_near(new std::atomic<unsigned char>[d]());
@@ -1432,7 +1450,7 @@ void join_near(const Corners &pos, numbers &place, double tolerance) {
             }
         }
     });
-    visit = std::vector<visit_of, unset_allocator<visit_of>>();
+    sorted = {};
     // The marked positions welded one by one: (first corner, the first
     // corner of the position it joins) for each that joins another.
     welder w(tolerance);
@@ -1527,9 +1545,11 @@ corner_weld weld_places(std::size_t n, const Corners &pos, const Normals &normal
         }
     });
     in_parallel(by_triangle.count, [&](std::size_t p) {
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> mine;  // as in first_of_each
         for (std::size_t k = 3 * by_triangle.at(p); k < 3 * by_triangle.at(p + 1); ++k)
             if (kept[k / 3] && place[k] != k && !kept[place[k] / 3])
-                orphans[p].emplace_back(place[k], std::uint32_t(k));
+                mine.emplace_back(place[k], std::uint32_t(k));
+        orphans[p] = std::move(mine);
     });
     for (const auto &o : orphans)
         w.orphan.insert(w.orphan.end(), o.begin(), o.end());
