@@ -2109,15 +2109,18 @@ void gltf_vertex(binary_out &bin, const gltf_layout &l, const vec &p, const vec 
 }
 
 // A record as an unwelded glTF vertex, as gltf_vertex writes it, for the
-// GLB write of every record: the same floats stored in place with the
+// GLB write of every record: a triangle's floats stored in place with the
 // layout known, a third faster than through gltf_vertex's general form.
 template <typename Record>
-char *gltf_record(char *at, const Record &r) {
-    at = store(store(at, plus_zero(r.vertex)), plus_zero(r.normal));
-    at = store(store(at, plus_zero(r.map.u)), plus_zero(float(1.0 - double(r.map.v))));
-    if constexpr (has_colour<Record>)
-        for (float f : {r.diffuse.r, r.diffuse.g, r.diffuse.b, r.diffuse.a})
-            at = store(at, unit_clamp(f) + 0.0f);
+char *gltf_triangle(char *at, const Record *t) {
+    for (int c = 0; c < 3; ++c) {
+        const Record &r = t[c];
+        at = store(store(at, plus_zero(r.vertex)), plus_zero(r.normal));
+        at = store(store(at, plus_zero(r.map.u)), plus_zero(float(1.0 - double(r.map.v))));
+        if constexpr (has_colour<Record>)
+            for (float f : {r.diffuse.r, r.diffuse.g, r.diffuse.b, r.diffuse.a})
+                at = store(at, unit_clamp(f) + 0.0f);
+    }
     return at;
 }
 
@@ -2179,6 +2182,16 @@ double closest_corners(const Record *t) {
 template <typename Record>
 bool gltf_keeps(const Record *t, double reach) {
     return unit_length(t[0].normal) && closest_corners(t) > reach * reach;
+}
+
+// Counts a triangle glTF keeps: its corners and their bounds.
+template <typename Record>
+void count_kept(const Record *t, double reach, std::int64_t &vertices, bounds &box) {
+    if (!gltf_keeps(t, reach))
+        return;
+    vertices += 3;
+    for (int c = 0; c < 3; ++c)
+        box.add(plus_zero(t[c].vertex));
 }
 
 // What glTF's header needs before the data: the triangles kept and their
@@ -2262,35 +2275,29 @@ std::optional<mesh_stats> write_glb_built(const std::vector<Record> &records, st
     // of more for a shape of more than 256 such.
     const pieces by_triangle(triangles, std::size_t(1) << 13);
     std::vector<bounds> box(by_triangle.count);
-    std::vector<std::size_t> kept(by_triangle.count);
+    std::vector<std::int64_t> kept(by_triangle.count, 0);  // corners
     const double reach = tolerance * whole->extent();
     in_parallel(by_triangle.count, [&](std::size_t p) {
-        std::size_t n = 0;
+        std::int64_t n = 0;  // counted here: the pieces' counts share cache lines
         bounds b;
         for (std::size_t t = by_triangle.at(p); t < by_triangle.at(p + 1); ++t)
-            if (gltf_keeps(&r[3 * t], reach)) {
-                ++n;
-                for (std::size_t c = 0; c < 3; ++c)
-                    b.add(plus_zero(r[3 * t + c].vertex));
-            }
+            count_kept(&r[3 * t], reach, n, b);
         kept[p] = n;
         box[p] = b;
     });
     gltf_layout l;
     l.colours = has_colour<Record>;
     for (std::size_t p = 0; p < by_triangle.count; ++p) {
-        l.vertices += 3 * std::int64_t(kept[p]);
+        l.vertices += kept[p];
         l.box.add(box[p]);
     }
     write_gltf_file(l, mat, true, out, [&](binary_out &bin) {
-        const std::size_t bytes = 3 * std::size_t(l.stride());
         in_runs(*bin.direct(), by_triangle.count, [&](std::size_t p, std::vector<char> &run) {
-            run.resize(kept[p] * bytes);
+            run.resize(std::size_t(kept[p] * l.stride()));
             char *at = run.data();
             for (std::size_t t = by_triangle.at(p); t < by_triangle.at(p + 1); ++t)
                 if (gltf_keeps(&r[3 * t], reach))
-                    for (std::size_t c = 0; c < 3; ++c)
-                        at = gltf_record(at, r[3 * t + c]);
+                    at = gltf_triangle(at, &r[3 * t]);
             return run.size();
         });
     });
@@ -2310,15 +2317,7 @@ mesh_stats write_gltf(const Source &source, std::int64_t records, bool glb,
     gltf_layout l;
     l.colours = has_colour<Record>;
     if (!survey.judge(l))
-        source(
-            [&](const Record *t) {
-                if (!gltf_keeps(t, reach))
-                    return;
-                l.vertices += 3;
-                for (int c = 0; c < 3; ++c)
-                    l.box.add(plus_zero(t[c].vertex));
-            },
-            false);
+        source([&](const Record *t) { count_kept(t, reach, l.vertices, l.box); }, false);
     const std::int64_t all = survey.triangles();
     write_gltf_file(l, mat, glb, out, [&](binary_out &bin) {
         if (output *direct = bin.direct()) {
@@ -2327,9 +2326,7 @@ mesh_stats write_gltf(const Source &source, std::int64_t records, bool glb,
                 [&](const Record *t) {
                     if (!gltf_keeps(t, reach))
                         return;
-                    char *at = direct->claim(bytes);
-                    for (int c = 0; c < 3; ++c)
-                        at = gltf_record(at, t[c]);
+                    gltf_triangle(direct->claim(bytes), t);
                     direct->claimed(bytes);
                 },
                 true);
