@@ -1871,13 +1871,16 @@ void write_ply_welded(const welded_mesh &m, bool binary, mesh_colours as, bool n
 template <typename Fill>
 void in_runs(output &out, std::size_t runs, const Fill &fill) {
     out.settle_all();
-    const std::size_t helpers = std::min(runs, worker_threads()) - (runs != 0);
+    // Formatting a run takes a few times less than writing it, so a few
+    // threads keep the writer fed; more would only read the records ahead
+    // while the writer works, and fill the caches with runs it reaches late.
+    const std::size_t helpers = std::min({runs, worker_threads(), std::size_t(7)}) - (runs != 0);
     struct slot {
         std::vector<char> bytes;
         std::size_t used = 0;
         bool ready = false;
     };
-    const std::size_t ring = helpers + 4;
+    const std::size_t ring = helpers + 2;
     std::vector<slot> slots(ring);
     std::mutex mutex;
     std::condition_variable formatted, written_one;
