@@ -61,14 +61,24 @@ case "$case" in
     sleep 1
     shot=$(mktemp --suffix=.png)
     raw=$(mktemp)
-    import -window "$window" "$shot"
-    convert "$shot" -depth 8 rgb:"$raw"
-    size=$(identify -format '%w %h' "$shot")
-    if ! python3 "$(dirname "$0")/scene_picture.py" "$raw" $size; then
-      cp "$shot" "scene_family$4_failure.png"
-      rm -f "$shot" "$raw"
-      fail "the picture of family $4 is wrong (saved as scene_family$4_failure.png)"
-    fi
+    # The shapes turn, and at some turns the middle shape shows little of
+    # its blend (how far the scene has turned by now depends on the
+    # machine's load), so up to three moments half a second apart are
+    # looked at; the picture must be right at one of them.
+    for moment in 1 2 3; do
+      import -window "$window" "$shot"
+      convert "$shot" -depth 8 rgb:"$raw"
+      size=$(identify -format '%w %h' "$shot")
+      if python3 "$(dirname "$0")/scene_picture.py" "$raw" $size; then
+        break
+      fi
+      if [ "$moment" = 3 ]; then
+        cp "$shot" "scene_family$4_failure.png"
+        rm -f "$shot" "$raw"
+        fail "the picture of family $4 is wrong at three moments (the last saved as scene_family$4_failure.png)"
+      fi
+      sleep 0.5
+    done
     rm -f "$shot" "$raw"
     press_escape "$window"
     expect_exit 27
