@@ -214,9 +214,18 @@ private:
         if (block - used_ < n)
             drain();
     }
+    // Hands the C library at most a block at a time. The kernel takes a
+    // larger write into the page cache in larger pieces of memory, and where
+    // free memory is not in such pieces, finding them costs several times
+    // what the copy does.
     void put(const char *p, std::size_t n) {
-        if (n != 0 && std::fwrite(p, 1, n, file_) != n)
-            failed(errno);
+        while (n != 0) {
+            const std::size_t part = std::min(n, block);
+            if (std::fwrite(p, 1, part, file_) != part)
+                failed(errno);
+            p += part;
+            n -= part;
+        }
     }
     // Hands the block on. The last block of a file, and every one where no
     // thread can be started, is written here.
@@ -337,7 +346,6 @@ bool finite(const Record &r) {
              std::isfinite(r.diffuse.b) && std::isfinite(r.diffuse.a);
     return ok;
 }
-
 // The records of a built shape.
 template <typename Record>
 struct built_source {
@@ -1195,12 +1203,12 @@ void in_parallel(std::size_t count, const Job &job) {
         std::rethrow_exception(error);
 }
 
-// Cuts 0..n into pieces of about `grain` (at most 256 of them), piece k
+// Cuts 0..n into pieces of about `grain` (at most `most` of them), piece k
 // being [at(k), at(k + 1)).
 struct pieces {
     std::size_t n, count;
-    pieces(std::size_t n_, std::size_t grain)
-        : n(n_), count(std::clamp<std::size_t>(n_ / grain, 1, 256)) {}
+    pieces(std::size_t n_, std::size_t grain, std::size_t most = 256)
+        : n(n_), count(std::clamp<std::size_t>(n_ / grain, 1, std::max<std::size_t>(most, 1))) {}
     std::size_t at(std::size_t k) const { return std::size_t(std::uint64_t(n) * k / count); }
 };
 
@@ -1266,6 +1274,34 @@ bucketed<Item> in_buckets(std::size_t pieces, std::size_t buckets, const Each &e
     return out;
 }
 
+// The items each(p, mine) appends to `mine` for each of `count` pieces, on
+// several threads, then joined in piece order; by_piece keeps the pieces'
+// vectors apart. Each piece's vector is grown on its own and moved into
+// place at the end: vectors lying side by side and grown there by several
+// threads would share cache lines.
+template <typename Item, typename Each>
+std::vector<std::vector<Item>> by_piece(std::size_t count, const Each &each) {
+    std::vector<std::vector<Item>> all(count);
+    in_parallel(count, [&](std::size_t p) {
+        std::vector<Item> mine;
+        each(p, mine);
+        all[p] = std::move(mine);
+    });
+    return all;
+}
+template <typename Item, typename Each>
+std::vector<Item> joined_by_piece(std::size_t count, const Each &each) {
+    const std::vector<std::vector<Item>> all = by_piece<Item>(count, each);
+    std::size_t total = 0;
+    for (const auto &a : all)
+        total += a.size();
+    std::vector<Item> out;
+    out.reserve(total);
+    for (const auto &a : all)
+        out.insert(out.end(), a.begin(), a.end());
+    return out;
+}
+
 // Numbers the distinct keys among n items, each by its first item: the
 // result gives each item the number of the first item of its key (an
 // item's key is key(k); keys compare with == and hash with Hash). Each piece
@@ -1275,38 +1311,34 @@ template <typename Key, typename Hash, typename KeyOf>
 numbers first_of_each(std::size_t n, const KeyOf &key) {
     const pieces piece(n, std::size_t(1) << 16);
     numbers first(n);  // first a piece's own number, then the result
-    std::vector<std::vector<Key>> keys(piece.count);
-    std::vector<std::vector<std::uint32_t>> firsts(piece.count);
-    in_parallel(piece.count, [&](std::size_t p) {
-        // A key met lately is found in a small table in the caches first.
-        constexpr int recent_bits = 12;
-        struct recent_entry {
-            Key key;
-            std::uint32_t local = 0xffffffffu;
-        };
-        std::vector<recent_entry> recent(std::size_t(1) << recent_bits);
-        flat_table<Key, Hash> table;
-        // Filled here and moved into place at the end: the threads' vectors
-        // lie side by side, and growing them there would share cache lines.
-        std::vector<Key> own_keys;
-        std::vector<std::uint32_t> own_firsts;
-        for (std::size_t k = piece.at(p); k < piece.at(p + 1); ++k) {
-            const Key e = key(k);
-            const std::size_t h = Hash()(e);
-            recent_entry &r = recent[(h >> 20) & ((std::size_t(1) << recent_bits) - 1)];
-            if (r.local == 0xffffffffu || !(r.key == e)) {
-                const auto [local, fresh] = table.find_or_add(e, std::uint32_t(own_keys.size()));
-                if (fresh) {
-                    own_keys.push_back(e);
-                    own_firsts.push_back(std::uint32_t(k));
+    // Each piece's distinct keys, with the first item of each.
+    struct own_key {
+        Key key;
+        std::uint32_t first;
+    };
+    const std::vector<std::vector<own_key>> keys =
+        by_piece<own_key>(piece.count, [&](std::size_t p, std::vector<own_key> &mine) {
+            // A key met lately is found in a small table in the caches first.
+            constexpr int recent_bits = 12;
+            struct recent_entry {
+                Key key;
+                std::uint32_t local = 0xffffffffu;
+            };
+            std::vector<recent_entry> recent(std::size_t(1) << recent_bits);
+            flat_table<Key, Hash> table;
+            for (std::size_t k = piece.at(p); k < piece.at(p + 1); ++k) {
+                const Key e = key(k);
+                const std::size_t h = Hash()(e);
+                recent_entry &r = recent[(h >> 20) & ((std::size_t(1) << recent_bits) - 1)];
+                if (r.local == 0xffffffffu || !(r.key == e)) {
+                    const auto [local, fresh] = table.find_or_add(e, std::uint32_t(mine.size()));
+                    if (fresh)
+                        mine.push_back({e, std::uint32_t(k)});
+                    r = {e, local};
                 }
-                r = {e, local};
+                first[k] = r.local;
             }
-            first[k] = r.local;
-        }
-        keys[p] = std::move(own_keys);
-        firsts[p] = std::move(own_firsts);
-    });
+        });
     // Buckets by the top bits of the hash; the flat tables take the low ones.
     std::size_t total = 0;
     for (const auto &k : keys)
@@ -1328,8 +1360,8 @@ numbers first_of_each(std::size_t n, const KeyOf &key) {
     const bucketed<entry> sorted =
         in_buckets<entry>(piece.count, buckets, [&](std::size_t p, const auto &put) {
             for (std::size_t i = 0; i < keys[p].size(); ++i)
-                put(bucket_of(keys[p][i]),
-                    entry{keys[p][i], firsts[p][i], std::uint32_t(p), std::uint32_t(i)});
+                put(bucket_of(keys[p][i].key),
+                    entry{keys[p][i].key, keys[p][i].first, std::uint32_t(p), std::uint32_t(i)});
         });
     // Each entry's first item over all pieces: the first piece's entry of
     // its key, the first in its bucket.
@@ -1366,18 +1398,12 @@ void join_near(const Corners &pos, numbers &place, double tolerance) {
     const weld_space space(tolerance);
     // The distinct positions, by first corner, in order.
     const pieces by_corner(n, std::size_t(1) << 16);
-    std::vector<std::vector<std::uint32_t>> own(by_corner.count);
-    in_parallel(by_corner.count, [&](std::size_t p) {
-        std::vector<std::uint32_t> mine;  // moved into place at the end, as in first_of_each
-        for (std::size_t k = by_corner.at(p); k < by_corner.at(p + 1); ++k)
-            if (place[k] == k)
-                mine.push_back(std::uint32_t(k));
-        own[p] = std::move(mine);
-    });
-    std::vector<std::uint32_t> distinct;
-    for (const auto &o : own)
-        distinct.insert(distinct.end(), o.begin(), o.end());
-    own.clear();
+    const std::vector<std::uint32_t> distinct = joined_by_piece<std::uint32_t>(
+        by_corner.count, [&](std::size_t p, std::vector<std::uint32_t> &mine) {
+            for (std::size_t k = by_corner.at(p); k < by_corner.at(p + 1); ++k)
+                if (place[k] == k)
+                    mine.push_back(std::uint32_t(k));
+        });
     // Each position visits its own cube and the neighbours range() names;
     // the visits are sorted by the cube's hash into buckets.
     struct visit_of {
@@ -1404,53 +1430,55 @@ void join_near(const Corners &pos, numbers &place, double tolerance) {
                                    std::uint8_t((x - at.x + 1) * 9 + (y - at.y + 1) * 3 +
                                                 (z - at.z + 1))});
     };
-    bucketed<visit_of> sorted =
-        in_buckets<visit_of>(by_position.count, buckets, [&](std::size_t p, const auto &put) {
-            for (std::size_t i = by_position.at(p); i < by_position.at(p + 1); ++i)
-                visits(i, put);
-        });
-    const auto &visit = sorted.items;
-    const auto &start = sorted.start;
     // In each bucket, every visit looks through the positions whose own
-    // cube it visits for one within the tolerance; both are marked.
+    // cube it visits for one within the tolerance; both are marked. The
+    // visits are dropped once the search is done.
     std::unique_ptr<std::atomic<unsigned char>[]> has_near(new std::atomic<unsigned char>[d]());
-    const auto cube = [&](const visit_of &v) {
-        cell_key c = space.cell_of(v.q());
-        c.x += v.offset / 9 - 1;
-        c.y += v.offset / 3 % 3 - 1;
-        c.z += v.offset % 3 - 1;
-        return c;
-    };
-    in_parallel(buckets / 16, [&](std::size_t group) {
-        flat_table<cell_key, cell_hash> heads;
-        std::vector<const visit_of *> resident;
-        std::vector<std::uint32_t> next;
-        for (std::size_t b = 16 * group; b < 16 * group + 16; ++b) {
-            heads.clear();
-            resident.clear();
-            next.clear();
-            for (std::size_t o = start[b]; o < start[b + 1]; ++o)
-                if (visit[o].offset == own_cube) {
-                    const std::uint32_t r = std::uint32_t(resident.size());
-                    const cell_key c = cube(visit[o]);
-                    const auto [head, added] = heads.find_or_add(c, r);
-                    resident.push_back(&visit[o]);
-                    next.push_back(added ? 0xffffffffu : head);
-                    if (!added)
-                        heads.set(c, r);
-                }
-            for (std::size_t o = start[b]; o < start[b + 1]; ++o) {
-                const visit_of &v = visit[o];
-                for (std::uint32_t r = heads.find(cube(v)); r != 0xffffffffu; r = next[r])
-                    if (resident[r]->i != v.i && space.near(resident[r]->q(), v.q())) {
-                        has_near[v.i].store(1, std::memory_order_relaxed);
-                        has_near[resident[r]->i].store(1, std::memory_order_relaxed);
-                        break;
+    {
+        const bucketed<visit_of> sorted =
+            in_buckets<visit_of>(by_position.count, buckets, [&](std::size_t p, const auto &put) {
+                for (std::size_t i = by_position.at(p); i < by_position.at(p + 1); ++i)
+                    visits(i, put);
+            });
+        const auto &visit = sorted.items;
+        const auto &start = sorted.start;
+        const auto cube = [&](const visit_of &v) {
+            cell_key c = space.cell_of(v.q());
+            c.x += v.offset / 9 - 1;
+            c.y += v.offset / 3 % 3 - 1;
+            c.z += v.offset % 3 - 1;
+            return c;
+        };
+        in_parallel(buckets / 16, [&](std::size_t group) {
+            flat_table<cell_key, cell_hash> heads;
+            std::vector<const visit_of *> resident;
+            std::vector<std::uint32_t> next;
+            for (std::size_t b = 16 * group; b < 16 * group + 16; ++b) {
+                heads.clear();
+                resident.clear();
+                next.clear();
+                for (std::size_t o = start[b]; o < start[b + 1]; ++o)
+                    if (visit[o].offset == own_cube) {
+                        const std::uint32_t r = std::uint32_t(resident.size());
+                        const cell_key c = cube(visit[o]);
+                        const auto [head, added] = heads.find_or_add(c, r);
+                        resident.push_back(&visit[o]);
+                        next.push_back(added ? 0xffffffffu : head);
+                        if (!added)
+                            heads.set(c, r);
                     }
+                for (std::size_t o = start[b]; o < start[b + 1]; ++o) {
+                    const visit_of &v = visit[o];
+                    for (std::uint32_t r = heads.find(cube(v)); r != 0xffffffffu; r = next[r])
+                        if (resident[r]->i != v.i && space.near(resident[r]->q(), v.q())) {
+                            has_near[v.i].store(1, std::memory_order_relaxed);
+                            has_near[resident[r]->i].store(1, std::memory_order_relaxed);
+                            break;
+                        }
+                }
             }
-        }
-    });
-    sorted = {};
+        });
+    }
     // The marked positions welded one by one: (first corner, the first
     // corner of the position it joins) for each that joins another.
     welder w(tolerance);
@@ -1497,7 +1525,7 @@ indexed_by<F> indexed(F f) {
 struct corner_weld {
     numbers place;
     std::vector<unsigned char> kept;
-    pieces by_triangle{0, 1};
+    pieces by_triangle;
     // Running counts by piece: those before piece p at [p].
     std::vector<std::size_t> vertices, kept_up_to;
     // (place, its first kept corner) for each place whose first corner is in
@@ -1526,17 +1554,15 @@ template <typename Corners, typename Normals>
 corner_weld weld_places(std::size_t n, const Corners &pos, const Normals &normals, double tolerance,
                         bool unit_normals) {
     const std::size_t triangles = n / 3;
-    corner_weld w;
-    w.place =
+    numbers joined =
         first_of_each<exact_key, exact_hash>(n, [&](std::size_t k) { return exact_of(pos[k]); });
     if (tolerance > 0)
-        join_near(pos, w.place, tolerance);
+        join_near(pos, joined, tolerance);
+    const pieces by_triangle(triangles, std::size_t(1) << 14);
+    corner_weld w{
+        std::move(joined), std::vector<unsigned char>(triangles), by_triangle, {}, {}, {}};
     const numbers &place = w.place;
-    w.by_triangle = pieces(triangles, std::size_t(1) << 14);
-    const pieces &by_triangle = w.by_triangle;
     std::vector<unsigned char> &kept = w.kept;
-    kept.assign(triangles, 0);
-    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> orphans(by_triangle.count);
     in_parallel(by_triangle.count, [&](std::size_t p) {
         for (std::size_t t = by_triangle.at(p); t < by_triangle.at(p + 1); ++t) {
             const std::uint32_t *c = &place[3 * t];
@@ -1544,16 +1570,12 @@ corner_weld weld_places(std::size_t n, const Corners &pos, const Normals &normal
                       !(unit_normals && !unit_length(normals[t]));
         }
     });
-    in_parallel(by_triangle.count, [&](std::size_t p) {
-        std::vector<std::pair<std::uint32_t, std::uint32_t>> mine;  // as in first_of_each
-        for (std::size_t k = 3 * by_triangle.at(p); k < 3 * by_triangle.at(p + 1); ++k)
-            if (kept[k / 3] && place[k] != k && !kept[place[k] / 3])
-                mine.emplace_back(place[k], std::uint32_t(k));
-        orphans[p] = std::move(mine);
-    });
-    for (const auto &o : orphans)
-        w.orphan.insert(w.orphan.end(), o.begin(), o.end());
-    orphans.clear();
+    w.orphan = joined_by_piece<std::pair<std::uint32_t, std::uint32_t>>(
+        by_triangle.count, [&](std::size_t p, auto &mine) {
+            for (std::size_t k = 3 * by_triangle.at(p); k < 3 * by_triangle.at(p + 1); ++k)
+                if (kept[k / 3] && place[k] != k && !kept[place[k] / 3])
+                    mine.emplace_back(place[k], std::uint32_t(k));
+        });
     std::sort(w.orphan.begin(), w.orphan.end());
     w.orphan.erase(std::unique(w.orphan.begin(), w.orphan.end(),
                                [](const auto &a, const auto &b) { return a.first == b.first; }),
@@ -2274,9 +2296,10 @@ std::optional<mesh_stats> write_glb_built(const std::vector<Record> &records, st
         return std::nullopt;
     const Record *r = records.data();
     const std::size_t triangles = records.size() / 3;
-    // Pieces of some 8192 triangles (1.1 MiB of vertices, 1.5 with colours),
-    // of more for a shape of more than 256 such.
-    const pieces by_triangle(triangles, std::size_t(1) << 13);
+    // Pieces of some 8192 triangles (768 KiB of vertices, 1.1 MiB with
+    // colours), each formatted as one run, so that the runs formatted ahead
+    // take a few MiB whatever the shape's size.
+    const pieces by_triangle(triangles, std::size_t(1) << 13, triangles);
     std::vector<bounds> box(by_triangle.count);
     std::vector<std::int64_t> kept(by_triangle.count, 0);  // corners
     const double reach = tolerance * whole->extent();
@@ -2549,21 +2572,12 @@ mesh_stats write_checked(const Checked &checked, std::int64_t records, mesh_form
                                            format == mesh_format::obj);
         const bool normals = o.normals == mesh_normals::smooth;
         stats = {std::int64_t(m.positions.size()), std::int64_t(m.face_normals.size()), m.dropped};
-        switch (format) {
-            case mesh_format::obj:
-                write_obj_welded(m, out);
-                break;
-            case mesh_format::ply_ascii:
-            case mesh_format::ply_binary:
-                write_ply_welded(m, format == mesh_format::ply_binary, o.colours, normals, out);
-                break;
-            case mesh_format::stl:  // written above
-                break;
-            case mesh_format::gltf:
-            case mesh_format::glb:
-                stats = write_gltf_welded(m, format == mesh_format::glb, normals, mat, out);
-                break;
-        }
+        if (format == mesh_format::obj)
+            write_obj_welded(m, out);
+        else if (ply)
+            write_ply_welded(m, format == mesh_format::ply_binary, o.colours, normals, out);
+        else
+            stats = write_gltf_welded(m, format == mesh_format::glb, normals, mat, out);
     }
     out.finish();
     return stats;
