@@ -317,10 +317,13 @@ void register_pair(const char *shape, const char *format_name, mesh_format forma
 
 }  // namespace
 
-// A binary writer against writing its bytes: the 2048 x 2048 sphere.
-void register_binary(const char *format_name, mesh_format format) {
+// A binary writer against writing its bytes: the 2048 x 2048 sphere (its
+// export is registered with the other sizes' when that is the largest).
+void register_binary(const char *format_name, mesh_format format, int max_n) {
     for (const char *what : {"export", "fwrite_only"}) {
         const std::string name = std::string(what) + "/sphere/" + format_name;
+        if (what[0] == 'e' && max_n == 2048)
+            continue;
         if (what[0] == 'e')
             benchmark::RegisterBenchmark(name.c_str(), export_mesh<kogl::sphere>, format, false)
                 ->Arg(2048)
@@ -355,7 +358,7 @@ void register_export_benchmarks(int max_n) {
     for (const auto &[name, format] : {std::pair{"stl", mesh_format::stl},
                                        std::pair{"ply-binary", mesh_format::ply_binary},
                                        std::pair{"glb", mesh_format::glb}})
-        register_binary(name, format);
+        register_binary(name, format, max_n);
     for (const auto &[name, format] : {std::pair{"obj", mesh_format::obj},
                                        std::pair{"ply-binary", mesh_format::ply_binary},
                                        std::pair{"stl", mesh_format::stl},
