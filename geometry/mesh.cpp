@@ -1274,11 +1274,11 @@ bucketed<Item> in_buckets(std::size_t pieces, std::size_t buckets, const Each &e
     return out;
 }
 
-// The items each(p, mine) appends to `mine` for each of `count` pieces, on
-// several threads, then joined in piece order; by_piece keeps the pieces'
-// vectors apart. Each piece's vector is grown on its own and moved into
-// place at the end: vectors lying side by side and grown there by several
-// threads would share cache lines.
+// The items each(p, mine) appends to `mine` for each of `count` pieces, made
+// on several threads: by_piece gives each piece's vector, joined_by_piece
+// all the items in piece order. Each piece's vector is grown on its own and
+// moved into place at the end: vectors lying side by side and grown there by
+// several threads would share cache lines.
 template <typename Item, typename Each>
 std::vector<std::vector<Item>> by_piece(std::size_t count, const Each &each) {
     std::vector<std::vector<Item>> all(count);
