@@ -320,21 +320,17 @@ void register_pair(const char *shape, const char *format_name, mesh_format forma
 // A binary writer against writing its bytes: the 2048 x 2048 sphere (its
 // export is registered with the other sizes' when that is the largest).
 void register_binary(const char *format_name, mesh_format format, int max_n) {
-    for (const char *what : {"export", "fwrite_only"}) {
-        const std::string name = std::string(what) + "/sphere/" + format_name;
-        if (what[0] == 'e' && max_n == 2048)
-            continue;
-        if (what[0] == 'e')
-            benchmark::RegisterBenchmark(name.c_str(), export_mesh<kogl::sphere>, format, false)
-                ->Arg(2048)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
-        else
-            benchmark::RegisterBenchmark(name.c_str(), fwrite_only<kogl::sphere>, format)
-                ->Arg(2048)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
-    }
+    const std::string tail = std::string("/sphere/") + format_name;
+    if (max_n != 2048)
+        benchmark::RegisterBenchmark(("export" + tail).c_str(), export_mesh<kogl::sphere>, format,
+                                     false)
+            ->Arg(2048)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    benchmark::RegisterBenchmark(("fwrite_only" + tail).c_str(), fwrite_only<kogl::sphere>, format)
+        ->Arg(2048)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
 }
 
 // Welding against the unwelded write of the same shape.

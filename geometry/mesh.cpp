@@ -346,6 +346,7 @@ bool finite(const Record &r) {
              std::isfinite(r.diffuse.b) && std::isfinite(r.diffuse.a);
     return ok;
 }
+
 // The records of a built shape.
 template <typename Record>
 struct built_source {
