@@ -144,6 +144,8 @@ private:
 // writers are dropped; blocks handed on are written first.
 class output {
 public:
+    static constexpr std::size_t block = 1 << 20;
+
     explicit output(std::FILE *file) : file_(file), buf_(block) {}
 
     void text(std::string_view s) {
@@ -208,8 +210,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t block = 1 << 20;
-
     void room(std::size_t n) {
         if (block - used_ < n)
             drain();
@@ -681,11 +681,16 @@ void ply_vertex(output &out, bool binary, const float *v, int n, const colour *c
     out.ch('\n');
 }
 
+// A triangle's face as binary PLY stores it: its corner count and its three
+// vertex numbers; returns the place after it.
+char *ply_binary_face(char *at, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    *at = 3;
+    return store(store(store(at + 1, a), b), c);
+}
+
 void ply_face(output &out, bool binary, std::uint32_t a, std::uint32_t b, std::uint32_t c) {
     if (binary) {
-        char *at = out.claim(13);
-        *at = 3;
-        store(store(store(at + 1, a), b), c);
+        ply_binary_face(out.claim(13), a, b, c);
         out.claimed(13);
         return;
     }
@@ -718,42 +723,6 @@ constexpr std::size_t ply_binary_vertex_bytes(mesh_colours as) {
     return 32 + (has_colour<Record> ? (as == mesh_colours::floats ? 16 : 4) : 0);
 }
 
-template <typename Record, typename Source>
-void write_ply(const Source &source, std::int64_t records, bool binary, mesh_colours as,
-               output &out) {
-    ply_header(out, binary, records, records / 3, {"x", "y", "z", "nx", "ny", "nz", "s", "t"},
-               has_colour<Record>, as);
-    if (binary) {
-        const std::size_t bytes = 3 * ply_binary_vertex_bytes<Record>(as);
-        source(
-            [&](const Record *three) {
-                char *at = out.claim(bytes);
-                for (int c = 0; c < 3; ++c)
-                    at = ply_binary_vertex(at, three[c], as);
-                out.claimed(bytes);
-            },
-            true);
-        for (std::uint32_t k = 0; k < std::uint64_t(records); k += 3)
-            ply_face(out, true, k, k + 1, k + 2);
-        return;
-    }
-    source(
-        [&](const Record *three) {
-            for (int c = 0; c < 3; ++c) {
-                const Record &r = three[c];
-                const float v[8] = {r.vertex.x, r.vertex.y, r.vertex.z, r.normal.x,
-                                    r.normal.y, r.normal.z, r.map.u,    r.map.v};
-                const colour *col = nullptr;
-                if constexpr (has_colour<Record>)
-                    col = &r.diffuse;
-                ply_vertex(out, false, v, 8, col, as);
-            }
-        },
-        true);
-    for (std::uint32_t k = 0; k < std::uint64_t(records); k += 3)
-        ply_face(out, false, k, k + 1, k + 2);
-}
-
 // 80 header bytes (text padded with zeros, not starting with "solid", which
 // marks ASCII STL), the triangle count, then per triangle its normal, the
 // three corners and a zero attribute word.
@@ -775,16 +744,6 @@ char *stl_record(char *at, const vec &n, const vec &a, const vec &b, const vec &
 void stl_triangle(output &out, const vec &n, const vec &a, const vec &b, const vec &c) {
     stl_record(out.claim(50), n, a, b, c);
     out.claimed(50);
-}
-
-template <typename Record, typename Source>
-void write_stl(const Source &source, std::int64_t records, output &out) {
-    stl_header(out, records / 3);
-    source(
-        [&](const Record *t) {
-            stl_triangle(out, t[0].normal, t[0].vertex, t[1].vertex, t[2].vertex);
-        },
-        true);
 }
 
 // ---- welding -------------------------------------------------------------------
@@ -1212,6 +1171,16 @@ struct pieces {
         : n(n_), count(std::clamp<std::size_t>(n_ / grain, 1, std::max<std::size_t>(most, 1))) {}
     std::size_t at(std::size_t k) const { return std::size_t(std::uint64_t(n) * k / count); }
 };
+
+// Cuts a built shape's triangles into runs for in_runs of at most a block
+// each, `bytes` a triangle: the caller then writes each run at once, and the
+// kernel takes a write of a block much faster per byte than a smaller one.
+pieces runs_of(std::size_t triangles, std::size_t bytes) {
+    const std::size_t most = std::max<std::size_t>(output::block / bytes, 1);
+    pieces p(triangles, 1, 1);
+    p.count = std::max<std::size_t>((triangles + most - 1) / most, 1);
+    return p;
+}
 
 // The bounds of a built shape's whole triangles, checked on several threads;
 // none when a record is not finite or they are not as many as counted.
@@ -1898,15 +1867,19 @@ void in_runs(output &out, std::size_t runs, const Fill &fill) {
     // threads keep the writer fed; more would only read the records ahead
     // while the writer works, and fill the caches with runs it reaches late.
     const std::size_t helpers = std::min({runs, worker_threads(), std::size_t(7)}) - (runs != 0);
+    // Run j + ring is made in run j's slot once run j is written. The helper
+    // making it waits on that slot's own condition, so a written run wakes
+    // the helper that waits for its slot, not every helper that waits.
     struct slot {
         std::vector<char> bytes;
         std::size_t used = 0;
         bool ready = false;
+        std::condition_variable free;
     };
     const std::size_t ring = helpers + 2;
     std::vector<slot> slots(ring);
     std::mutex mutex;
-    std::condition_variable formatted, written_one;
+    std::condition_variable formatted;
     std::size_t written = 0;
     bool stop = false;
     std::exception_ptr error;
@@ -1919,7 +1892,7 @@ void in_runs(output &out, std::size_t runs, const Fill &fill) {
             slot &s = slots[j % ring];
             {
                 std::unique_lock<std::mutex> lock(mutex);
-                written_one.wait(lock, [&] { return stop || j < written + ring; });
+                s.free.wait(lock, [&] { return stop || j < written + ring; });
                 if (stop)
                     return;
             }
@@ -1933,7 +1906,8 @@ void in_runs(output &out, std::size_t runs, const Fill &fill) {
                 if (!error)
                     error = std::current_exception();
                 stop = true;
-                written_one.notify_all();
+                for (slot &each : slots)
+                    each.free.notify_all();
             }
             formatted.notify_one();
         }
@@ -1943,17 +1917,18 @@ void in_runs(output &out, std::size_t runs, const Fill &fill) {
         std::vector<std::thread> threads;
         std::mutex &mutex;
         bool &stop;
-        std::condition_variable &written_one;
+        std::vector<slot> &slots;
         ~crew() {
             {
                 const std::lock_guard<std::mutex> lock(mutex);
                 stop = true;
             }
-            written_one.notify_all();
+            for (slot &s : slots)
+                s.free.notify_all();
             for (std::thread &t : threads)
                 t.join();
         }
-    } helping{{}, mutex, stop, written_one};
+    } helping{{}, mutex, stop, slots};
     helping.threads.reserve(helpers);
     for (std::size_t t = 0; t < helpers; ++t) {
         try {
@@ -1984,8 +1959,113 @@ void in_runs(output &out, std::size_t runs, const Fill &fill) {
             s.ready = false;
             ++written;
         }
-        written_one.notify_all();
+        s.free.notify_all();
     }
+}
+
+// The vertices and faces of a built shape's binary PLY file, formatted by
+// pieces on several threads while the caller writes (see write_stl); where
+// one of its records is not finite, the pass of the source says which.
+template <typename Record, typename Source>
+void write_ply_binary_built(const Source &source, const std::vector<Record> &records,
+                            mesh_colours as, output &out) {
+    const Record *r = records.data();
+    const std::size_t bytes = 3 * ply_binary_vertex_bytes<Record>(as);
+    const pieces by_triangle = runs_of(records.size() / 3, bytes);
+    const pieces by_face = runs_of(records.size() / 3, 13);
+    // Runs 0 to by_triangle.count - 1 hold the vertices, the rest the faces.
+    in_runs(out, by_triangle.count + by_face.count, [&](std::size_t p, std::vector<char> &run) {
+        const bool faces = p >= by_triangle.count;
+        const pieces &by = faces ? by_face : by_triangle;
+        const std::size_t piece = faces ? p - by_triangle.count : p;
+        const std::size_t from = by.at(piece), to = by.at(piece + 1);
+        run.resize((faces ? 13 : bytes) * (to - from));
+        char *at = run.data();
+        for (std::size_t t = from; t < to; ++t) {
+            if (faces) {
+                const std::uint32_t k = std::uint32_t(3 * t);
+                at = ply_binary_face(at, k, k + 1, k + 2);
+                continue;
+            }
+            const Record *three = &r[3 * t];
+            if (!(finite(three[0]) && finite(three[1]) && finite(three[2])))
+                source([](const Record *) {}, false);
+            for (int c = 0; c < 3; ++c)
+                at = ply_binary_vertex(at, three[c], as);
+        }
+        return run.size();
+    });
+}
+
+template <typename Record, typename Source>
+void write_ply(const Source &source, std::int64_t records, bool binary, mesh_colours as,
+               output &out) {
+    ply_header(out, binary, records, records / 3, {"x", "y", "z", "nx", "ny", "nz", "s", "t"},
+               has_colour<Record>, as);
+    if (binary) {
+        const std::size_t bytes = 3 * ply_binary_vertex_bytes<Record>(as);
+        if (const std::vector<Record> *built = source.built();
+            built && std::int64_t(built->size()) == records)
+            return write_ply_binary_built(source, *built, as, out);
+        source(
+            [&](const Record *three) {
+                char *at = out.claim(bytes);
+                for (int c = 0; c < 3; ++c)
+                    at = ply_binary_vertex(at, three[c], as);
+                out.claimed(bytes);
+            },
+            true);
+        for (std::uint32_t k = 0; k < std::uint64_t(records); k += 3)
+            ply_face(out, true, k, k + 1, k + 2);
+        return;
+    }
+    source(
+        [&](const Record *three) {
+            for (int c = 0; c < 3; ++c) {
+                const Record &r = three[c];
+                const float v[8] = {r.vertex.x, r.vertex.y, r.vertex.z, r.normal.x,
+                                    r.normal.y, r.normal.z, r.map.u,    r.map.v};
+                const colour *col = nullptr;
+                if constexpr (has_colour<Record>)
+                    col = &r.diffuse;
+                ply_vertex(out, false, v, 8, col, as);
+            }
+        },
+        true);
+    for (std::uint32_t k = 0; k < std::uint64_t(records); k += 3)
+        ply_face(out, false, k, k + 1, k + 2);
+}
+
+// The STL file of a source. A built shape's triangles are formatted by
+// pieces on several threads while the caller writes, since formatting them
+// on one thread takes longer than the kernel's copy of the file; where one
+// of its records is not finite, the pass of the source, which checks records
+// in order, says which.
+template <typename Record, typename Source>
+void write_stl(const Source &source, std::int64_t records, output &out) {
+    stl_header(out, records / 3);
+    const std::vector<Record> *built = source.built();
+    if (!built || std::int64_t(built->size()) != records) {
+        source(
+            [&](const Record *t) {
+                stl_triangle(out, t[0].normal, t[0].vertex, t[1].vertex, t[2].vertex);
+            },
+            true);
+        return;
+    }
+    const Record *r = built->data();
+    const pieces by_triangle = runs_of(built->size() / 3, 50);
+    in_runs(out, by_triangle.count, [&](std::size_t p, std::vector<char> &run) {
+        run.resize(50 * (by_triangle.at(p + 1) - by_triangle.at(p)));
+        char *at = run.data();
+        for (std::size_t t = by_triangle.at(p); t < by_triangle.at(p + 1); ++t) {
+            const Record *three = &r[3 * t];
+            if (!(finite(three[0]) && finite(three[1]) && finite(three[2])))
+                source([](const Record *) {}, false);
+            at = stl_record(at, three[0].normal, three[0].vertex, three[1].vertex, three[2].vertex);
+        }
+        return run.size();
+    });
 }
 
 // The welded STL file of a source. STL numbers no vertex, so the file is
@@ -2297,10 +2377,11 @@ std::optional<mesh_stats> write_glb_built(const std::vector<Record> &records, st
         return std::nullopt;
     const Record *r = records.data();
     const std::size_t triangles = records.size() / 3;
-    // Pieces of some 8192 triangles (768 KiB of vertices, 1.1 MiB with
-    // colours), each formatted as one run, so that the runs formatted ahead
-    // take a few MiB whatever the shape's size.
-    const pieces by_triangle(triangles, std::size_t(1) << 13, triangles);
+    gltf_layout l;
+    l.colours = has_colour<Record>;
+    // Each piece formatted as one run of at most a block, so that the runs
+    // formatted ahead take a few MiB whatever the shape's size.
+    const pieces by_triangle = runs_of(triangles, 3 * std::size_t(l.stride()));
     std::vector<bounds> box(by_triangle.count);
     std::vector<std::int64_t> kept(by_triangle.count, 0);  // corners
     const double reach = tolerance * whole->extent();
@@ -2312,8 +2393,6 @@ std::optional<mesh_stats> write_glb_built(const std::vector<Record> &records, st
         kept[p] = n;
         box[p] = b;
     });
-    gltf_layout l;
-    l.colours = has_colour<Record>;
     for (std::size_t p = 0; p < by_triangle.count; ++p) {
         l.vertices += kept[p];
         l.box.add(box[p]);

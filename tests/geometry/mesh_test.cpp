@@ -318,6 +318,8 @@ TEST_F(mesh_files, write_failing_half_way_keeps_the_old_file) {
         {"in the first block", 32, 8192, mesh_format::ply_ascii},          // some 300 KB
         {"after the first blocks", 300, 3 << 20, mesh_format::ply_ascii},  // some 26 MB
         {"after the first runs", 300, 3 << 20, mesh_format::glb},          // some 13 MB
+        {"after the first runs", 300, 3 << 20, mesh_format::stl},          // some 9 MB
+        {"after the first runs", 300, 3 << 20, mesh_format::ply_binary},   // some 22 MB
     };
     const fs::path target = dir / "sphere.ply";
     for (const auto &c : cases) {
@@ -483,6 +485,36 @@ kogl::mesh_options welded(bool caps = false) {
 const mesh_format every_format[] = {mesh_format::obj,  mesh_format::ply_ascii,
                                     mesh_format::ply_binary, mesh_format::stl,
                                     mesh_format::gltf, mesh_format::glb};
+
+// A built shape large enough to be written by pieces on several threads,
+// with a record that is not finite in one piece (in its texture coordinate,
+// which STL does not store) and another in a later piece: every format,
+// welded or not, refuses it and names the first, whichever piece a thread
+// reaches first.
+TEST(mesh_write, first_bad_record_of_a_large_shape_is_named) {
+    struct spoilt : kogl::sphere {
+        spoilt() : kogl::sphere(4, 300, 200, red, 40) {  // 360000 records
+            bodies[200001].map.u = std::nanf("");
+            bodies[300002].vertex.x = INFINITY;
+        }
+    } const s;
+    std::FILE *null = std::fopen("/dev/null", "wb");
+    ASSERT_NE(null, nullptr);
+    for (const mesh_format f : every_format)
+        for (const bool weld : {false, true}) {
+            kogl::mesh_options o;
+            o.weld = weld;
+            SCOPED_TRACE(std::string(kogl::mesh_format_name(f)) + (weld ? ", welded" : ""));
+            try {
+                kogl::write_mesh(s, f, null, o);
+                ADD_FAILURE() << "the write succeeded";
+            } catch (const kogl::mesh_error &e) {
+                EXPECT_EQ(e.reason(), kogl::mesh_error::bad_records);
+                EXPECT_STREQ(e.what(), "mesh: record 200001 holds a value that is not finite");
+            }
+        }
+    std::fclose(null);
+}
 
 // Welded (and, for the cylinders, capped) shapes are closed solids in every
 // format, straight from the file: every edge by position used once each way,
@@ -945,7 +977,7 @@ TEST(mesh_stream, streamed_file_is_the_built_shapes_file) {
         for (const mesh_format f : every_format)
             for (int way = 0; way < 3; ++way) {
                 // The large shapes' text files would only take time: the
-                // threads' paths are the weld's and the GLB write's.
+                // threads' paths are the weld's and the STL and GLB writes'.
                 if (r.counts[0] >= 150 && (f == mesh_format::ply_ascii || f == mesh_format::gltf))
                     continue;
                 kogl::mesh_options o;
