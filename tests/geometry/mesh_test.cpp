@@ -16,11 +16,14 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <tuple>
 
 #include <GL/gl.h>
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -514,6 +517,50 @@ TEST(mesh_write, first_bad_record_of_a_large_shape_is_named) {
             }
         }
     std::fclose(null);
+}
+
+// Where no thread can be started, every writer does its work on the
+// caller's thread and writes the very bytes it writes with threads, for a
+// shape large enough for the threads' paths (the weld's, and the built
+// STL, binary PLY and GLB files' runs).
+TEST(mesh_write, without_threads_the_files_are_the_same) {
+    const kogl::sphere s(4, 300, 200, red, 40);
+    std::vector<std::string> with_threads;
+    for (const mesh_format f : every_format)
+        for (const bool weld : {false, true}) {
+            kogl::mesh_options o;
+            o.weld = weld;
+            with_threads.push_back(bytes_of(s, f, o));
+        }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Threads are then made with stacks of 16 TiB, which no mapping holds.
+        pthread_attr_t huge;
+        pthread_attr_init(&huge);
+        pthread_attr_setstacksize(&huge, std::size_t(1) << 44);
+        pthread_setattr_default_np(&huge);
+        try {
+            std::thread([] {}).join();
+            _exit(2);
+        } catch (const std::system_error &) {
+        }
+        std::size_t i = 0;
+        for (const mesh_format f : every_format)
+            for (const bool weld : {false, true}) {
+                kogl::mesh_options o;
+                o.weld = weld;
+                if (bytes_of(s, f, o) != with_threads[i++])
+                    _exit(int(10 + i));
+            }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "2: a thread could still be started; 11 and up: file 1 and up (by format, "
+           "then unwelded before welded) differ";
 }
 
 // Welded (and, for the cylinders, capped) shapes are closed solids in every
