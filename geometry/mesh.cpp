@@ -1177,9 +1177,8 @@ struct pieces {
 // kernel takes a write of a block much faster per byte than a smaller one.
 pieces runs_of(std::size_t triangles, std::size_t bytes) {
     const std::size_t most = std::max<std::size_t>(output::block / bytes, 1);
-    pieces p(triangles, 1, 1);
-    p.count = std::max<std::size_t>((triangles + most - 1) / most, 1);
-    return p;
+    // Pieces of one triangle at the finest, as many as the runs need.
+    return pieces(triangles, 1, (triangles + most - 1) / most);
 }
 
 // The bounds of a built shape's whole triangles, checked on several threads;
