@@ -347,6 +347,15 @@ bool finite(const Record &r) {
     return ok;
 }
 
+// Where a triangle of a built shape, checked out of order, holds a record
+// that is not finite, the pass of the source, which checks records in order,
+// throws the error that names the first such record.
+template <typename Record, typename Source>
+void check_in_order(const Source &source, const Record *three) {
+    if (!(finite(three[0]) && finite(three[1]) && finite(three[2])))
+        source([](const Record *) {}, false);
+}
+
 // The records of a built shape.
 template <typename Record>
 struct built_source {
@@ -1987,8 +1996,7 @@ void write_ply_binary_built(const Source &source, const std::vector<Record> &rec
                 continue;
             }
             const Record *three = &r[3 * t];
-            if (!(finite(three[0]) && finite(three[1]) && finite(three[2])))
-                source([](const Record *) {}, false);
+            check_in_order(source, three);
             for (int c = 0; c < 3; ++c)
                 at = ply_binary_vertex(at, three[c], as);
         }
@@ -2003,8 +2011,7 @@ void write_ply(const Source &source, std::int64_t records, bool binary, mesh_col
                has_colour<Record>, as);
     if (binary) {
         const std::size_t bytes = 3 * ply_binary_vertex_bytes<Record>(as);
-        if (const std::vector<Record> *built = source.built();
-            built && std::int64_t(built->size()) == records)
+        if (const std::vector<Record> *built = source.built())
             return write_ply_binary_built(source, *built, as, out);
         source(
             [&](const Record *three) {
@@ -2044,7 +2051,7 @@ template <typename Record, typename Source>
 void write_stl(const Source &source, std::int64_t records, output &out) {
     stl_header(out, records / 3);
     const std::vector<Record> *built = source.built();
-    if (!built || std::int64_t(built->size()) != records) {
+    if (!built) {
         source(
             [&](const Record *t) {
                 stl_triangle(out, t[0].normal, t[0].vertex, t[1].vertex, t[2].vertex);
@@ -2059,8 +2066,7 @@ void write_stl(const Source &source, std::int64_t records, output &out) {
         char *at = run.data();
         for (std::size_t t = by_triangle.at(p); t < by_triangle.at(p + 1); ++t) {
             const Record *three = &r[3 * t];
-            if (!(finite(three[0]) && finite(three[1]) && finite(three[2])))
-                source([](const Record *) {}, false);
+            check_in_order(source, three);
             at = stl_record(at, three[0].normal, three[0].vertex, three[1].vertex, three[2].vertex);
         }
         return run.size();
@@ -2599,8 +2605,8 @@ public:
     void operator()(Each &&each, bool colours) const {
         run_(source_, each_ref<Record>(each), colours);
     }
-    // A built shape's records, which every pass checks before handing on;
-    // null for any other source.
+    // A built shape's records, as many as the source counts, which every
+    // pass checks before handing on; null for any other source.
     const std::vector<Record> *built() const { return built_; }
 
 private:
@@ -2609,7 +2615,7 @@ private:
         return nullptr;
     }
     static const std::vector<Record> *built_of(const checked_source<built_source<Record>> &s) {
-        return &s.source.records;
+        return std::int64_t(s.source.records.size()) == s.records ? &s.source.records : nullptr;
     }
 
     const void *source_;
