@@ -38,7 +38,7 @@ cp "$built/app/shapesdemo.js" "$built/app/shapesdemo.wasm" "$out/"
 # The browser tests' programs, beside the page (tests/web/ serves them).
 mkdir -p "$out/tests"
 for program in gl_cases clear_only unsupported_call blur_cases; do
-  cp "$built/$program.js" "$built/$program.wasm" "$out/tests/"
+  cp "$built/tests/web/$program.js" "$built/tests/web/$program.wasm" "$out/tests/"
 done
 cp "$root/web/page/index.html" "$root/web/page/page.js" "$root/web/page/page.css" "$out/"
 echo "Page built in $out"
