@@ -11,7 +11,7 @@
 #include "backend.h"
 #include "core.h"
 
-namespace layer {
+namespace browser {
 
 // The CSS selector of the canvas that is the window.
 constexpr const char *kCanvas = "#canvas";
@@ -19,6 +19,6 @@ constexpr const char *kCanvas = "#canvas";
 // Starts listening to the page's key, focus and close events (once).
 void listen_to_page();
 
-}  // namespace layer
+}  // namespace browser
 
 #endif  // SHAPESDEMO_PLATFORM_BROWSER_BROWSER_H

@@ -84,7 +84,7 @@ const char *on_unload(int, const void *, void *) {
 }
 
 HWND the_window() {
-    const auto &windows = layer::the().windows;
+    const auto &windows = core::the().windows;
     return windows.empty() ? nullptr : windows.front().get();
 }
 
@@ -96,7 +96,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void web_request_close() {
     g_events.push_back(page_event{page_event::close});
 }
 
-void layer::listen_to_page() {
+void browser::listen_to_page() {
     static bool listening = false;
     if (listening)
         return;
@@ -115,13 +115,13 @@ void backend::pump() {
         HWND w = the_window();
         switch (e.kind) {
             case page_event::key:
-                layer::input_key(w, e.vk, e.down, e.repeat, e.alt, 0);
+                core::input_key(w, e.vk, e.down, e.repeat, e.alt, 0);
                 break;
             case page_event::focus:
-                layer::input_focus(w, e.down);
+                core::input_focus(w, e.down);
                 break;
             case page_event::close:
-                layer::input_close(w);
+                core::input_close(w);
                 break;
         }
     }

@@ -16,8 +16,8 @@
 // browser's next animation frame; defined in page.js.
 extern "C" void web_present_and_wait(unsigned frame);
 
-const std::vector<layer::pixel_format> &backend::pixel_formats() {
-    static const std::vector<layer::pixel_format> formats = {{true, 32, 24, 0}, {true, 32, 0, 0}};
+const std::vector<core::pixel_format> &backend::pixel_formats() {
+    static const std::vector<core::pixel_format> formats = {{true, 32, 24, 0}, {true, 32, 0, 0}};
     return formats;
 }
 
@@ -35,9 +35,9 @@ bool backend::set_pixel_format(w32_window *w, int format) {
 void *backend::create_context(w32_window *w) {
     const bool depth = pixel_formats()[w->pixel_format - 1].depth_bits > 0;
     // Made, not made current: the current context stays as it was.
-    webgl::context *gl = webgl::create_context(layer::kCanvas, depth);
+    webgl::context *gl = webgl::create_context(browser::kCanvas, depth);
     if (!gl)
-        return layer::fail("wgl: the browser gives no WebGL 2 context"), nullptr;
+        return core::fail("wgl: the browser gives no WebGL 2 context"), nullptr;
     return gl;
 }
 

@@ -30,7 +30,7 @@ int canvas_token;
 }  // namespace
 
 bool backend::start() {
-    layer::listen_to_page();
+    browser::listen_to_page();
     return true;
 }
 
@@ -43,9 +43,9 @@ int backend::window_limit() { return 1; }
 bool backend::create_window(w32_window *w, int) {
     const int width = w->client_w > 0 ? w->client_w : 1;
     const int height = w->client_h > 0 ? w->client_h : 1;
-    if (emscripten_set_canvas_element_size(layer::kCanvas, width, height) !=
+    if (emscripten_set_canvas_element_size(browser::kCanvas, width, height) !=
         EMSCRIPTEN_RESULT_SUCCESS)
-        return layer::fail("user: the page has no canvas %s", layer::kCanvas), false;
+        return core::fail("user: the page has no canvas %s", browser::kCanvas), false;
     web_set_title(w->title.c_str());
     w->native = &canvas_token;
     return true;
@@ -55,15 +55,15 @@ void backend::destroy_window(w32_window *w) {
     if (!w->native)
         return;
     // The window is gone from the page; the canvas keeps its place.
-    web_show_canvas(layer::kCanvas, 0);
+    web_show_canvas(browser::kCanvas, 0);
     w->native = nullptr;
 }
 
-void backend::show_window(w32_window *, bool show) { web_show_canvas(layer::kCanvas, show); }
+void backend::show_window(w32_window *, bool show) { web_show_canvas(browser::kCanvas, show); }
 
-void backend::raise_window(w32_window *) { web_focus_canvas(layer::kCanvas); }
+void backend::raise_window(w32_window *) { web_focus_canvas(browser::kCanvas); }
 
-std::vector<layer::mode_info> backend::display_modes() { return {}; }
+std::vector<core::mode_info> backend::display_modes() { return {}; }
 
 void backend::use_mode(int) {}
 
@@ -73,7 +73,7 @@ DWORD backend::now_ms() {
     return static_cast<DWORD>(static_cast<unsigned long long>(emscripten_get_now()));
 }
 
-void backend::show_cursor(bool visible) { web_show_cursor(layer::kCanvas, visible); }
+void backend::show_cursor(bool visible) { web_show_cursor(browser::kCanvas, visible); }
 
 void backend::allow_screensaver(bool) {}
 

@@ -5,7 +5,7 @@
 // into each build: platform/sdl/ natively, platform/browser/ in the page,
 // and the tests' recording backend for the core's own tests.
 //
-// Every call that can fail sets the reason with layer::fail and returns
+// Every call that can fail sets the reason with core::fail and returns
 // false (or null).
 #ifndef SHAPESDEMO_PLATFORM_CORE_BACKEND_H
 #define SHAPESDEMO_PLATFORM_CORE_BACKEND_H
@@ -38,7 +38,7 @@ void raise_window(w32_window *w);
 // The pixel formats the backend can name, and whether the display offers
 // format `index`; `refused` is set when the display failed the question
 // (then the choice stops there). Asking may make `w`'s native window.
-const std::vector<layer::pixel_format> &pixel_formats();
+const std::vector<core::pixel_format> &pixel_formats();
 bool format_offered(int index, w32_window *w, bool *refused);
 // Gives `w`'s native side pixel format `format` (made or made again).
 bool set_pixel_format(w32_window *w, int format);
@@ -69,7 +69,7 @@ int message_box(HWND owner, const char *text, const char *caption, UINT flags);
 
 // The display's modes, and the one the next full-screen popup takes
 // (index into display_modes; -1: back to the desktop).
-std::vector<layer::mode_info> display_modes();
+std::vector<core::mode_info> display_modes();
 void use_mode(int index);
 
 // The reason of a failure, also kept where the backend's callers look.

@@ -14,7 +14,7 @@
 #include "backend.h"
 #include "core.h"
 
-namespace layer {
+namespace core {
 
 state &the() {
     static state s;
@@ -109,4 +109,4 @@ void reset_all() {
     backend::show_cursor(true);
 }
 
-}  // namespace layer
+}  // namespace core

@@ -76,7 +76,7 @@ struct w32_glrc {
     int pixel_format = 0;
 };
 
-namespace layer {
+namespace core {
 
 constexpr uint32_t window_magic = 0x57494e44;    // "WIND"
 constexpr uint32_t dc_magic = 0x48444320;        // "HDC "
@@ -250,6 +250,6 @@ win32_testing::live_counts live();
 // Gives up everything alive without sending any message (test reset).
 void reset_all();
 
-}  // namespace layer
+}  // namespace core
 
 #endif  // SHAPESDEMO_PLATFORM_CORE_CORE_H

@@ -17,7 +17,7 @@
 #include "backend.h"
 #include "core.h"
 
-namespace layer {
+namespace core {
 
 void query_screensaver(HWND hwnd) {
     auto &s = the();
@@ -35,12 +35,12 @@ void query_screensaver(HWND hwnd) {
     backend::allow_screensaver(!refused);
 }
 
-}  // namespace layer
+}  // namespace core
 
 // Adds 1 (TRUE) or -1 (FALSE) to the display counter and returns it. The
 // pointer is hidden over this program's windows while the counter is below 0.
 int WINAPI ShowCursor(BOOL show) {
-    auto &s = layer::the();
+    auto &s = core::the();
     s.cursor_counter += show ? 1 : -1;
     backend::show_cursor(s.cursor_counter >= 0);
     return s.cursor_counter;
@@ -51,10 +51,10 @@ int WINAPI ShowCursor(BOOL show) {
 template <typename Handle>
 static Handle system_resource(const char *function, HINSTANCE instance, LPCSTR name,
                               LPCSTR system_name, Handle handle) {
-    if (layer::injected_failure(function))
+    if (core::injected_failure(function))
         return nullptr;
     if (instance || name != system_name)
-        return layer::fail("user: %s has only the system's resource %u", function,
+        return core::fail("user: %s has only the system's resource %u", function,
                            static_cast<unsigned>(reinterpret_cast<uintptr_t>(system_name))),
                nullptr;
     return handle;
@@ -63,12 +63,12 @@ static Handle system_resource(const char *function, HINSTANCE instance, LPCSTR n
 // The system icon IDI_WINLOGO (instance NULL); NULL for anything else, as this
 // layer has no icon resources. The handle is only good for a window class.
 HICON WINAPI LoadIconA(HINSTANCE instance, LPCSTR name) {
-    static w32_icon logo{layer::resource_magic};
+    static w32_icon logo{core::resource_magic};
     return system_resource(__func__, instance, name, IDI_WINLOGO, &logo);
 }
 
 // The system arrow IDC_ARROW (instance NULL); NULL for anything else.
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
-    static w32_cursor arrow{layer::resource_magic};
+    static w32_cursor arrow{core::resource_magic};
     return system_resource(__func__, instance, name, IDC_ARROW, &arrow);
 }

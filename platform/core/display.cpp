@@ -11,7 +11,7 @@
 #include "backend.h"
 #include "core.h"
 
-namespace layer {
+namespace core {
 
 bool mode_matches(const DEVMODEA &wanted, const mode_info &mode) {
     if ((wanted.dmFields & DM_PELSWIDTH) && static_cast<int>(wanted.dmPelsWidth) != mode.width)
@@ -35,27 +35,27 @@ int find_mode(const DEVMODEA &wanted, const std::vector<mode_info> &modes) {
     return -1;
 }
 
-}  // namespace layer
+}  // namespace core
 
 // Accepts a full-screen mode only when the backend's display lists it among
 // its modes, returning DISP_CHANGE_BADMODE otherwise and DISP_CHANGE_FAILED
 // without a display. NULL restores the desktop mode.
 LONG WINAPI ChangeDisplaySettingsA(DEVMODEA *mode, DWORD flags) {
-    if (layer::injected_failure(__func__))
+    if (core::injected_failure(__func__))
         return DISP_CHANGE_FAILED;
-    auto &s = layer::the();
+    auto &s = core::the();
     if (!mode) {
         s.accepted_mode = -1;
         backend::use_mode(-1);
         return DISP_CHANGE_SUCCESSFUL;
     }
     if (flags != CDS_FULLSCREEN && flags != 0)
-        return layer::fail("display: flags 0x%x are not supported", flags), DISP_CHANGE_FAILED;
+        return core::fail("display: flags 0x%x are not supported", flags), DISP_CHANGE_FAILED;
     if (!backend::start())
         return DISP_CHANGE_FAILED;
-    const int found = layer::find_mode(*mode, backend::display_modes());
+    const int found = core::find_mode(*mode, backend::display_modes());
     if (found < 0)
-        return layer::fail("display: the display has no %ux%u mode of %u bits", mode->dmPelsWidth,
+        return core::fail("display: the display has no %ux%u mode of %u bits", mode->dmPelsWidth,
                            mode->dmPelsHeight, mode->dmBitsPerPel),
                DISP_CHANGE_BADMODE;
     s.accepted_mode = found;

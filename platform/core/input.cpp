@@ -25,20 +25,20 @@ constexpr DWORD repeat_mask = 0xFFFF;
 // The same key's auto-repeat key-down at the end of the queue, which a new
 // auto-repeat joins; null when the last queued message is anything else.
 MSG *repeat_to_join(HWND w, UINT message, BYTE vk) {
-    auto &queue = layer::the().queue;
+    auto &queue = core::the().queue;
     if (queue.empty())
         return nullptr;
     MSG &last = queue.back();
     const DWORD bits = static_cast<DWORD>(last.lParam);
     if (last.hwnd != w || last.message != message || last.wParam != vk ||
-        !(bits & layer::key_was_down) || (bits & repeat_mask) == repeat_mask)
+        !(bits & core::key_was_down) || (bits & repeat_mask) == repeat_mask)
         return nullptr;
     return &last;
 }
 
 }  // namespace
 
-namespace layer {
+namespace core {
 
 void input_key(HWND hwnd, BYTE vk, bool down, bool repeat, bool alt, int scan) {
     w32_window *w = window_of(hwnd);
@@ -124,4 +124,4 @@ void requery_screensaver() {
         query_screensaver(s.active);
 }
 
-}  // namespace layer
+}  // namespace core

@@ -10,14 +10,14 @@
 // The program's own module for a null name; NULL for any named module, as
 // this layer loads no modules.
 HMODULE WINAPI GetModuleHandleA(LPCSTR name) {
-    if (layer::injected_failure(__func__))
+    if (core::injected_failure(__func__))
         return nullptr;
     if (name)
-        return layer::fail("kernel: no module named \"%s\" is loaded", name), nullptr;
-    return layer::program_module();
+        return core::fail("kernel: no module named \"%s\" is loaded", name), nullptr;
+    return core::program_module();
 }
 
-HMODULE layer::program_module() {
+HMODULE core::program_module() {
     static w32_module program{module_magic};
     return &program;
 }

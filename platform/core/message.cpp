@@ -25,7 +25,7 @@ bool passes(const MSG &m, HWND filter, UINT min, UINT max) {
 
 }  // namespace
 
-namespace layer {
+namespace core {
 
 LRESULT send(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
     w32_window *w = window_of(hwnd);
@@ -93,19 +93,19 @@ void report_size(w32_window *w, UINT kind, int width, int height) {
     send(w, WM_SIZE, kind, MAKELPARAM(width, height));
 }
 
-}  // namespace layer
+}  // namespace core
 
 // Has the backend pump its pending native events (sent messages reach their
 // window procedures here), then returns the first queued message that passes the filter
 // (window, range; 0..0 is all), or WM_QUIT after PostQuitMessage once nothing
 // else is queued. Never waits. WM_QUIT is not filtered by window.
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT remove) {
-    if (layer::injected_failure(__func__))
+    if (core::injected_failure(__func__))
         return FALSE;
     if (!msg)
-        return layer::fail("user: PeekMessageA needs a message record"), FALSE;
+        return core::fail("user: PeekMessageA needs a message record"), FALSE;
     backend::pump();
-    return layer::take_message(msg, hwnd, min, max, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
+    return core::take_message(msg, hwnd, min, max, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 
 // Win32 turns key messages into WM_CHAR here; this layer has no character
@@ -121,12 +121,12 @@ BOOL WINAPI TranslateMessage(const MSG *msg) {
 LRESULT WINAPI DispatchMessageA(const MSG *msg) {
     if (!msg)
         return 0;
-    return layer::send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+    return core::send(msg->hwnd, msg->message, msg->wParam, msg->lParam);
 }
 
 // Asks for WM_QUIT with wParam = code, retrieved once the queue is empty.
 void WINAPI PostQuitMessage(int code) {
-    auto &s = layer::the();
+    auto &s = core::the();
     s.quit_posted = true;
     s.quit_code = code;
 }
@@ -139,20 +139,20 @@ LRESULT WINAPI DefWindowProcA(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpa
         case WM_SYSCOMMAND:
             switch (wparam & 0xFFF0) {
                 case SC_CLOSE:
-                    return layer::send(hwnd, WM_CLOSE, 0, 0), 0;
+                    return core::send(hwnd, WM_CLOSE, 0, 0), 0;
                 case SC_SCREENSAVE:
                 case SC_MONITORPOWER:
-                    layer::the().screensaver_answer_default = true;
+                    core::the().screensaver_answer_default = true;
                     return 0;
                 default:
                     return 0;
             }
         case WM_CLOSE:
-            layer::destroy_window(hwnd);
+            core::destroy_window(hwnd);
             return 0;
         case WM_SYSKEYDOWN:
-            if (wparam == VK_F4 && (static_cast<DWORD>(lparam) & layer::key_context_alt))
-                layer::send(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
+            if (wparam == VK_F4 && (static_cast<DWORD>(lparam) & core::key_context_alt))
+                core::send(hwnd, WM_SYSCOMMAND, SC_CLOSE, 0);
             return 0;
         default:
             return 0;

@@ -20,13 +20,13 @@ constexpr UINT button_mask = 0x0000000F;
 int default_answer(UINT flags) { return (flags & button_mask) == MB_YESNO ? IDNO : IDOK; }
 
 int recorded_box(HWND owner, const char *text, const char *caption, UINT flags) {
-    auto &s = layer::the();
+    auto &s = core::the();
     win32_testing::message_box box;
     box.text = text;
     box.caption = caption;
     box.flags = flags;
     box.has_owner = owner != nullptr;
-    box.live_when_shown = layer::live();
+    box.live_when_shown = core::live();
     if (!s.answers.empty()) {
         box.answer = s.answers.front();
         s.answers.pop_front();
@@ -40,7 +40,7 @@ int recorded_box(HWND owner, const char *text, const char *caption, UINT flags) 
 // The reason of the last failure on one line: a control character (a display
 // name may hold a newline) becomes '?'.
 std::string reason_line() {
-    std::string reason = layer::last_error();
+    std::string reason = core::last_error();
     for (char &c : reason)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
             c = '?';
@@ -61,11 +61,11 @@ int box_on_stderr(const char *text, const char *caption, UINT flags, const std::
 // "caption: text" and the reason of the failure the layer last reported to
 // standard error, and returns IDOK, or IDNO for a Yes/No box.
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
-    if (layer::injected_failure(__func__))
+    if (core::injected_failure(__func__))
         return 0;
     text = text ? text : "";
     caption = caption ? caption : "Error";
-    if (layer::the().recording_boxes)
+    if (core::the().recording_boxes)
         return recorded_box(owner, text, caption, flags);
     // The failure being reported, taken before the backend's box attempts.
     const std::string reason = reason_line();

@@ -15,7 +15,7 @@
 #include "backend.h"
 #include "core.h"
 
-namespace layer {
+namespace core {
 
 // Falling short of a size costs far more than exceeding it.
 static long size_cost(int wanted, int have) {
@@ -36,28 +36,28 @@ long format_distance(const PIXELFORMATDESCRIPTOR &wanted, const pixel_format &f)
     return d;
 }
 
-}  // namespace layer
+}  // namespace core
 
 // Returns the 1-based index of the offered format closest to the descriptor
 // (double buffering first, then colour, alpha, depth and stencil sizes, with
 // a shortfall weighing more than a surplus); 0 when the display offers none.
 int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR *pfd) {
-    if (layer::injected_failure(__func__))
+    if (core::injected_failure(__func__))
         return 0;
-    if (!layer::window_of_dc(hdc) || !pfd)
-        return layer::fail("gdi: ChoosePixelFormat needs a window's device context"), 0;
-    layer::the().last_request = *pfd;
+    if (!core::window_of_dc(hdc) || !pfd)
+        return core::fail("gdi: ChoosePixelFormat needs a window's device context"), 0;
+    core::the().last_request = *pfd;
     if (!backend::start())
         return 0;
     const auto &formats = backend::pixel_formats();
     std::vector<int> order(formats.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return layer::format_distance(*pfd, formats[a]) < layer::format_distance(*pfd, formats[b]);
+        return core::format_distance(*pfd, formats[a]) < core::format_distance(*pfd, formats[b]);
     });
-    w32_window *w = layer::window_of_dc(hdc);
+    w32_window *w = core::window_of_dc(hdc);
     for (int i : order) {
-        if (layer::format_distance(*pfd, formats[i]) < 0)
+        if (core::format_distance(*pfd, formats[i]) < 0)
             continue;
         bool refused = false;
         if (backend::format_offered(i + 1, w, &refused))
@@ -65,7 +65,7 @@ int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR *pfd) {
         if (refused)
             return 0;
     }
-    return layer::fail("gdi: the display offers no OpenGL format for windows"), 0;
+    return core::fail("gdi: the display offers no OpenGL format for windows"), 0;
 }
 
 // Gives the window of the device context its pixel format, once: the
@@ -73,19 +73,19 @@ int WINAPI ChoosePixelFormat(HDC hdc, const PIXELFORMATDESCRIPTOR *pfd) {
 // is not read (the index decides), as on Win32.
 BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR *pfd) {
     (void)pfd;
-    if (layer::injected_failure(__func__))
+    if (core::injected_failure(__func__))
         return FALSE;
-    w32_window *w = layer::window_of_dc(hdc);
+    w32_window *w = core::window_of_dc(hdc);
     if (!w)
-        return layer::fail("gdi: SetPixelFormat needs a window's device context"), FALSE;
+        return core::fail("gdi: SetPixelFormat needs a window's device context"), FALSE;
     if (w->pixel_format)
-        return layer::fail("gdi: the window already has pixel format %d", w->pixel_format), FALSE;
+        return core::fail("gdi: the window already has pixel format %d", w->pixel_format), FALSE;
     const int count = static_cast<int>(backend::pixel_formats().size());
     bool refused = false;
     if (format < 1 || format > count || !backend::start() ||
         !backend::format_offered(format, nullptr, &refused))
         return refused ? FALSE
-                       : (layer::fail("gdi: pixel format %d is not offered", format), FALSE);
+                       : (core::fail("gdi: pixel format %d is not offered", format), FALSE);
     if (!backend::set_pixel_format(w, format))
         return FALSE;
     w->pixel_format = format;
@@ -95,10 +95,10 @@ BOOL WINAPI SetPixelFormat(HDC hdc, int format, const PIXELFORMATDESCRIPTOR *pfd
 // Presents the back buffer of the window. Unlike Win32, the window's
 // rendering context must be the current one.
 BOOL WINAPI SwapBuffers(HDC hdc) {
-    if (layer::injected_failure(__func__))
+    if (core::injected_failure(__func__))
         return FALSE;
-    w32_window *w = layer::window_of_dc(hdc);
+    w32_window *w = core::window_of_dc(hdc);
     if (!w || !w->pixel_format || !w->native)
-        return layer::fail("gdi: SwapBuffers needs a window with a pixel format"), FALSE;
+        return core::fail("gdi: SwapBuffers needs a window with a pixel format"), FALSE;
     return backend::swap(w) ? TRUE : FALSE;
 }

@@ -14,20 +14,20 @@
 // Creates a context for the device context's window, which needs a pixel
 // format. The current context stays as it was, as Win32 leaves it.
 HGLRC WINAPI wglCreateContext(HDC hdc) {
-    if (layer::injected_failure(__func__))
+    if (core::injected_failure(__func__))
         return nullptr;
-    w32_window *w = layer::window_of_dc(hdc);
+    w32_window *w = core::window_of_dc(hdc);
     if (!w || !w->pixel_format || !w->native)
-        return layer::fail("wgl: the device context has no pixel format"), nullptr;
+        return core::fail("wgl: the device context has no pixel format"), nullptr;
     void *context = backend::create_context(w);
     if (!context)
         return nullptr;
     auto rc = std::make_unique<w32_glrc>();
-    rc->magic = layer::glrc_magic;
+    rc->magic = core::glrc_magic;
     rc->context = context;
     rc->pixel_format = w->pixel_format;
     HGLRC handle = rc.get();
-    layer::the().glrcs.push_back(std::move(rc));
+    core::the().glrcs.push_back(std::move(rc));
     return handle;
 }
 
@@ -35,30 +35,30 @@ HGLRC WINAPI wglCreateContext(HDC hdc) {
 // the context's pixel format; with a null context, releases the current one
 // (the device context is then ignored) and succeeds.
 BOOL WINAPI wglMakeCurrent(HDC hdc, HGLRC hglrc) {
-    if (layer::injected_failure(__func__))
+    if (core::injected_failure(__func__))
         return FALSE;
     if (!hglrc) {
         if (backend::started())
             backend::make_current(nullptr, nullptr);
         return TRUE;
     }
-    w32_glrc *rc = layer::glrc_of(hglrc);
-    w32_window *w = layer::window_of_dc(hdc);
+    w32_glrc *rc = core::glrc_of(hglrc);
+    w32_window *w = core::window_of_dc(hdc);
     if (!rc || !w || !w->native)
-        return layer::fail("wgl: wglMakeCurrent needs a live device and rendering context"), FALSE;
+        return core::fail("wgl: wglMakeCurrent needs a live device and rendering context"), FALSE;
     if (w->pixel_format != rc->pixel_format)
-        return layer::fail("wgl: the window's pixel format is not the context's"), FALSE;
+        return core::fail("wgl: the window's pixel format is not the context's"), FALSE;
     return backend::make_current(w, rc->context) ? TRUE : FALSE;
 }
 
 // Deletes a context; one that is current stops being current first.
 BOOL WINAPI wglDeleteContext(HGLRC hglrc) {
-    if (layer::injected_failure(__func__))
+    if (core::injected_failure(__func__))
         return FALSE;
-    w32_glrc *rc = layer::glrc_of(hglrc);
+    w32_glrc *rc = core::glrc_of(hglrc);
     if (!rc)
-        return layer::fail("wgl: wglDeleteContext of an invalid context"), FALSE;
+        return core::fail("wgl: wglDeleteContext of an invalid context"), FALSE;
     backend::delete_context(rc->context);
-    layer::erase_record(layer::the().glrcs, rc);
+    core::erase_record(core::the().glrcs, rc);
     return TRUE;
 }

@@ -32,14 +32,14 @@ constexpr LONG fixed_frame = 3;   // border of a captioned, fixed-size window
 constexpr LONG caption_height = 23;
 constexpr LONG menu_height = 20;
 
-layer::window_class *find_class(const char *name) {
-    for (auto &c : layer::the().classes)
+core::window_class *find_class(const char *name) {
+    for (auto &c : core::the().classes)
         if (strcasecmp(c.name.c_str(), name) == 0)
             return &c;
     return nullptr;
 }
 
-HINSTANCE program_or(HINSTANCE instance) { return instance ? instance : layer::program_module(); }
+HINSTANCE program_or(HINSTANCE instance) { return instance ? instance : core::program_module(); }
 
 // Window arithmetic in 64 bits, brought back into the range of `lo`..`hi`
 // and of an int: sizes near the limits of an int must not overflow.
@@ -53,7 +53,7 @@ constexpr int64_t coordinate_limit = 32767;
 
 }  // namespace
 
-namespace layer {
+namespace core {
 
 RECT frame_insets(DWORD style, BOOL menu, DWORD ex_style) {
     (void)ex_style;  // WS_EX_WINDOWEDGE and WS_EX_APPWINDOW add no frame
@@ -70,19 +70,19 @@ RECT frame_insets(DWORD style, BOOL menu, DWORD ex_style) {
     return RECT{side, top, side, side};
 }
 
-}  // namespace layer
+}  // namespace core
 
 // Registers a class by name. Refuses a null class, a missing window procedure
 // or name, and a name already registered (Win32: ERROR_CLASS_ALREADY_EXISTS).
 // Returns the class atom, 0 on failure.
 WORD WINAPI RegisterClassA(const WNDCLASSA *wc) {
-    if (layer::injected_failure(__func__))
+    if (core::injected_failure(__func__))
         return 0;
     if (!wc || !wc->lpfnWndProc || !wc->lpszClassName || !*wc->lpszClassName)
-        return layer::fail("user: RegisterClassA needs a window procedure and a name"), 0;
+        return core::fail("user: RegisterClassA needs a window procedure and a name"), 0;
     if (find_class(wc->lpszClassName))
-        return layer::fail("user: class \"%s\" is already registered", wc->lpszClassName), 0;
-    auto &s = layer::the();
+        return core::fail("user: class \"%s\" is already registered", wc->lpszClassName), 0;
+    auto &s = core::the();
     s.classes.push_back(
         {wc->lpszClassName, wc->lpfnWndProc, program_or(wc->hInstance), s.next_atom++});
     return s.classes.back().atom;
@@ -91,15 +91,15 @@ WORD WINAPI RegisterClassA(const WNDCLASSA *wc) {
 // Removes a class registered by this module. Refuses an unknown name, another
 // module's class, and a class that still has windows.
 BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE instance) {
-    if (layer::injected_failure(__func__))
+    if (core::injected_failure(__func__))
         return FALSE;
-    layer::window_class *c = name ? find_class(name) : nullptr;
+    core::window_class *c = name ? find_class(name) : nullptr;
     if (!c || c->instance != program_or(instance))
-        return layer::fail("user: class \"%s\" is not registered", name ? name : ""), FALSE;
-    for (const auto &w : layer::the().windows)
+        return core::fail("user: class \"%s\" is not registered", name ? name : ""), FALSE;
+    for (const auto &w : core::the().windows)
         if (strcasecmp(w->class_name.c_str(), c->name.c_str()) == 0)
-            return layer::fail("user: class \"%s\" still has windows", name), FALSE;
-    auto &classes = layer::the().classes;
+            return core::fail("user: class \"%s\" still has windows", name), FALSE;
+    auto &classes = core::the().classes;
     classes.erase(classes.begin() + (c - classes.data()));
     return TRUE;
 }
@@ -108,13 +108,13 @@ BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE instance) {
 // fixed frame metrics (WS_POPUP has no frame). CreateWindowExA subtracts the
 // same metrics, so on this layer the two always agree.
 BOOL WINAPI AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD ex_style) {
-    if (layer::injected_failure(__func__))
+    if (core::injected_failure(__func__))
         return FALSE;
     if (!rect)
-        return layer::fail("user: AdjustWindowRectEx needs a rectangle"), FALSE;
+        return core::fail("user: AdjustWindowRectEx needs a rectangle"), FALSE;
     // The sides are kept so that the width and the height still fit in an
     // int: callers subtract them.
-    const RECT in = layer::frame_insets(style, menu, ex_style);
+    const RECT in = core::frame_insets(style, menu, ex_style);
     rect->left = clamped(int64_t{rect->left} - in.left);
     rect->top = clamped(int64_t{rect->top} - in.top);
     rect->right = clamped(int64_t{rect->right} + in.right, int64_t{rect->left} + INT32_MIN,
@@ -133,25 +133,25 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
                             HINSTANCE instance, LPVOID param) {
     (void)instance;
     (void)param;
-    if (layer::injected_failure(__func__))
+    if (core::injected_failure(__func__))
         return nullptr;
-    const layer::window_class *c = class_name ? find_class(class_name) : nullptr;
+    const core::window_class *c = class_name ? find_class(class_name) : nullptr;
     if (!c)
-        return layer::fail("user: class \"%s\" is not registered", class_name ? class_name : ""),
+        return core::fail("user: class \"%s\" is not registered", class_name ? class_name : ""),
                nullptr;
     if (parent || menu)
-        return layer::fail("user: child windows and menus are not supported"), nullptr;
+        return core::fail("user: child windows and menus are not supported"), nullptr;
     const int limit = backend::window_limit();
-    if (limit > 0 && static_cast<int>(layer::the().windows.size()) >= limit)
-        return layer::fail("user: no more than %d window%s at a time", limit,
+    if (limit > 0 && static_cast<int>(core::the().windows.size()) >= limit)
+        return core::fail("user: no more than %d window%s at a time", limit,
                            limit == 1 ? "" : "s"),
                nullptr;
     if (!backend::start())
         return nullptr;
 
-    auto &s = layer::the();
+    auto &s = core::the();
     auto w = std::make_unique<w32_window>();
-    w->magic = layer::window_magic;
+    w->magic = core::window_magic;
     w->class_name = c->name;
     w->proc = c->proc;
     w->style = style;
@@ -159,7 +159,7 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
     w->title = window_name ? window_name : "";
     // Win32 keeps a new window within the largest size a user could drag it
     // to, about the screen's; here the client area is at most the desktop's.
-    const RECT in = layer::frame_insets(style, FALSE, ex_style);
+    const RECT in = core::frame_insets(style, FALSE, ex_style);
     int desktop_w = 0, desktop_h = 0;
     if (!backend::desktop_size(&desktop_w, &desktop_h) || desktop_w <= 0 || desktop_h <= 0)
         desktop_w = desktop_h = static_cast<int>(coordinate_limit);
@@ -180,44 +180,44 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
     HWND hwnd = w.get();
     s.windows.push_back(std::move(w));
 
-    if (layer::send(hwnd, WM_CREATE, 0, 0) == -1) {
-        layer::destroy_window(hwnd);
-        return layer::fail("user: the window procedure refused WM_CREATE"), nullptr;
+    if (core::send(hwnd, WM_CREATE, 0, 0) == -1) {
+        core::destroy_window(hwnd);
+        return core::fail("user: the window procedure refused WM_CREATE"), nullptr;
     }
-    w32_window *rec = layer::window_of(hwnd);
+    w32_window *rec = core::window_of(hwnd);
     if (!rec)
-        return layer::fail("user: the window was destroyed during its creation"), nullptr;
-    layer::report_size(rec, SIZE_RESTORED, rec->client_w, rec->client_h);
-    return layer::window_of(hwnd) ? hwnd : nullptr;
+        return core::fail("user: the window was destroyed during its creation"), nullptr;
+    core::report_size(rec, SIZE_RESTORED, rec->client_w, rec->client_h);
+    return core::window_of(hwnd) ? hwnd : nullptr;
 }
 
 // Deactivates the window, sends WM_DESTROY, drops its queued messages, its
 // device context and its native window. Rendering contexts survive (as on
 // Win32); one current on this window stops being current.
 BOOL WINAPI DestroyWindow(HWND hwnd) {
-    if (layer::injected_failure(__func__))
+    if (core::injected_failure(__func__))
         return FALSE;
-    return layer::destroy_window(hwnd);
+    return core::destroy_window(hwnd);
 }
 
-BOOL layer::destroy_window(HWND hwnd) {
-    w32_window *w = layer::window_of(hwnd);
+BOOL core::destroy_window(HWND hwnd) {
+    w32_window *w = core::window_of(hwnd);
     if (!w)
-        return layer::fail("user: DestroyWindow of an invalid window"), FALSE;
+        return core::fail("user: DestroyWindow of an invalid window"), FALSE;
     if (w->destroying)
         return TRUE;
     w->destroying = true;
-    layer::deactivate(hwnd);
-    layer::send(hwnd, WM_DESTROY, 0, 0);
+    core::deactivate(hwnd);
+    core::send(hwnd, WM_DESTROY, 0, 0);
 
-    auto &s = layer::the();
+    auto &s = core::the();
     for (auto it = s.queue.begin(); it != s.queue.end();)
         it = it->hwnd == hwnd ? s.queue.erase(it) : it + 1;
-    layer::drop_motion(hwnd);
+    core::drop_motion(hwnd);
     if (w->dc)
-        layer::erase_record(s.dcs, w->dc);
+        core::erase_record(s.dcs, w->dc);
     backend::destroy_window(w);
-    layer::erase_record(s.windows, w);
+    core::erase_record(s.windows, w);
     return TRUE;
 }
 
@@ -225,44 +225,44 @@ BOOL layer::destroy_window(HWND hwnd) {
 // Returns whether it was visible before. A window without a pixel format gets
 // a plain native window here.
 BOOL WINAPI ShowWindow(HWND hwnd, int cmd) {
-    if (layer::injected_failure(__func__))
+    if (core::injected_failure(__func__))
         return FALSE;
-    w32_window *w = layer::window_of(hwnd);
+    w32_window *w = core::window_of(hwnd);
     if (!w)
-        return layer::fail("user: ShowWindow of an invalid window"), FALSE;
+        return core::fail("user: ShowWindow of an invalid window"), FALSE;
     const BOOL was_visible = w->visible;
     if (cmd == SW_HIDE) {
         if (w->visible) {
-            layer::send(hwnd, WM_SHOWWINDOW, FALSE, 0);
+            core::send(hwnd, WM_SHOWWINDOW, FALSE, 0);
             if (w->native)
                 backend::show_window(w, false);
             w->visible = false;
-            layer::deactivate(hwnd);
+            core::deactivate(hwnd);
         }
         return was_visible;
     }
     if (!w->native && !backend::create_window(w, 0))
         return was_visible;
     if (!w->visible) {
-        layer::send(hwnd, WM_SHOWWINDOW, TRUE, 0);
-        if (!(w = layer::window_of(hwnd)))
+        core::send(hwnd, WM_SHOWWINDOW, TRUE, 0);
+        if (!(w = core::window_of(hwnd)))
             return was_visible;
         backend::show_window(w, true);
         w->visible = true;
     }
-    layer::activate(hwnd);
+    core::activate(hwnd);
     return was_visible;
 }
 
 // Raises and activates the window. TRUE when it is visible.
 BOOL WINAPI SetForegroundWindow(HWND hwnd) {
-    if (layer::injected_failure(__func__))
+    if (core::injected_failure(__func__))
         return FALSE;
-    w32_window *w = layer::window_of(hwnd);
+    w32_window *w = core::window_of(hwnd);
     if (!w || !w->visible)
-        return layer::fail("user: SetForegroundWindow needs a visible window"), FALSE;
+        return core::fail("user: SetForegroundWindow needs a visible window"), FALSE;
     backend::raise_window(w);
-    layer::activate(hwnd);
+    core::activate(hwnd);
     return TRUE;
 }
 
@@ -270,27 +270,27 @@ BOOL WINAPI SetForegroundWindow(HWND hwnd) {
 // WM_SETFOCUS to the new one. Returns the window that had the focus, NULL on
 // failure or when none had it. SetFocus(NULL) removes the focus.
 HWND WINAPI SetFocus(HWND hwnd) {
-    if (layer::injected_failure(__func__))
+    if (core::injected_failure(__func__))
         return nullptr;
-    if (hwnd && !layer::window_of(hwnd))
-        return layer::fail("user: SetFocus of an invalid window"), nullptr;
-    return layer::set_focus(hwnd);
+    if (hwnd && !core::window_of(hwnd))
+        return core::fail("user: SetFocus of an invalid window"), nullptr;
+    return core::set_focus(hwnd);
 }
 
 // Returns the window's own device context, the same one on every call, until
 // as many ReleaseDC calls as GetDC calls have been made. NULL for GetDC(NULL).
 HDC WINAPI GetDC(HWND hwnd) {
-    if (layer::injected_failure(__func__))
+    if (core::injected_failure(__func__))
         return nullptr;
-    w32_window *w = layer::window_of(hwnd);
+    w32_window *w = core::window_of(hwnd);
     if (!w)
-        return layer::fail("gdi: GetDC needs a window of this program"), nullptr;
+        return core::fail("gdi: GetDC needs a window of this program"), nullptr;
     if (!w->dc) {
         auto dc = std::make_unique<w32_dc>();
-        dc->magic = layer::dc_magic;
+        dc->magic = core::dc_magic;
         dc->window = hwnd;
         w->dc = dc.get();
-        layer::the().dcs.push_back(std::move(dc));
+        core::the().dcs.push_back(std::move(dc));
     }
     ++w->dc->uses;
     return w->dc;
@@ -299,20 +299,20 @@ HDC WINAPI GetDC(HWND hwnd) {
 // Releases a device context got from GetDC for that window: 1 when released,
 // 0 when the context does not belong to the window.
 int WINAPI ReleaseDC(HWND hwnd, HDC hdc) {
-    if (layer::injected_failure(__func__))
+    if (core::injected_failure(__func__))
         return 0;
-    w32_dc *dc = layer::dc_of(hdc);
-    w32_window *w = layer::window_of(hwnd);
+    w32_dc *dc = core::dc_of(hdc);
+    w32_window *w = core::window_of(hwnd);
     if (!dc || !w || dc->window != hwnd)
-        return layer::fail("gdi: ReleaseDC of a context not of that window"), 0;
+        return core::fail("gdi: ReleaseDC of a context not of that window"), 0;
     if (--dc->uses > 0)
         return 1;
     w->dc = nullptr;
-    layer::erase_record(layer::the().dcs, dc);
+    core::erase_record(core::the().dcs, dc);
     return 1;
 }
 
-namespace layer {
+namespace core {
 
 HWND set_focus(HWND hwnd) {
     auto &s = the();
@@ -367,4 +367,4 @@ void deactivate(HWND hwnd) {
     backend::allow_screensaver(true);
 }
 
-}  // namespace layer
+}  // namespace core

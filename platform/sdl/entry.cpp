@@ -6,7 +6,7 @@
 //       output and exit 0, before anything of the Win32 program starts; exit
 //       1 with one line on standard error when the output cannot be written
 //   [x] main: first opens /dev/null on closed standard descriptors and takes
-//       the termination signals (layer::start_process), then calls WinMain
+//       the termination signals (sdl::start_process), then calls WinMain
 //       with the program's module handle, no previous instance, the
 //       arguments joined by spaces as the command line, and SW_SHOWDEFAULT;
 //       WinMain's result is the exit code
@@ -67,7 +67,7 @@ int main(int argc, char **argv) {
         if (std::strcmp(argv[i], "--version") == 0)
             return print(version, "version");
     }
-    layer::start_process();
+    sdl::start_process();
     std::string command_line;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)

@@ -13,11 +13,11 @@
 
 namespace {
 
-HWND window_of_id(uint32_t id) { return layer::window_of_native(SDL_GetWindowFromID(id)); }
+HWND window_of_id(uint32_t id) { return core::window_of_native(SDL_GetWindowFromID(id)); }
 
 void key_event(const SDL_KeyboardEvent &k) {
     const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
-    layer::input_key(window_of_id(k.windowID), layer::vk_from_key(k.keysym.sym),
+    core::input_key(window_of_id(k.windowID), sdl::vk_from_key(k.keysym.sym),
                      k.type == SDL_KEYDOWN, k.repeat != 0, alt, k.keysym.scancode & 0xff);
 }
 
@@ -29,7 +29,7 @@ void motion_event(const SDL_MouseMotionEvent &m) {
         keys |= MK_RBUTTON;
     if (m.state & SDL_BUTTON_MMASK)
         keys |= MK_MBUTTON;
-    layer::input_mouse_move(window_of_id(m.windowID), m.x, m.y, keys);
+    core::input_mouse_move(window_of_id(m.windowID), m.x, m.y, keys);
 }
 
 // SDL releases every held key when a window loses the keyboard focus, just
@@ -52,39 +52,39 @@ void window_event(const SDL_WindowEvent &e) {
     w32_window *w = window_of_id(e.windowID);
     if (!w)
         return;
-    SDL_Window *native = layer::native_of(w);
+    SDL_Window *native = sdl::native_of(w);
     int width = 0, height = 0;
     SDL_GetWindowSize(native, &width, &height);
     switch (e.event) {
         case SDL_WINDOWEVENT_CLOSE:
-            layer::input_close(w);
+            core::input_close(w);
             break;
         case SDL_WINDOWEVENT_RESIZED:
         case SDL_WINDOWEVENT_SIZE_CHANGED: {
             // Sized beyond the largest viewport (another client may resize
             // the window at will): back within it before a frame is drawn.
             int kept_w = e.data1, kept_h = e.data2;
-            layer::clamp_to_viewport(&kept_w, &kept_h);
+            sdl::clamp_to_viewport(&kept_w, &kept_h);
             if (kept_w != e.data1 || kept_h != e.data2)
                 SDL_SetWindowSize(native, kept_w, kept_h);
-            layer::input_size(w, w->sent_kind == SIZE_MINIMIZED ? SIZE_RESTORED : w->sent_kind,
+            core::input_size(w, w->sent_kind == SIZE_MINIMIZED ? SIZE_RESTORED : w->sent_kind,
                               kept_w, kept_h);
             break;
         }
         case SDL_WINDOWEVENT_MINIMIZED:
-            layer::input_size(w, SIZE_MINIMIZED, 0, 0);
+            core::input_size(w, SIZE_MINIMIZED, 0, 0);
             break;
         case SDL_WINDOWEVENT_MAXIMIZED:
-            layer::input_size(w, SIZE_MAXIMIZED, width, height);
+            core::input_size(w, SIZE_MAXIMIZED, width, height);
             break;
         case SDL_WINDOWEVENT_RESTORED:
-            layer::input_size(w, SIZE_RESTORED, width, height);
+            core::input_size(w, SIZE_RESTORED, width, height);
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-            layer::input_focus(w, true);
+            core::input_focus(w, true);
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-            layer::input_focus(w, false);
+            core::input_focus(w, false);
             break;
         default:
             break;
@@ -104,7 +104,7 @@ void translate_event(const SDL_Event &event) {
             window_event(event.window);
             break;
         case SDL_QUIT:
-            layer::input_quit();
+            core::input_quit();
             break;
         default:
             break;
@@ -113,7 +113,7 @@ void translate_event(const SDL_Event &event) {
 
 }  // namespace
 
-void layer::translate_events(const std::vector<SDL_Event> &events) {
+void sdl::translate_events(const std::vector<SDL_Event> &events) {
     for (size_t i = 0; i < events.size(); ++i)
         if (!released_by_focus_loss(events, i))
             translate_event(events[i]);
@@ -122,17 +122,17 @@ void layer::translate_events(const std::vector<SDL_Event> &events) {
 // SIGTERM, SIGINT or SIGHUP (process.cpp) ask every window to close, the way
 // a close request from the window manager does.
 void backend::pump() {
-    if (!layer::video_started())
+    if (!sdl::video_started())
         return;
-    auto &s = layer::sdl();
-    if (layer::termination_requested() && !s.termination_handled) {
+    auto &s = sdl::the();
+    if (sdl::termination_requested() && !s.termination_handled) {
         s.termination_handled = true;
-        layer::input_quit();
+        core::input_quit();
     }
     std::vector<SDL_Event> events;
     SDL_Event event;
     while (SDL_PollEvent(&event))
         events.push_back(event);
-    layer::translate_events(events);
-    layer::requery_screensaver();
+    sdl::translate_events(events);
+    core::requery_screensaver();
 }

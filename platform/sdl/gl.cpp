@@ -20,9 +20,9 @@
 
 #include "sdl.h"
 
-const std::vector<layer::pixel_format> &backend::pixel_formats() {
-    static const std::vector<layer::pixel_format> formats = [] {
-        std::vector<layer::pixel_format> f;
+const std::vector<core::pixel_format> &backend::pixel_formats() {
+    static const std::vector<core::pixel_format> formats = [] {
+        std::vector<core::pixel_format> f;
         for (bool db : {true, false})
             for (int color : {24, 32, 16})
                 for (int depth : {24, 16, 32, 0})
@@ -33,7 +33,7 @@ const std::vector<layer::pixel_format> &backend::pixel_formats() {
     return formats;
 }
 
-void layer::set_gl_attributes(const pixel_format &f) {
+void sdl::set_gl_attributes(const core::pixel_format &f) {
     SDL_GL_ResetAttributes();
     const int red = f.color_bits == 16 ? 5 : 8;
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, red);
@@ -48,23 +48,23 @@ void layer::set_gl_attributes(const pixel_format &f) {
 // SDL refuses to make an OpenGL window when the display has no visual for
 // the format's attributes: making the window is the probe.
 bool backend::format_offered(int index, w32_window *w, bool *refused) {
-    auto &known = layer::sdl().format_offered;
+    auto &known = sdl::the().format_offered;
     known.resize(pixel_formats().size(), -1);
     int &k = known[index - 1];
     if (k >= 0)
         return k == 1;
-    const layer::pixel_format &format = pixel_formats()[index - 1];
-    layer::creation_call call;
+    const core::pixel_format &format = pixel_formats()[index - 1];
+    sdl::creation_call call;
     SDL_Window *probe = nullptr;
     if (w && !w->native && !w->pixel_format) {
         if (create_window(w, index))
-            probe = layer::native_of(w);
+            probe = sdl::native_of(w);
     } else {
-        layer::set_gl_attributes(format);
+        sdl::set_gl_attributes(format);
         probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     }
     const bool bad = call.refused("gdi", probe);
-    SDL_Window *own = w ? layer::native_of(w) : nullptr;
+    SDL_Window *own = w ? sdl::native_of(w) : nullptr;
     if (probe && (bad || probe != own)) {
         if (probe == own)
             destroy_window(w);
@@ -80,19 +80,19 @@ bool backend::format_offered(int index, w32_window *w, bool *refused) {
 }
 
 bool backend::set_pixel_format(w32_window *w, int format) {
-    auto &prepared = layer::sdl().prepared_format;
+    auto &prepared = sdl::the().prepared_format;
     if (w->native && prepared[w->native] == format)
         return true;
     destroy_window(w);  // a window shown without a format gets a new visual
-    layer::creation_call call;
+    sdl::creation_call call;
     if (!create_window(w, format))
         return false;
-    if (call.refused("gdi", layer::native_of(w))) {
+    if (call.refused("gdi", sdl::native_of(w))) {
         destroy_window(w);
         return false;
     }
     if (w->visible)
-        SDL_ShowWindow(layer::native_of(w));
+        SDL_ShowWindow(sdl::native_of(w));
     return true;
 }
 
@@ -101,12 +101,12 @@ bool backend::set_pixel_format(w32_window *w, int format) {
 void *backend::create_context(w32_window *w) {
     SDL_Window *old_window = SDL_GL_GetCurrentWindow();
     SDL_GLContext old_context = SDL_GL_GetCurrentContext();
-    layer::creation_call call;
-    SDL_GLContext context = SDL_GL_CreateContext(layer::native_of(w));
+    sdl::creation_call call;
+    SDL_GLContext context = SDL_GL_CreateContext(sdl::native_of(w));
     if (!context)
-        return layer::set_error_with_reason("wgl: cannot create a context"), nullptr;
+        return sdl::set_error_with_reason("wgl: cannot create a context"), nullptr;
     SDL_GL_MakeCurrent(old_context ? old_window : nullptr, old_context);
-    if (call.refused("wgl", layer::native_of(w))) {
+    if (call.refused("wgl", sdl::native_of(w))) {
         SDL_GL_DeleteContext(context);
         return nullptr;
     }
@@ -115,18 +115,18 @@ void *backend::create_context(w32_window *w) {
 
 bool backend::make_current(w32_window *w, void *context) {
     if (!w) {
-        if (layer::video_started())
+        if (sdl::video_started())
             SDL_GL_MakeCurrent(nullptr, nullptr);
         return true;
     }
-    layer::creation_call call;
-    if (SDL_GL_MakeCurrent(layer::native_of(w), context) != 0)
-        return layer::set_error_with_reason("wgl: cannot make the context current"), false;
-    if (call.refused("wgl", layer::native_of(w))) {
+    sdl::creation_call call;
+    if (SDL_GL_MakeCurrent(sdl::native_of(w), context) != 0)
+        return sdl::set_error_with_reason("wgl: cannot make the context current"), false;
+    if (call.refused("wgl", sdl::native_of(w))) {
         SDL_GL_MakeCurrent(nullptr, nullptr);
         return false;
     }
-    layer::keep_within_viewport(w);
+    sdl::keep_within_viewport(w);
     return true;
 }
 
@@ -137,9 +137,9 @@ void backend::delete_context(void *context) {
 }
 
 bool backend::swap(w32_window *w) {
-    SDL_Window *native = layer::native_of(w);
+    SDL_Window *native = sdl::native_of(w);
     if (SDL_GL_GetCurrentWindow() != native)
-        return layer::fail("gdi: SwapBuffers needs the window's context current"), false;
+        return core::fail("gdi: SwapBuffers needs the window's context current"), false;
     // Another client may have resized the window beyond what the renderer
     // can take; the driver reads the size again around the swap, so the
     // window goes back within bounds first.
@@ -147,7 +147,7 @@ bool backend::swap(w32_window *w) {
     int width = 0, height = 0;
     SDL_GetWindowSize(native, &width, &height);
     int kept_w = width, kept_h = height;
-    layer::clamp_to_viewport(&kept_w, &kept_h);
+    sdl::clamp_to_viewport(&kept_w, &kept_h);
     if (kept_w != width || kept_h != height)
         SDL_SetWindowSize(native, kept_w, kept_h);
     // Presenting an offscreen surface does nothing, and frames not flushed

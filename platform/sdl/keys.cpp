@@ -9,7 +9,7 @@
 // Win32 virtual keys name.
 #include "sdl.h"
 
-namespace layer {
+namespace sdl {
 
 const std::vector<key_entry> &key_table() {
     static const std::vector<key_entry> table = [] {
@@ -85,4 +85,4 @@ BYTE vk_from_key(SDL_Keycode key) {
     return 0;
 }
 
-}  // namespace layer
+}  // namespace sdl

@@ -38,13 +38,13 @@ Uint32 sdl_icon(UINT flags) {
 // Whether a real box can come up: not once the program was asked to end, and
 // only on a display that answers.
 bool can_show() {
-    if (layer::termination_requested())
+    if (sdl::termination_requested())
         return false;
-    if (layer::video_started())
+    if (sdl::video_started())
         return true;
     const char *x_display = std::getenv("DISPLAY");
     if (x_display && *x_display)
-        return layer::x_display_answers() == 1;
+        return sdl::x_display_answers() == 1;
     const char *wayland = std::getenv("WAYLAND_DISPLAY");
     return wayland && *wayland;
 }
@@ -64,7 +64,7 @@ const SDL_MessageBoxColorScheme *scheme_for_the_screen() {
         {0, 0, 0},  // button selected: black
     }};
     SDL_DisplayMode mode{};
-    if (!layer::video_started() || SDL_GetDesktopDisplayMode(0, &mode) != 0)
+    if (!sdl::video_started() || SDL_GetDesktopDisplayMode(0, &mode) != 0)
         return nullptr;
     return SDL_BITSPERPIXEL(mode.format) <= 8 ? &black_and_white : nullptr;
 }
@@ -84,7 +84,7 @@ int backend::message_box(HWND owner, const char *text, const char *caption, UINT
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"}};
     SDL_MessageBoxData box{};
     box.flags = sdl_icon(flags);
-    w32_window *w = layer::window_of(owner);
+    w32_window *w = core::window_of(owner);
     box.window = w ? static_cast<SDL_Window *>(w->native) : nullptr;
     box.title = caption;
     box.message = text;
@@ -94,13 +94,13 @@ int backend::message_box(HWND owner, const char *text, const char *caption, UINT
     if (!can_show())
         return 0;
     int button = -1;
-    layer::set_box_up(true);
-    if (layer::termination_requested()) {
-        layer::set_box_up(false);
+    sdl::set_box_up(true);
+    if (sdl::termination_requested()) {
+        sdl::set_box_up(false);
         return 0;
     }
     const int shown = SDL_ShowMessageBox(&box, &button);
-    layer::set_box_up(false);
+    sdl::set_box_up(false);
     if (shown != 0)
         return 0;
     return button < 0 ? default_answer(flags) : button;

@@ -252,7 +252,7 @@ int recorded_error = 0;  // the first error of the current creation call
 int recorded_request = 0;
 
 int on_x_error(Display *display, XErrorEvent *e) {
-    if (layer::sdl().creating > 0) {
+    if (sdl::the().creating > 0) {
         if (!recorded_error) {
             recorded_error = e->error_code;
             recorded_request = e->request_code;
@@ -303,7 +303,7 @@ struct display_check {
 
 }  // namespace
 
-namespace layer {
+namespace sdl {
 
 void start_process() {
     static bool started = false;
@@ -386,11 +386,11 @@ void watch_x_errors() {
 }
 
 creation_call::creation_call() {
-    if (sdl().creating++ == 0)
+    if (the().creating++ == 0)
         recorded_error = recorded_request = 0;
 }
 
-creation_call::~creation_call() { --sdl().creating; }
+creation_call::~creation_call() { --the().creating; }
 
 bool creation_call::refused(const char *area, SDL_Window *window) const {
     SDL_SysWMinfo info;
@@ -399,9 +399,9 @@ bool creation_call::refused(const char *area, SDL_Window *window) const {
         XSync(info.info.x11.display, False);
     if (!recorded_error)
         return false;
-    fail("%s: the X server refused a request (error %d, request %d)", area, recorded_error,
+    core::fail("%s: the X server refused a request (error %d, request %d)", area, recorded_error,
          recorded_request);
     return true;
 }
 
-}  // namespace layer
+}  // namespace sdl

@@ -20,11 +20,11 @@
 #include "backend.h"
 #include "core.h"
 
-namespace layer {
+namespace sdl {
 
 // What the backend learns of the display and its renderer, once: a reset
 // keeps it, as the display outlives what the program made.
-struct sdl_state {
+struct backend_state {
     std::vector<int> format_offered;  // per format: -1 unknown, 0 no, 1 yes
     int gl_max_width = 0;             // GL_MAX_VIEWPORT_DIMS, once a context was current
     int gl_max_height = 0;
@@ -36,7 +36,7 @@ struct sdl_state {
     // ChoosePixelFormat makes the window's own), 0 for a plain window.
     std::map<const void *, int> prepared_format;
 };
-sdl_state &sdl();
+backend_state &the();
 
 SDL_Window *native_of(const w32_window *w);
 
@@ -64,7 +64,7 @@ struct key_entry {
 const std::vector<key_entry> &key_table();
 BYTE vk_from_key(SDL_Keycode key);
 
-void set_gl_attributes(const pixel_format &format);
+void set_gl_attributes(const core::pixel_format &format);
 
 // Reads the largest viewport of the current context (GL_MAX_VIEWPORT_DIMS)
 // and keeps `w`'s native window within it, as a real window's size is
@@ -98,6 +98,6 @@ public:
     bool refused(const char *area, SDL_Window *window) const;
 };
 
-}  // namespace layer
+}  // namespace sdl
 
 #endif  // SHAPESDEMO_PLATFORM_SDL_SDL_H

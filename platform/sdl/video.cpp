@@ -16,10 +16,10 @@
 
 #include "sdl.h"
 
-namespace layer {
+namespace sdl {
 
-sdl_state &sdl() {
-    static sdl_state s;
+backend_state &the() {
+    static backend_state s;
     return s;
 }
 
@@ -33,7 +33,7 @@ int set_error_with_reason(const char *what) {
     const std::string layer_prefix = "user: ";
     if (reason.compare(0, layer_prefix.size(), layer_prefix) == 0)
         reason.erase(0, layer_prefix.size());
-    return fail("%s: %s", what, reason.c_str());
+    return core::fail("%s: %s", what, reason.c_str());
 }
 
 bool video_started() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
@@ -93,15 +93,15 @@ bool video_ready() {
     }
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
         watch_x_errors();  // again, over any handler SDL set
-    backend::show_cursor(the().cursor_counter >= 0);
+    backend::show_cursor(core::the().cursor_counter >= 0);
     return true;
 }
 
-}  // namespace layer
+}  // namespace sdl
 
-bool backend::start() { return layer::video_ready(); }
+bool backend::start() { return sdl::video_ready(); }
 
-bool backend::started() { return layer::video_started(); }
+bool backend::started() { return sdl::video_started(); }
 
 bool backend::desktop_size(int *width, int *height) {
     SDL_Rect desktop{0, 0, 0, 0};
@@ -116,7 +116,7 @@ int backend::window_limit() { return 0; }
 
 POINT backend::cursor_position() {
     int x = 0, y = 0;
-    if (layer::video_started())
+    if (sdl::video_started())
         SDL_GetGlobalMouseState(&x, &y);
     return POINT{x, y};
 }
@@ -130,12 +130,12 @@ DWORD backend::now_ms() {
 }
 
 void backend::show_cursor(bool visible) {
-    if (layer::video_started())
+    if (sdl::video_started())
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void backend::allow_screensaver(bool allowed) {
-    if (!layer::video_started())
+    if (!sdl::video_started())
         return;
     if (allowed)
         SDL_EnableScreenSaver();
@@ -146,11 +146,11 @@ void backend::allow_screensaver(bool allowed) {
 void backend::note_error(const char *reason) { SDL_SetError("%s", reason); }
 
 void backend::reset() {
-    auto &s = layer::sdl();
+    auto &s = sdl::the();
     s.mode = -1;
     s.termination_handled = false;
     s.prepared_format.clear();
-    if (layer::video_started()) {
+    if (sdl::video_started()) {
         // Drop whatever SDL still holds for the windows just destroyed.
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);

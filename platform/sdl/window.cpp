@@ -14,7 +14,7 @@
 bool backend::create_window(w32_window *w, int format) {
     Uint32 flags = SDL_WINDOW_HIDDEN;
     if (format > 0) {
-        layer::set_gl_attributes(pixel_formats()[format - 1]);
+        sdl::set_gl_attributes(pixel_formats()[format - 1]);
         flags |= SDL_WINDOW_OPENGL;
     }
     if (w->style & WS_THICKFRAME)
@@ -26,42 +26,42 @@ bool backend::create_window(w32_window *w, int format) {
     SDL_Window *native = SDL_CreateWindow(w->title.c_str(), w->client_x, w->client_y,
                                           SDL_max(1, w->client_w), SDL_max(1, w->client_h), flags);
     if (!native)
-        return layer::set_error_with_reason("user: cannot make the native window"), false;
+        return sdl::set_error_with_reason("user: cannot make the native window"), false;
     w->native = native;
-    layer::sdl().prepared_format[native] = format;
-    const auto &modes = layer::sdl().modes;
+    sdl::the().prepared_format[native] = format;
+    const auto &modes = sdl::the().modes;
     if (w->full_screen && w->mode >= 0 && w->mode < static_cast<int>(modes.size()))
         SDL_SetWindowDisplayMode(native, &modes[w->mode]);
     return true;
 }
 
 void backend::destroy_window(w32_window *w) {
-    SDL_Window *native = layer::native_of(w);
+    SDL_Window *native = sdl::native_of(w);
     if (!native)
         return;
     if (SDL_GL_GetCurrentWindow() == native)
         SDL_GL_MakeCurrent(nullptr, nullptr);
-    layer::sdl().prepared_format.erase(native);
+    sdl::the().prepared_format.erase(native);
     SDL_DestroyWindow(native);
     w->native = nullptr;
 }
 
 void backend::show_window(w32_window *w, bool show) {
     if (show)
-        SDL_ShowWindow(layer::native_of(w));
+        SDL_ShowWindow(sdl::native_of(w));
     else
-        SDL_HideWindow(layer::native_of(w));
+        SDL_HideWindow(sdl::native_of(w));
 }
 
 void backend::raise_window(w32_window *w) {
     if (w->native)
-        SDL_RaiseWindow(layer::native_of(w));
+        SDL_RaiseWindow(sdl::native_of(w));
 }
 
-std::vector<layer::mode_info> backend::display_modes() {
-    auto &s = layer::sdl();
+std::vector<core::mode_info> backend::display_modes() {
+    auto &s = sdl::the();
     s.modes.clear();
-    std::vector<layer::mode_info> modes;
+    std::vector<core::mode_info> modes;
     for (int i = 0, n = SDL_GetNumDisplayModes(0); i < n; ++i) {
         SDL_DisplayMode m;
         if (SDL_GetDisplayMode(0, i, &m) != 0)
@@ -74,22 +74,22 @@ std::vector<layer::mode_info> backend::display_modes() {
 }
 
 void backend::use_mode(int index) {
-    layer::sdl().mode = index;
+    sdl::the().mode = index;
     if (index >= 0)
         return;
-    for (auto &w : layer::the().windows)
+    for (auto &w : core::the().windows)
         if (w->full_screen && w->native)
-            SDL_SetWindowFullscreen(layer::native_of(w.get()), 0);
+            SDL_SetWindowFullscreen(sdl::native_of(w.get()), 0);
 }
 
-namespace layer {
+namespace sdl {
 
 void keep_within_viewport(w32_window *w) {
     GLint dims[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, dims);
     if (dims[0] <= 0 || dims[1] <= 0)
         return;
-    auto &s = sdl();
+    auto &s = the();
     s.gl_max_width = dims[0];
     s.gl_max_height = dims[1];
     SDL_Window *native = native_of(w);
@@ -101,11 +101,11 @@ void keep_within_viewport(w32_window *w) {
 }
 
 void clamp_to_viewport(int *width, int *height) {
-    const auto &s = sdl();
+    const auto &s = the();
     if (s.gl_max_width > 0)
         *width = SDL_min(*width, s.gl_max_width);
     if (s.gl_max_height > 0)
         *height = SDL_min(*height, s.gl_max_height);
 }
 
-}  // namespace layer
+}  // namespace sdl

@@ -12,35 +12,35 @@
 
 namespace win32_testing {
 
-void fail_next(const std::string &function) { ++layer::the().failures[function]; }
+void fail_next(const std::string &function) { ++core::the().failures[function]; }
 
-void clear_failures() { layer::the().failures.clear(); }
+void clear_failures() { core::the().failures.clear(); }
 
 int pending_failures() {
     int n = 0;
-    for (const auto &f : layer::the().failures)
+    for (const auto &f : core::the().failures)
         n += f.second;
     return n;
 }
 
-void record_message_boxes(bool on) { layer::the().recording_boxes = on; }
+void record_message_boxes(bool on) { core::the().recording_boxes = on; }
 
-void queue_answer(int answer) { layer::the().answers.push_back(answer); }
+void queue_answer(int answer) { core::the().answers.push_back(answer); }
 
-std::vector<message_box> message_boxes() { return layer::the().boxes; }
+std::vector<message_box> message_boxes() { return core::the().boxes; }
 
-void clear_message_boxes() { layer::the().boxes.clear(); }
+void clear_message_boxes() { core::the().boxes.clear(); }
 
-live_counts live() { return layer::live(); }
+live_counts live() { return core::live(); }
 
-std::string last_error() { return layer::last_error(); }
+std::string last_error() { return core::last_error(); }
 
-int cursor_counter() { return layer::the().cursor_counter; }
+int cursor_counter() { return core::the().cursor_counter; }
 
-PIXELFORMATDESCRIPTOR last_pixel_format_request() { return layer::the().last_request; }
+PIXELFORMATDESCRIPTOR last_pixel_format_request() { return core::the().last_request; }
 
-bool screensaver_inhibited() { return layer::the().screensaver_inhibited; }
+bool screensaver_inhibited() { return core::the().screensaver_inhibited; }
 
-void reset() { layer::reset_all(); }
+void reset() { core::reset_all(); }
 
 }  // namespace win32_testing

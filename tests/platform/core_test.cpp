@@ -98,10 +98,10 @@ using queue = core;
 
 // Catches a queue that reorders, or hands out WM_QUIT before what was posted.
 TEST_F(queue, keeps_order_and_quits_only_once_empty) {
-    layer::post(fake_window(1), WM_KEYDOWN, VK_ESCAPE, 0);
+    ::core::post(fake_window(1), WM_KEYDOWN, VK_ESCAPE, 0);
     PostQuitMessage(5);
-    layer::post(fake_window(1), WM_KEYUP, VK_ESCAPE, 0);
-    layer::post(fake_window(2), WM_MOUSEMOVE, 0, MAKELPARAM(3, 4));
+    ::core::post(fake_window(1), WM_KEYUP, VK_ESCAPE, 0);
+    ::core::post(fake_window(2), WM_MOUSEMOVE, 0, MAKELPARAM(3, 4));
 
     MSG m{};
     ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE));
@@ -117,8 +117,8 @@ TEST_F(queue, keeps_order_and_quits_only_once_empty) {
 }
 
 TEST_F(queue, filters_by_window_and_range) {
-    layer::post(fake_window(1), WM_KEYDOWN, 'A', 0);
-    layer::post(fake_window(2), WM_MOUSEMOVE, 0, 0);
+    ::core::post(fake_window(1), WM_KEYDOWN, 'A', 0);
+    ::core::post(fake_window(2), WM_MOUSEMOVE, 0, 0);
     MSG m{};
     ASSERT_TRUE(PeekMessageA(&m, fake_window(2), 0, 0, PM_REMOVE));
     EXPECT_EQ(m.message, static_cast<UINT>(WM_MOUSEMOVE));
@@ -141,9 +141,9 @@ TEST_F(queue, pointer_moves_are_one_message_after_the_keys) {
     HWND w = focused_window();
     recording::feed([w] {
         for (int i = 0; i < 100; ++i)
-            layer::input_mouse_move(w, i, 2 * i, MK_LBUTTON);
-        layer::input_key(w, 'A', true, false, false, 30);
-        layer::input_mouse_move(w, 7, 8, 0);
+            ::core::input_mouse_move(w, i, 2 * i, MK_LBUTTON);
+        ::core::input_key(w, 'A', true, false, false, 30);
+        ::core::input_mouse_move(w, 7, 8, 0);
     });
     MSG m{};
     ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
@@ -154,7 +154,7 @@ TEST_F(queue, pointer_moves_are_one_message_after_the_keys) {
     EXPECT_EQ(m.wParam, 0u);
     EXPECT_FALSE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) << "a second move";
 
-    recording::feed([w] { layer::input_mouse_move(w, 1, 1, 0); });
+    recording::feed([w] { ::core::input_mouse_move(w, 1, 1, 0); });
     PostQuitMessage(2);
     ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
@@ -166,12 +166,12 @@ TEST_F(queue, a_destroyed_windows_messages_are_dropped) {
     for (bool from_input : {false, true}) {
         HWND first = focused_window();
         if (from_input) {
-            recording::feed([first] { layer::input_key(first, VK_ESCAPE, true, false, false, 1); });
+            recording::feed([first] { ::core::input_key(first, VK_ESCAPE, true, false, false, 1); });
             MSG peeked{};
             ASSERT_TRUE(PeekMessageA(&peeked, nullptr, 0, 0, PM_NOREMOVE));  // queued now
-            layer::input_mouse_move(first, 5, 5, 0);
+            ::core::input_mouse_move(first, 5, 5, 0);
         } else {
-            layer::post(first, WM_KEYUP, VK_ESCAPE, 0);
+            ::core::post(first, WM_KEYUP, VK_ESCAPE, 0);
         }
         ASSERT_TRUE(DestroyWindow(first));
         HWND second = focused_window();
@@ -187,15 +187,15 @@ TEST_F(queue, a_destroyed_windows_messages_are_dropped) {
 TEST_F(queue, no_key_up_for_a_key_held_when_the_focus_went) {
     HWND w = focused_window();
     recording::feed([w] {
-        layer::input_key(w, 'A', true, false, false, 30);
-        layer::input_focus(w, false);
-        layer::input_key(w, 'A', false, false, false, 30);
-        layer::input_focus(w, true);
-        layer::input_key(w, 'B', true, false, false, 48);
-        layer::input_key(w, 'B', false, false, false, 48);
-        layer::input_key(w, 'A', true, false, false, 30);
-        layer::input_key(w, 'A', false, false, false, 30);
-        layer::input_key(w, VK_ESCAPE, false, false, false, 1);  // went down elsewhere
+        ::core::input_key(w, 'A', true, false, false, 30);
+        ::core::input_focus(w, false);
+        ::core::input_key(w, 'A', false, false, false, 30);
+        ::core::input_focus(w, true);
+        ::core::input_key(w, 'B', true, false, false, 48);
+        ::core::input_key(w, 'B', false, false, false, 48);
+        ::core::input_key(w, 'A', true, false, false, 30);
+        ::core::input_key(w, 'A', false, false, false, 30);
+        ::core::input_key(w, VK_ESCAPE, false, false, false, 1);  // went down elsewhere
     });
     const std::vector<logged> keys = dispatched_keys();
     const std::vector<std::pair<UINT, WPARAM>> expected = {
@@ -228,7 +228,7 @@ TEST_F(queue, key_messages_are_packed_as_win32_does) {
         {VK_MENU, true, false, false, 0x138, WM_SYSKEYDOWN, 0x00380001u},  // scan's low byte
     };
     for (const row &r : rows) {
-        recording::feed([&] { layer::input_key(w, r.vk, r.down, r.repeat, r.alt, r.scan); });
+        recording::feed([&] { ::core::input_key(w, r.vk, r.down, r.repeat, r.alt, r.scan); });
         MSG m{};
         ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) << int(r.vk);
         EXPECT_EQ(m.message, r.message) << int(r.vk);
@@ -283,7 +283,7 @@ TEST_F(queue, auto_repeats_fold_into_the_repeat_count) {
         HWND w = focused_window();
         recording::feed([&] {
             for (const key &k : r.keys)
-                layer::input_key(w, k.vk, k.down, k.repeat, k.alt, 1);
+                ::core::input_key(w, k.vk, k.down, k.repeat, k.alt, 1);
         });
         const std::vector<logged> keys = dispatched_keys();
         ASSERT_EQ(keys.size(), r.got.size()) << r.what;
@@ -293,7 +293,7 @@ TEST_F(queue, auto_repeats_fold_into_the_repeat_count) {
             EXPECT_EQ(keys[i].message, r.got[i].message) << r.what << " " << i;
             EXPECT_EQ(keys[i].wparam, r.got[i].vk) << r.what << " " << i;
             EXPECT_EQ(LOWORD(keys[i].lparam), r.got[i].count) << r.what << " " << i;
-            EXPECT_EQ((bits & layer::key_was_down) != 0, r.got[i].was_down) << r.what << " " << i;
+            EXPECT_EQ((bits & ::core::key_was_down) != 0, r.got[i].was_down) << r.what << " " << i;
         }
         ASSERT_TRUE(DestroyWindow(w));
     }
@@ -302,18 +302,18 @@ TEST_F(queue, auto_repeats_fold_into_the_repeat_count) {
 TEST_F(queue, repeats_after_the_program_read_the_queue_start_a_new_message) {
     HWND w = focused_window();
     recording::feed([w] {
-        layer::input_key(w, VK_ESCAPE, true, false, false, 1);
-        layer::input_key(w, VK_ESCAPE, true, true, false, 1);
+        ::core::input_key(w, VK_ESCAPE, true, false, false, 1);
+        ::core::input_key(w, VK_ESCAPE, true, true, false, 1);
     });
     EXPECT_EQ(dispatched_keys().size(), 2u);
-    recording::feed([w] { layer::input_key(w, VK_ESCAPE, true, true, false, 1); });
+    recording::feed([w] { ::core::input_key(w, VK_ESCAPE, true, true, false, 1); });
     const std::vector<logged> later = dispatched_keys();
     ASSERT_EQ(later.size(), 1u);
     EXPECT_EQ(LOWORD(later[0].lparam), 1);
     // The count saturates: a longer flood starts a new message.
     recording::feed([w] {
         for (int i = 0; i < 0xFFFF + 3; ++i)
-            layer::input_key(w, VK_ESCAPE, true, true, false, 1);
+            ::core::input_key(w, VK_ESCAPE, true, true, false, 1);
     });
     const std::vector<logged> flood = dispatched_keys();
     ASSERT_EQ(flood.size(), 2u);
@@ -348,7 +348,7 @@ TEST_F(core, default_window_procedure_closes_on_request) {
     };
     const row rows[] = {
         {WM_SYSCOMMAND, SC_CLOSE, 0, true},
-        {WM_SYSKEYDOWN, VK_F4, static_cast<LPARAM>(layer::key_context_alt | 1), true},
+        {WM_SYSKEYDOWN, VK_F4, static_cast<LPARAM>(::core::key_context_alt | 1), true},
         {WM_SYSKEYDOWN, VK_F4, 1, false},
         {WM_KEYDOWN, VK_F4, 1, false},
         {WM_SYSCOMMAND, SC_SCREENSAVE, 0, false},
@@ -358,7 +358,7 @@ TEST_F(core, default_window_procedure_closes_on_request) {
         ASSERT_NE(w, nullptr);
         procedure_log().clear();
         EXPECT_EQ(DefWindowProcA(w, r.message, r.wparam, r.lparam), 0);
-        EXPECT_EQ(layer::window_of(w) == nullptr, r.closes) << std::hex << r.message;
+        EXPECT_EQ(::core::window_of(w) == nullptr, r.closes) << std::hex << r.message;
         bool saw_close = false, saw_destroy = false;
         for (const logged &l : procedure_log()) {
             saw_close = saw_close || l.message == WM_CLOSE;
@@ -548,11 +548,11 @@ TEST_F(windows, an_accepted_mode_makes_the_next_popup_full_screen) {
     EXPECT_EQ(ChangeDisplaySettingsA(&m, 0x80), DISP_CHANGE_FAILED);
     HWND popup = make_window("OpenGL", WS_POPUP);
     HWND framed = make_window();
-    EXPECT_TRUE(layer::window_of(popup)->full_screen);
-    EXPECT_EQ(layer::window_of(popup)->client_w, 800);
-    EXPECT_FALSE(layer::window_of(framed)->full_screen);
+    EXPECT_TRUE(::core::window_of(popup)->full_screen);
+    EXPECT_EQ(::core::window_of(popup)->client_w, 800);
+    EXPECT_FALSE(::core::window_of(framed)->full_screen);
     EXPECT_EQ(ChangeDisplaySettingsA(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
-    EXPECT_FALSE(layer::window_of(make_window("OpenGL", WS_POPUP))->full_screen);
+    EXPECT_FALSE(::core::window_of(make_window("OpenGL", WS_POPUP))->full_screen);
     const std::vector<std::string> calls = {"mode 0", "mode -1"};
     EXPECT_EQ(recording::the().calls, calls);
 }
@@ -597,9 +597,9 @@ TEST_F(core, message_boxes_go_to_the_backend_unless_recorded) {
 // error, and gives the default answer.
 void box_the_backend_cannot_show(UINT flags, const char *reason) {
     recording::the().box_answer = 0;
-    layer::clear_error();
+    ::core::clear_error();
     if (reason)
-        layer::fail("%s", reason);
+        ::core::fail("%s", reason);
     std::exit(MessageBoxA(nullptr, "Window Creation Error.", "ERROR", flags));
 }
 
@@ -655,7 +655,7 @@ TEST_F(seam, reset_leaves_nothing_alive) {
     HDC dc = GetDC(w);
     SetPixelFormat(dc, 1, nullptr);
     ASSERT_NE(wglCreateContext(dc), nullptr);
-    layer::post(w, WM_KEYDOWN, 'A', 1);
+    ::core::post(w, WM_KEYDOWN, 'A', 1);
     win32_testing::reset();
     const auto live = win32_testing::live();
     EXPECT_EQ(live.classes + live.windows + live.device_contexts + live.rendering_contexts, 0);
@@ -676,13 +676,13 @@ TEST(display_modes, match_exactly) {
         m.dmFields = fields;
         return m;
     };
-    const std::vector<layer::mode_info> xvfb24 = {{800, 600, 24, 4}};
-    const std::vector<layer::mode_info> xvfb16 = {{1024, 768, 16, 2}};
-    const std::vector<layer::mode_info> monitor = {
+    const std::vector<::core::mode_info> xvfb24 = {{800, 600, 24, 4}};
+    const std::vector<::core::mode_info> xvfb16 = {{1024, 768, 16, 2}};
+    const std::vector<::core::mode_info> monitor = {
         {1920, 1080, 24, 4}, {1024, 768, 24, 4}, {800, 600, 24, 4}};
     struct row {
         DEVMODEA wanted;
-        const std::vector<layer::mode_info> *modes;
+        const std::vector<::core::mode_info> *modes;
         int found;
     };
     const row rows[] = {
@@ -697,7 +697,7 @@ TEST(display_modes, match_exactly) {
         {devmode(800, 600, 0, DM_PELSWIDTH | DM_PELSHEIGHT), &monitor, 2},
     };
     for (const row &r : rows)
-        EXPECT_EQ(layer::find_mode(r.wanted, *r.modes), r.found)
+        EXPECT_EQ(::core::find_mode(r.wanted, *r.modes), r.found)
             << r.wanted.dmPelsWidth << "x" << r.wanted.dmPelsHeight << "x" << r.wanted.dmBitsPerPel;
 }
 
@@ -755,15 +755,15 @@ TEST_F(windows, client_area_is_the_rectangle_less_the_frame) {
     HWND w = CreateWindowExA(0, "OpenGL", "t", WS_OVERLAPPEDWINDOW, 0, 0, rc.right - rc.left,
                              rc.bottom - rc.top, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(layer::window_of(w)->client_w, 640);
-    EXPECT_EQ(layer::window_of(w)->client_h, 480);
+    EXPECT_EQ(::core::window_of(w)->client_w, 640);
+    EXPECT_EQ(::core::window_of(w)->client_h, 480);
     ASSERT_FALSE(procedure_log().empty());
     EXPECT_EQ(procedure_log().back().message, static_cast<UINT>(WM_SIZE));
     EXPECT_EQ(procedure_log().back().lparam, MAKELPARAM(640, 480));
     HWND huge = CreateWindowExA(0, "OpenGL", "t", WS_POPUP, 0, 0, INT_MAX, INT_MAX, nullptr,
                                 nullptr, nullptr, nullptr);
-    EXPECT_EQ(layer::window_of(huge)->client_w, 1920);
-    EXPECT_EQ(layer::window_of(huge)->client_h, 1080);
+    EXPECT_EQ(::core::window_of(huge)->client_w, 1920);
+    EXPECT_EQ(::core::window_of(huge)->client_h, 1080);
 }
 
 TEST(kernel, module_handle_and_tick_count) {

@@ -145,7 +145,7 @@ struct gl_window {
         return failed;
     }
 
-    SDL_Window *native() const { return layer::native_of(layer::window_of(hwnd)); }
+    SDL_Window *native() const { return sdl::native_of(core::window_of(hwnd)); }
 };
 
 // Handles what is pending for up to `ms` milliseconds, until `done` holds.

@@ -96,7 +96,7 @@ TEST_F(windows, sizes_beyond_any_window_are_kept_within_the_desktop) {
     wc.lpszClassName = "PlatformTest";
     ASSERT_NE(RegisterClassA(&wc), 0);
     SDL_Rect desktop{};
-    ASSERT_TRUE(layer::video_ready()) << SDL_GetError();
+    ASSERT_TRUE(sdl::video_ready()) << SDL_GetError();
     ASSERT_EQ(SDL_GetDisplayBounds(0, &desktop), 0);
     struct row {
         int x, y, w, h;
@@ -111,7 +111,7 @@ TEST_F(windows, sizes_beyond_any_window_are_kept_within_the_desktop) {
         HWND w = CreateWindowExA(0, "PlatformTest", "t", WS_OVERLAPPEDWINDOW, r.x, r.y, r.w, r.h,
                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         ASSERT_NE(w, nullptr) << SDL_GetError();
-        const w32_window *rec = layer::window_of(w);
+        const w32_window *rec = core::window_of(w);
         EXPECT_EQ(rec->client_w, r.want_w) << r.w;
         EXPECT_EQ(rec->client_h, r.want_h) << r.h;
         EXPECT_LE(std::abs(rec->client_x), 32767);
@@ -168,10 +168,10 @@ TEST_F(contexts, creating_leaves_the_current_context_untouched) {
     HGLRC another = wglCreateContext(b.hdc);
     ASSERT_NE(another, nullptr);
     EXPECT_EQ(SDL_GL_GetCurrentWindow(), b.native());
-    EXPECT_EQ(SDL_GL_GetCurrentContext(), layer::glrc_of(b.hrc)->context);
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), core::glrc_of(b.hrc)->context);
 
     ASSERT_TRUE(wglMakeCurrent(a.hdc, extra));
-    EXPECT_EQ(SDL_GL_GetCurrentContext(), layer::glrc_of(extra)->context);
+    EXPECT_EQ(SDL_GL_GetCurrentContext(), core::glrc_of(extra)->context);
     EXPECT_TRUE(wglMakeCurrent(nullptr, nullptr));
     EXPECT_EQ(SDL_GL_GetCurrentContext(), nullptr) << "release left a context current";
     EXPECT_FALSE(wglMakeCurrent(a.hdc, reinterpret_cast<HGLRC>(a.hdc)))
@@ -451,7 +451,7 @@ TEST_F(screen_saver, is_asked_again_and_follows_activation) {
     gl_window gl;
     ASSERT_EQ(gl.open(), "") << SDL_GetError();
     log().clear();
-    layer::the().last_screensaver_query = GetTickCount() - 30000;
+    core::the().last_screensaver_query = GetTickCount() - 30000;
     drain();
     EXPECT_EQ(messages(WM_SYSCOMMAND).size(), 2u) << "not asked again after 30 s";
     drain();

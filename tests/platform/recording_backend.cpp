@@ -31,7 +31,7 @@ void note(const std::string &call) { recording::the().calls.push_back(call); }
 
 bool backend::start() {
     if (recording::the().start_fails)
-        return layer::fail("user: no display (recorded)"), false;
+        return core::fail("user: no display (recorded)"), false;
     return true;
 }
 
@@ -47,7 +47,7 @@ int backend::window_limit() { return recording::the().window_limit; }
 
 bool backend::create_window(w32_window *w, int format) {
     if (recording::the().create_fails)
-        return layer::fail("user: cannot make the native window (recorded)"), false;
+        return core::fail("user: cannot make the native window (recorded)"), false;
     note("create " + std::to_string(format));
     ++recording::the().live_windows;
     w->native = &native_token;
@@ -66,7 +66,7 @@ void backend::show_window(w32_window *, bool show) { note(show ? "show 1" : "sho
 
 void backend::raise_window(w32_window *) { note("raise"); }
 
-const std::vector<layer::pixel_format> &backend::pixel_formats() {
+const std::vector<core::pixel_format> &backend::pixel_formats() {
     return recording::the().formats;
 }
 
@@ -123,7 +123,7 @@ int backend::message_box(HWND, const char *text, const char *caption, UINT) {
     return recording::the().box_answer;
 }
 
-std::vector<layer::mode_info> backend::display_modes() { return recording::the().modes; }
+std::vector<core::mode_info> backend::display_modes() { return recording::the().modes; }
 
 void backend::use_mode(int index) { note("mode " + std::to_string(index)); }
 

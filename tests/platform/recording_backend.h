@@ -19,10 +19,10 @@ struct state {
     bool start_fails = false;
     bool create_fails = false;
     int window_limit = 0;
-    std::vector<layer::pixel_format> formats = {
+    std::vector<core::pixel_format> formats = {
         {true, 32, 24, 8}, {true, 16, 16, 0}, {false, 24, 24, 0}, {true, 24, 0, 0}};
     std::vector<bool> offered = {true, true, true, true};
-    std::vector<layer::mode_info> modes = {{800, 600, 24, 4}};
+    std::vector<core::mode_info> modes = {{800, 600, 24, 4}};
     // What it saw.
     std::vector<std::string> calls;  // "create 1", "destroy", "show 1", "mode 0", ...
     int live_windows = 0;

@@ -8,7 +8,7 @@
 
 namespace {
 
-SDL_Window *native(HWND w) { return layer::native_of(layer::window_of(w)); }
+SDL_Window *native(HWND w) { return sdl::native_of(core::window_of(w)); }
 
 using sdl_backend = layer_test;
 

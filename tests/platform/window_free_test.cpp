@@ -46,11 +46,11 @@ TEST(key_table, maps_keys_to_virtual_keys) {
         {SDLK_COMMA, 0xBC},  {SDLK_UNKNOWN, 0},   {SDLK_AUDIOPLAY, 0},
     };
     for (const row &r : rows)
-        EXPECT_EQ(layer::vk_from_key(r.key), r.vk) << SDL_GetKeyName(r.key);
+        EXPECT_EQ(sdl::vk_from_key(r.key), r.vk) << SDL_GetKeyName(r.key);
 }
 
 TEST(key_table, names_each_key_once_and_never_zero) {
-    const auto &table = layer::key_table();
+    const auto &table = sdl::key_table();
     for (size_t i = 0; i < table.size(); ++i) {
         EXPECT_NE(table[i].vk, 0) << SDL_GetKeyName(table[i].key);
         for (size_t j = i + 1; j < table.size(); ++j)
@@ -61,10 +61,10 @@ TEST(key_table, names_each_key_once_and_never_zero) {
 TEST(pixel_formats, closest_format_is_the_one_asked_for) {
     PIXELFORMATDESCRIPTOR pfd = program_descriptor();
     const auto &formats = backend::pixel_formats();
-    const layer::pixel_format *best = nullptr;
+    const core::pixel_format *best = nullptr;
     long best_distance = 0;
     for (const auto &f : formats) {
-        const long d = layer::format_distance(pfd, f);
+        const long d = core::format_distance(pfd, f);
         ASSERT_GE(d, 0);
         if (!best || d < best_distance) {
             best = &f;
@@ -76,10 +76,10 @@ TEST(pixel_formats, closest_format_is_the_one_asked_for) {
     EXPECT_EQ(best->depth_bits, 16);
     EXPECT_EQ(best->stencil_bits, 0);
     // A bigger depth buffer is closer than a smaller one.
-    EXPECT_LT(layer::format_distance(pfd, {true, 16, 24, 0}),
-              layer::format_distance(pfd, {true, 16, 0, 0}));
+    EXPECT_LT(core::format_distance(pfd, {true, 16, 24, 0}),
+              core::format_distance(pfd, {true, 16, 0, 0}));
     pfd.iPixelType = 1;  // colour-index
-    EXPECT_LT(layer::format_distance(pfd, formats[0]), 0);
+    EXPECT_LT(core::format_distance(pfd, formats[0]), 0);
 }
 
 // Natively the reason of a failure is also SDL's error, where SDL's own
@@ -123,7 +123,7 @@ void failure_box_without_display(UINT flags) {
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
-    layer::clear_error();
+    core::clear_error();
     const WNDCLASSA wc = class_named("OpenGL");
     RegisterClassA(&wc);
     if (CreateWindowExA(0, "OpenGL", "t", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
