@@ -65,10 +65,10 @@ void shape3d::draw_as(unsigned int mode) const {
     glPopMatrix();
 }
 
-void shape3d::Draw() const { draw_as(GL_TRIANGLES); }
-void shape3d::DrawWire() const { draw_as(GL_LINES); }
+void shape3d::Draw() { draw_as(GL_TRIANGLES); }
+void shape3d::DrawWire() { draw_as(GL_LINES); }
 void shape3d::Animate(float) {}
-ko3d::shape *shape3d::Clone() const { return new shape3d(*this); }
+ko3d::shape *shape3d::Clone() { return new shape3d(*this); }
 void shape3d::Optimize() {}
 shape3d::~shape3d() = default;
 
@@ -86,7 +86,7 @@ cube::cube(float width_, float height_, float depth_, color<float> diffuse_, int
     detail::build_box(*this, bodies, width, height, depth, divisions);
 }
 
-ko3d::shape *cube::Clone() const { return new cube(*this); }
+ko3d::shape *cube::Clone() { return new cube(*this); }
 cube::~cube() = default;
 
 // ---- sphere ----------------------------------------------------------------
@@ -101,7 +101,7 @@ sphere::sphere(float radius, int stacks_, int slices_, color<float> diffuse_, in
     detail::build_sphere(*this, bodies, radius, stacks, slices, texRepeat);
 }
 
-ko3d::shape *sphere::Clone() const { return new sphere(*this); }
+ko3d::shape *sphere::Clone() { return new sphere(*this); }
 sphere::~sphere() = default;
 
 // ---- cylinder --------------------------------------------------------------
@@ -119,7 +119,7 @@ cylinder::cylinder(float height, float baseRadius_, float topRadius_, int slices
     detail::build_cylinder(*this, bodies, height, baseRadius, topRadius, slices, stacks, texRepeat);
 }
 
-ko3d::shape *cylinder::Clone() const { return new cylinder(*this); }
+ko3d::shape *cylinder::Clone() { return new cylinder(*this); }
 cylinder::~cylinder() = default;
 
 // ---- disk ------------------------------------------------------------------
@@ -136,7 +136,7 @@ disk::disk(float innerRadius_, float outerRadius_, int slices_, int rings_, colo
     detail::build_disk(*this, bodies, innerRadius, outerRadius, slices, rings);
 }
 
-ko3d::shape *disk::Clone() const { return new disk(*this); }
+ko3d::shape *disk::Clone() { return new disk(*this); }
 disk::~disk() = default;
 
 }  // namespace kogl

@@ -48,8 +48,8 @@ void shape3dK::draw_as(unsigned int mode) const {
     glPopMatrix();
 }
 
-void shape3dK::Draw() const { draw_as(GL_TRIANGLES); }
-void shape3dK::DrawWire() const { draw_as(GL_LINES); }
+void shape3dK::Draw() { draw_as(GL_TRIANGLES); }
+void shape3dK::DrawWire() { draw_as(GL_LINES); }
 
 namespace {
 
@@ -69,7 +69,7 @@ void shape3dK::Animate(float t) {
     }
 }
 
-ko3d::shape *shape3dK::Clone() const { return new shape3dK(*this); }
+ko3d::shape *shape3dK::Clone() { return new shape3dK(*this); }
 void shape3dK::Optimize() {}
 shape3dK::~shape3dK() = default;
 
@@ -101,7 +101,7 @@ void cubeK::Animate(float t) {
     }
 }
 
-ko3d::shape *cubeK::Clone() const { return new cubeK(*this); }
+ko3d::shape *cubeK::Clone() { return new cubeK(*this); }
 cubeK::~cubeK() = default;
 
 // ---- sphereK ---------------------------------------------------------------
@@ -118,7 +118,7 @@ sphereK::sphereK(float radius, int stacks_, int slices_, color<float> colorA_, c
     detail::build_sphere(*this, bodies, radius, stacks, slices, texRepeat);
 }
 
-ko3d::shape *sphereK::Clone() const { return new sphereK(*this); }
+ko3d::shape *sphereK::Clone() { return new sphereK(*this); }
 sphereK::~sphereK() = default;
 
 // ---- cylinderK -------------------------------------------------------------
@@ -137,7 +137,7 @@ cylinderK::cylinderK(float height, float baseRadius_, float topRadius_, int slic
     detail::build_cylinder(*this, bodies, height, baseRadius, topRadius, slices, stacks, texRepeat);
 }
 
-ko3d::shape *cylinderK::Clone() const { return new cylinderK(*this); }
+ko3d::shape *cylinderK::Clone() { return new cylinderK(*this); }
 cylinderK::~cylinderK() = default;
 
 }  // namespace kogl

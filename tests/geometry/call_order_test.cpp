@@ -52,7 +52,7 @@ calls_t record_calls(const std::string &diffuse = "") {
 }
 
 template <typename Shape>
-calls_t calls_of(const Shape &s, const std::string &mode) {
+calls_t calls_of(Shape &s, const std::string &mode) {
     gl_recorder::calls().clear();
     if (mode == "TRIANGLES")
         s.Draw();

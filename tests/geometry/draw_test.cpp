@@ -155,7 +155,7 @@ TEST_F(draw_test, wire_draws_record_pairs_as_segments) {
     list.CreateFace(vec(0, 0, 0), vec(0, 5, 0), vec(5, 0, 0), m1, m2, m3);
     kogl::shape3d one = list;
     list.CreateFace(vec(1, 1, 0), vec(1, 4, 2), vec(3, 1, 1), m3, m1, m2);
-    for (const kogl::shape3d *s : {&one, &list}) {
+    for (kogl::shape3d *s : {&one, &list}) {
         const auto got = gl_feedback::primitives([&] { s->DrawWire(); });
         const auto want = expected(
             peek::records(*s), [](size_t) { return colour(); }, *s, true);

@@ -1,5 +1,10 @@
-// The value types: arithmetic, index fallbacks, Range_err and the record.
+// The value types: arithmetic, index fallbacks, Range_err, the record, and
+// the shape interface as a shape outside the library sees it.
 #include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -14,17 +19,6 @@ void expect_vec(const vec &v, float x, float y, float z) {
     EXPECT_EQ(v.x, x);
     EXPECT_EQ(v.y, y);
     EXPECT_EQ(v.z, z);
-}
-
-TEST(value_types, defaults_are_zero_or_opaque_white) {
-    expect_vec(vec(), 0, 0, 0);
-    const colour c;
-    EXPECT_EQ(c.r + c.g + c.b + c.a, 4.0f);
-    const ko3d::mapping<float> m;
-    EXPECT_EQ(m.u, 0.0f);
-    EXPECT_EQ(m.v, 0.0f);
-    const ko3d::angle3d<float> a;
-    EXPECT_EQ(a[0] + a[1] + a[2], 0.0f);
 }
 
 // Get hands OpenGL a pointer to contiguous components.
@@ -121,27 +115,131 @@ TEST(value_types, angle_index_outside_range_throws_range_err) {
     }
 }
 
-TEST(value_types, self_assignment_keeps_value) {
-    vec v(1, 2, 3);
-    vec &same = v;
-    EXPECT_EQ(&(v = same), &v);
-    expect_vec(v, 1, 2, 3);
-    colour c(0.5f, 0.25f, 0.125f, 1);
-    colour &c_same = c;
-    c = c_same;
-    EXPECT_EQ(c.b, 0.125f);
+// What each plain value holds: its defaults, after assigning it to itself
+// (written through the result, which must be the value itself), and a record
+// after Set (written through Set's result, which must be the record itself).
+struct held_case {
+    const char *what;
+    std::function<std::vector<float>()> held;
+    std::vector<float> want;
+};
+
+TEST(value_types, hold_their_defaults_and_what_they_are_given) {
+    const held_case cases[] = {
+        {"vector3d()", [] { const vec v; return std::vector<float>{v.x, v.y, v.z}; }, {0, 0, 0}},
+        {"color()",
+         [] {
+             const colour c;
+             return std::vector<float>{c.r, c.g, c.b, c.a};
+         },
+         {1, 1, 1, 1}},
+        {"mapping()",
+         [] {
+             const ko3d::mapping<float> m;
+             return std::vector<float>{m.u, m.v};
+         },
+         {0, 0}},
+        {"angle3d()",
+         [] {
+             const ko3d::angle3d<float> a;
+             return std::vector<float>{a[0], a[1], a[2]};
+         },
+         {0, 0, 0}},
+        {"body()",
+         [] {
+             const ko3d::body<float> b;
+             return std::vector<float>{b.vertex.x, b.vertex.y, b.vertex.z, b.normal.x,
+                                       b.normal.y, b.normal.z, b.map.u,    b.map.v};
+         },
+         {0, 0, 0, 0, 0, 0, 0, 0}},
+        {"vector3d assigned to itself",
+         [] {
+             vec v(1, 2, 3);
+             const vec &same = v;
+             (v = same).z = 9;
+             return std::vector<float>{v.x, v.y, v.z};
+         },
+         {1, 2, 9}},
+        {"color assigned to itself",
+         [] {
+             colour c(0.5f, 0.25f, 0.125f, 1);
+             const colour &same = c;
+             (c = same).a = 0.75f;
+             return std::vector<float>{c.r, c.g, c.b, c.a};
+         },
+         {0.5f, 0.25f, 0.125f, 0.75f}},
+        {"angle3d assigned to itself",
+         [] {
+             ko3d::angle3d<float> a;
+             a[0] = 10;
+             a[1] = 20;
+             a[2] = 30;
+             const ko3d::angle3d<float> &same = a;
+             (a = same)[1] = 25;
+             return std::vector<float>{a[0], a[1], a[2]};
+         },
+         {10, 25, 30}},
+        {"body after Set",
+         [] {
+             ko3d::body<float> b;
+             b.Set(vec(1, 2, 3), vec(0, 1, 0), ko3d::mapping<float>(0.5f, 0.25f)).vertex.x = 7;
+             return std::vector<float>{b.vertex.x, b.vertex.y, b.vertex.z, b.normal.x,
+                                       b.normal.y, b.normal.z, b.map.u,    b.map.v};
+         },
+         {7, 2, 3, 0, 1, 0, 0.5f, 0.25f}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.held(), c.want) << c.what;
 }
 
-TEST(vertex_record, set_returns_the_record_itself) {
-    ko3d::body<float> b;
-    expect_vec(b.vertex, 0, 0, 0);
-    expect_vec(b.normal, 0, 0, 0);
-    EXPECT_EQ(b.map.u + b.map.v, 0.0f);
-    ko3d::body<float> &r = b.Set(vec(1, 2, 3), vec(0, 1, 0), ko3d::mapping<float>(0.5f, 0.25f));
-    EXPECT_EQ(&r, &b);
-    expect_vec(b.vertex, 1, 2, 3);
-    expect_vec(b.normal, 0, 1, 0);
-    EXPECT_EQ(b.map.v, 0.25f);
+// A shape written to the library's documented interface: non-const Draw,
+// DrawWire and Clone, Animate(float) and Optimize. It must override every
+// one of them (else it stays abstract and this does not compile) and be
+// reached through a shape pointer.
+class written_to_the_interface : public ko3d::shape {
+public:
+    std::vector<std::string> *calls;
+    explicit written_to_the_interface(std::vector<std::string> *log) : calls(log) { SetSize(2); }
+
+    void Draw() override { calls->push_back("Draw"); }
+    void DrawWire() override { calls->push_back("DrawWire"); }
+    void Animate(float t) override { calls->push_back("Animate " + std::to_string(t)); }
+    ko3d::shape *Clone() override {
+        calls->push_back("Clone");
+        return new written_to_the_interface(*this);
+    }
+    void Optimize() override { calls->push_back("Optimize"); }
+};
+
+TEST(shape_interface, a_shape_written_to_the_documented_signatures_overrides) {
+    std::vector<std::string> calls;
+    std::unique_ptr<ko3d::shape> s(new written_to_the_interface(&calls));
+    vec where(1, 2, 3);
+    void (ko3d::shape::*set_position)(vec &) = &ko3d::shape::SetPosition;
+    (s.get()->*set_position)(where);
+    s->Draw();
+    s->DrawWire();
+    s->Animate(0.5f);
+    s->Optimize();
+    const std::unique_ptr<ko3d::shape> copy(s->Clone());
+    EXPECT_EQ(calls, (std::vector<std::string>{"Draw", "DrawWire", "Animate 0.500000", "Optimize",
+                                               "Clone"}));
+    ASSERT_NE(dynamic_cast<written_to_the_interface *>(copy.get()), nullptr);
+    expect_vec(copy->GetPosition(), 1, 2, 3);
+    EXPECT_EQ(copy->GetSize(), 2.0f);
+    expect_vec(where, 1, 2, 3);
+}
+
+// The value types' operations that take a vector by plain reference, as
+// documented, leave it as it was.
+TEST(value_types, operations_on_a_plain_reference_leave_it_alone) {
+    vec (vec::*cross)(vec &) const = &vec::operator*;
+    vec (vec::*normal)(vec &) const = &vec::Normal;
+    const vec p(2, 0, 0);
+    vec q(0, 3, 0);
+    expect_vec((p.*cross)(q), 0, 0, 6);
+    expect_vec((p.*normal)(q), 0, 0, 1);
+    expect_vec(q, 0, 3, 0);
 }
 
 }  // namespace

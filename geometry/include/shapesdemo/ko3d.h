@@ -50,6 +50,9 @@ public:
     }
 
     // Right-handed cross product, this x q: (1,0,0) x (0,1,0) = (0,0,1).
+    // Neither operand changes. The library's interface takes q by plain
+    // reference; the const overload lets const vectors and temporaries in too.
+    vector3d operator*(vector3d &q) const { return *this * static_cast<const vector3d &>(q); }
     vector3d operator*(const vector3d &q) const {
         using W = wide_t<T>;
         return vector3d(T(W(y) * q.z - W(z) * q.y), T(W(z) * q.x - W(x) * q.z),
@@ -67,7 +70,9 @@ public:
         return *this;
     }
 
-    // Unit vector along this x q, or (0,0,0) when the cross product has length 0.
+    // Unit vector along this x q, or (0,0,0) when the cross product has length
+    // 0. Neither operand changes; q by plain reference or const, as for *.
+    vector3d Normal(vector3d &q) const { return Normal(static_cast<const vector3d &>(q)); }
     vector3d Normal(const vector3d &q) const {
         vector3d w = *this * q;
         T m = w.Magnitude();
@@ -188,15 +193,17 @@ public:
     shape() = default;
     shape(const shape &) = default;
 
-    virtual void Draw() const = 0;
-    virtual void DrawWire() const = 0;
+    virtual void Draw() = 0;
+    virtual void DrawWire() = 0;
     virtual void Animate(float t) = 0;
-    virtual shape *Clone() const = 0;
+    virtual shape *Clone() = 0;
     virtual void Optimize() = 0;
     virtual ~shape() = default;
 
     vector3d<float> &GetPosition() { return position; }
     const vector3d<float> &GetPosition() const { return position; }
+    // p is not modified; the const overload takes const vectors and temporaries.
+    void SetPosition(vector3d<float> &p) { position = p; }
     void SetPosition(const vector3d<float> &p) { position = p; }
     float GetSize() const { return size; }
     void SetSize(float s) { size = s; }

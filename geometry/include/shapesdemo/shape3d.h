@@ -53,10 +53,10 @@ public:
                     const ko3d::vector3d<float> &p3, const ko3d::mapping<float> &m1,
                     const ko3d::mapping<float> &m2, const ko3d::mapping<float> &m3);
 
-    void Draw() const override;
-    void DrawWire() const override;  // records 0-1, 2-3, ... as segments
+    void Draw() override;
+    void DrawWire() override;  // records 0-1, 2-3, ... as segments
     void Animate(float t) override;
-    ko3d::shape *Clone() const override;
+    ko3d::shape *Clone() override;
     void Optimize() override;
     ~shape3d() override;
 
@@ -106,7 +106,7 @@ public:
     cube(cube &&) noexcept = default;  // the source is left with no records
     cube &operator=(const cube &) = default;
     cube &operator=(cube &&) noexcept = default;
-    ko3d::shape *Clone() const override;
+    ko3d::shape *Clone() override;
     ~cube() override;
 
     float GetWidth() const { return width; }
@@ -141,7 +141,7 @@ public:
     sphere(sphere &&) noexcept = default;  // the source is left with no records
     sphere &operator=(const sphere &) = default;
     sphere &operator=(sphere &&) noexcept = default;
-    ko3d::shape *Clone() const override;
+    ko3d::shape *Clone() override;
     ~sphere() override;
 
     int GetStacks() const { return stacks; }
@@ -174,7 +174,7 @@ public:
     cylinder(cylinder &&) noexcept = default;  // the source is left with no records
     cylinder &operator=(const cylinder &) = default;
     cylinder &operator=(cylinder &&) noexcept = default;
-    ko3d::shape *Clone() const override;
+    ko3d::shape *Clone() override;
     ~cylinder() override;
 
     float GetBaseRadius() const { return baseRadius; }
@@ -223,7 +223,7 @@ public:
     disk(disk &&) noexcept = default;  // the source is left with no records
     disk &operator=(const disk &) = default;
     disk &operator=(disk &&) noexcept = default;
-    ko3d::shape *Clone() const override;
+    ko3d::shape *Clone() override;
     ~disk() override;
 
     float GetInnerRadius() const { return innerRadius; }

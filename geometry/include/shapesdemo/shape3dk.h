@@ -58,12 +58,12 @@ public:
                     const ko3d::vector3d<float> &p3, const ko3d::mapping<float> &m1,
                     const ko3d::mapping<float> &m2, const ko3d::mapping<float> &m3);
 
-    void Draw() const override;
-    void DrawWire() const override;
+    void Draw() override;
+    void DrawWire() override;
     // Record i becomes (0.5 sin t + 0.5, 0, 0.5 sin(t + pi) + 0.5, 1) for
     // i mod 4 = 0 or 3, and the same with the two sines exchanged for 1 or 2.
     void Animate(float t) override;
-    ko3d::shape *Clone() const override;
+    ko3d::shape *Clone() override;
     void Optimize() override;
     ~shape3dK() override;
 
@@ -106,7 +106,7 @@ public:
     // Record k: channel c = colorA[c] (1 + sin p) + colorB[c] (1 + sin q), alpha
     // 1, with (p, q) = (t, t + pi) for k mod 4 = 0 or 3 and (t + pi, t) for 1 or 2.
     void Animate(float t) override;
-    ko3d::shape *Clone() const override;
+    ko3d::shape *Clone() override;
     ~cubeK() override;
 
     float GetWidth() const { return width; }
@@ -131,7 +131,7 @@ public:
     sphereK(sphereK &&) noexcept = default;  // the source is left with no records
     sphereK &operator=(const sphereK &) = default;
     sphereK &operator=(sphereK &&) noexcept = default;
-    ko3d::shape *Clone() const override;
+    ko3d::shape *Clone() override;
     ~sphereK() override;
 
     int GetStacks() const { return stacks; }
@@ -153,7 +153,7 @@ public:
     cylinderK(cylinderK &&) noexcept = default;  // the source is left with no records
     cylinderK &operator=(const cylinderK &) = default;
     cylinderK &operator=(cylinderK &&) noexcept = default;
-    ko3d::shape *Clone() const override;
+    ko3d::shape *Clone() override;
     ~cylinderK() override;
 
     float GetBaseRadius() const { return baseRadius; }
