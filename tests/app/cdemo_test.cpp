@@ -92,6 +92,27 @@ time_t build_within_one_second(demo_probe &demo) {
     return 0;
 }
 
+// The scene's frame counter is one per process and only counts up, so a
+// test cannot start it again. Every frame this program draws goes through
+// here, which keeps the count the next frame is drawn with.
+int frames_drawn = 0;
+
+int draw_frame(demo_probe &demo) {
+    frames_drawn = NextFrameCount(frames_drawn);
+    return demo.DrawGLScene();
+}
+
+// Draws frames until the last one drawn is frame `frame`, which must not lie
+// behind.
+void draw_until(demo_probe &demo, int frame) {
+    ASSERT_LE(frames_drawn, frame) << "frame " << frame << " was drawn before";
+    while (frames_drawn < frame)
+        ASSERT_EQ(draw_frame(demo), 1);
+}
+
+// The rocking angle of frame `frame`, in degrees.
+double rock_of(int frame) { return 30 * std::sin(frame / 100.0); }
+
 using scene_test = layer_test;
 
 }  // namespace
@@ -190,44 +211,37 @@ TEST_F(scene_test, init_demo_builds_the_family_of_the_calendar_time) {
 TEST_F(scene_test, deinit_then_a_frame_builds_a_fresh_scene) {
     demo_probe demo;
     ASSERT_TRUE(demo.open());
-    ASSERT_EQ(demo.DrawGLScene(), 1);
+    ASSERT_EQ(draw_frame(demo), 1);
     ASSERT_EQ(demo.count(), 3u);
     EXPECT_EQ(demo.DeInitDemo(), 0);
     EXPECT_FALSE(demo.built());
     EXPECT_EQ(demo.count(), 0u);
-    ASSERT_EQ(demo.DrawGLScene(), 1);
+    ASSERT_EQ(draw_frame(demo), 1);
     EXPECT_TRUE(demo.built());
     EXPECT_EQ(demo.count(), 3u);
     demo.KillGLWindow();
 }
 
-TEST_F(scene_test, first_frames_turn_one_degree_and_rock_by_thirty_sine) {
+// Frame N turns the view N degrees and rocks it by 30 sin(N / 100): the first
+// frame a process draws turns 1 degree and rocks about 0.3 degrees, its
+// 100th rocks about 25.2 degrees. Frames drawn by tests before this one move
+// both frames on by as many.
+TEST_F(scene_test, each_frame_turns_one_degree_and_rocks_by_thirty_sine) {
     demo_probe demo;
     ASSERT_TRUE(demo.open());
-    struct step {
-        int frame;
-        double turn;
-        double rock;
-    };
-    // Frame 1 turns 1 degree and rocks by 30 sin(0.01), about 0.3 degrees;
-    // frame 100 rocks by 30 sin(1), about 25.2 degrees.
-    const step steps[] = {{1, 1, 30 * std::sin(0.01)}, {100, 100, 30 * std::sin(1.0)}};
-    int drawn = 0;
-    for (const step &s : steps) {
-        while (drawn < s.frame) {
-            ASSERT_EQ(demo.DrawGLScene(), 1);
-            ++drawn;
-        }
+    const int first = frames_drawn + 1;
+    for (int frame : {first, first + 99}) {
+        draw_until(demo, frame);
         const auto got = gl_probe::get_matrix(GL_MODELVIEW_MATRIX);
         glPushMatrix();
         glLoadIdentity();
         gluLookAt(0, 0, 40, 0, 0, 0, 0, 1, 0);
-        glRotated(s.turn, 0, 1, 0);
-        glRotated(s.rock, 1, 0, 1);
+        glRotated(frame, 0, 1, 0);
+        glRotated(rock_of(frame), 1, 0, 1);
         const auto want = gl_probe::get_matrix(GL_MODELVIEW_MATRIX);
         glPopMatrix();
         EXPECT_TRUE(gl_probe::near(got, want, 1e-5))
-            << "frame " << s.frame << "\n got  " << gl_probe::to_string(got) << "\n want "
+            << "frame " << frame << "\n got  " << gl_probe::to_string(got) << "\n want "
             << gl_probe::to_string(want);
     }
     demo.KillGLWindow();
@@ -258,22 +272,25 @@ const pixel_probe::expectation red_blue_blend{
 // shapes and the line drawings are where the view puts them, the upper one
 // red, the lower one blue, the middle one in both colours and their blend.
 // The frames probed turn the view 20 degrees either side of the start or of
-// the half turn and rock it by less than 20 degrees: there the two drawings
-// stand apart, and no face looks straight at the camera (such a face takes
-// the full specular highlight and shows white). A drawing the rocking moves
-// off the window is not probed. Lines facing away from the light are dim, so
+// the half turn and rock it by less than 20 degrees (frames 20, 340 and 560
+// of a process that drew no frame before): there the two drawings stand
+// apart, and no face looks straight at the camera (such a face takes the
+// full specular highlight and shows white). A drawing the rocking moves off
+// the window is not probed. Lines facing away from the light are dim, so
 // a colour counts by its hue, not its brightness.
 TEST_F(scene_test, frames_show_red_above_blue_with_the_blend_between) {
     demo_probe demo;
     ASSERT_TRUE(demo.open());
-    const int frames[] = {20, 340, 560};
+    std::vector<int> frames;
+    for (int turn : {20, 340, 200}) {
+        int frame = frames.empty() ? frames_drawn + 1 : frames.back() + 1;
+        while (frame % 360 != turn || std::fabs(rock_of(frame)) >= 20)
+            ++frame;
+        frames.push_back(frame);
+    }
     int showed_own[3][2] = {};  // by shape, filled and lines
-    int drawn = 0;
     for (int frame : frames) {
-        while (drawn < frame) {
-            ASSERT_EQ(demo.DrawGLScene(), 1);
-            ++drawn;
-        }
+        draw_until(demo, frame);
         const bool cylinders = dynamic_cast<kogl::cylinder *>(demo.at(0)) != nullptr;
         // The visual centres: the cylinders rise 10 from their origin.
         const double lift = cylinders ? 5 : 0;
@@ -331,11 +348,11 @@ TEST_F(scene_test, frames_show_red_above_blue_with_the_blend_between) {
 TEST_F(scene_test, middle_pattern_is_the_same_from_frame_to_frame) {
     demo_probe demo;
     ASSERT_TRUE(demo.open());
-    ASSERT_EQ(demo.DrawGLScene(), 1);
+    ASSERT_EQ(draw_frame(demo), 1);
     fixed_view();
     const auto before = gl_feedback::capture(GL_3D_COLOR, [&] { demo.at(1)->Draw(); });
     for (int i = 0; i < 20; ++i)
-        ASSERT_EQ(demo.DrawGLScene(), 1);
+        ASSERT_EQ(draw_frame(demo), 1);
     fixed_view();
     const auto after = gl_feedback::capture(GL_3D_COLOR, [&] { demo.at(1)->Draw(); });
     EXPECT_GT(before.size(), 0u);
