@@ -16,14 +16,11 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <tuple>
 
 #include <GL/gl.h>
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -289,10 +286,9 @@ TEST_F(mesh_files, link_is_followed) {
 TEST(mesh_write, disk_full_is_an_error) {
     std::FILE *full = std::fopen("/dev/full", "wb");
     ASSERT_NE(full, nullptr);
-    // The small sphere's file is written at the end, by the caller; the large
-    // one's blocks by the writer's own thread (its file takes some 24 MB).
+    // The small sphere's file is written at the end, when the write is
+    // finished; the large one's (some 24 MB) in blocks as it is formatted.
     const kogl::sphere small(4, 12, 12, red, 40), large(4, 300, 300, red, 40);
-    // Welded, the large one's STL is formatted on several threads as well.
     for (const kogl::sphere *s : {&small, &large})
         for (const format_case &f : formats)
             for (const bool weld : {false, true}) {
@@ -308,9 +304,7 @@ TEST(mesh_write, disk_full_is_an_error) {
 
 // A write that fails half-way (the file size limit, as a full disk would)
 // keeps the old file under the target's name and removes its temporary: in
-// the first block, which the caller's thread writes, blocks later, where
-// the blocks go to the file from a thread of the writer's own, and runs
-// later, while other threads format the runs after it.
+// the first block, and blocks later, for each writer.
 TEST_F(mesh_files, write_failing_half_way_keeps_the_old_file) {
     const struct {
         const char *where;
@@ -320,9 +314,9 @@ TEST_F(mesh_files, write_failing_half_way_keeps_the_old_file) {
     } cases[] = {
         {"in the first block", 32, 8192, mesh_format::ply_ascii},          // some 300 KB
         {"after the first blocks", 300, 3 << 20, mesh_format::ply_ascii},  // some 26 MB
-        {"after the first runs", 300, 3 << 20, mesh_format::glb},          // some 13 MB
-        {"after the first runs", 300, 3 << 20, mesh_format::stl},          // some 9 MB
-        {"after the first runs", 300, 3 << 20, mesh_format::ply_binary},   // some 22 MB
+        {"after the first blocks", 300, 3 << 20, mesh_format::glb},          // some 13 MB
+        {"after the first blocks", 300, 3 << 20, mesh_format::stl},          // some 9 MB
+        {"after the first blocks", 300, 3 << 20, mesh_format::ply_binary},   // some 22 MB
     };
     const fs::path target = dir / "sphere.ply";
     for (const auto &c : cases) {
@@ -489,11 +483,9 @@ const mesh_format every_format[] = {mesh_format::obj,  mesh_format::ply_ascii,
                                     mesh_format::ply_binary, mesh_format::stl,
                                     mesh_format::gltf, mesh_format::glb};
 
-// A built shape large enough to be written by pieces on several threads,
-// with a record that is not finite in one piece (in its texture coordinate,
-// which STL does not store) and another in a later piece: every format,
-// welded or not, refuses it and names the first, whichever piece a thread
-// reaches first.
+// A built shape of many chunks, with a record that is not finite in one
+// chunk (in its texture coordinate, which STL does not store) and another in
+// a later chunk: every format, welded or not, refuses it and names the first.
 TEST(mesh_write, first_bad_record_of_a_large_shape_is_named) {
     struct spoilt : kogl::sphere {
         spoilt() : kogl::sphere(4, 300, 200, red, 40) {  // 360000 records
@@ -517,50 +509,6 @@ TEST(mesh_write, first_bad_record_of_a_large_shape_is_named) {
             }
         }
     std::fclose(null);
-}
-
-// Where no thread can be started, every writer does its work on the
-// caller's thread and writes the very bytes it writes with threads, for a
-// shape large enough for the threads' paths (the weld's, and the built
-// STL, binary PLY and GLB files' runs).
-TEST(mesh_write, without_threads_the_files_are_the_same) {
-    const kogl::sphere s(4, 300, 200, red, 40);
-    std::vector<std::string> with_threads;
-    for (const mesh_format f : every_format)
-        for (const bool weld : {false, true}) {
-            kogl::mesh_options o;
-            o.weld = weld;
-            with_threads.push_back(bytes_of(s, f, o));
-        }
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Threads are then made with stacks of 16 TiB, which no mapping holds.
-        pthread_attr_t huge;
-        pthread_attr_init(&huge);
-        pthread_attr_setstacksize(&huge, std::size_t(1) << 44);
-        pthread_setattr_default_np(&huge);
-        try {
-            std::thread([] {}).join();
-            _exit(2);
-        } catch (const std::system_error &) {
-        }
-        std::size_t i = 0;
-        for (const mesh_format f : every_format)
-            for (const bool weld : {false, true}) {
-                kogl::mesh_options o;
-                o.weld = weld;
-                if (bytes_of(s, f, o) != with_threads[i++])
-                    _exit(int(10 + i));
-            }
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "2: a thread could still be started; 11 and up: file 1 and up (by format, "
-           "then unwelded before welded) differ";
 }
 
 // Welded (and, for the cylinders, capped) shapes are closed solids in every
@@ -681,11 +629,11 @@ TEST(mesh_weld, collapsed_triangles_dropped_and_colours_kept_apart) {
     }
 }
 
-// A two-colour shape is welded corner by corner (a vertex per position and
-// colour), a one-colour shape by pieces on several threads. With both
-// colours the same, the two must make the very same vertices, normals and
-// triangles, and the one-colour STL file the same triangles: for shapes
-// large enough for many pieces, with tolerances that join nothing, the seam
+// A two-colour shape is welded with a vertex per position and colour, a
+// one-colour shape with a vertex per position. With both colours the same,
+// the two must make the very same vertices, normals and triangles, and the
+// one-colour STL file the same triangles: for shapes of many chunks, with
+// tolerances that join nothing, the seam
 // and poles, and whole rings near the poles (whose first corners then lie in
 // dropped triangles).
 TEST(mesh_weld, pieces_weld_as_corner_by_corner) {
@@ -1011,8 +959,7 @@ TEST(mesh_stream, streamed_file_is_the_built_shapes_file) {
          [] { return std::make_unique<kogl::sphereK>(4.1f, 4, 6, odd_a, odd_b, 9); }},
         {"cylinderK", g::cylinder, true, {7.3f, 2.9f, 1.1f}, {5, 2}, {},
          [] { return std::make_unique<kogl::cylinderK>(7.3f, 2.9f, 1.1f, 5, 2, odd_a, odd_b, 9); }},
-        // Large enough for a built shape's weld and GLB write to go by pieces
-        // on several threads, against the streamed passes.
+        // Large: files of many chunks and blocks, against the streamed passes.
         {"large sphere", g::sphere, false, {4.3f, 0, 0}, {300, 200},
          [&] { return std::make_unique<kogl::sphere>(4.3f, 300, 200, grey, 9); }, {}},
         {"large cone", g::cylinder, false, {9.9f, 0, 5.1f}, {400, 300},
@@ -1023,8 +970,7 @@ TEST(mesh_stream, streamed_file_is_the_built_shapes_file) {
     for (const row &r : rows)
         for (const mesh_format f : every_format)
             for (int way = 0; way < 3; ++way) {
-                // The large shapes' text files would only take time: the
-                // threads' paths are the weld's and the STL and GLB writes'.
+                // The large shapes' text files would only take time.
                 if (r.counts[0] >= 150 && (f == mesh_format::ply_ascii || f == mesh_format::gltf))
                     continue;
                 kogl::mesh_options o;

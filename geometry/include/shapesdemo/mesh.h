@@ -166,15 +166,7 @@ mesh_stats write_mesh(const mesh_generator &shape, mesh_format format, const std
 void abandon_mesh_write() noexcept;
 
 // Writes the shape to an open file, flushed at the end; the caller closes it.
-// A file of more than 1 MiB goes to the stream in blocks of 1 MiB from a
-// thread of the writer's own, started and ended within the call, while the
-// next block is formatted: a stream with functions of its own (fopencookie)
-// has them called from that thread or the caller's, one call at a time. A
-// large weld (from some 60 000 records; not of a two-colour shape's PLY or
-// glTF file, whose vertices keep their colours apart) runs on up to 16
-// threads, as many as the machine has cores, and so do the checks of a
-// large built shape's GLB file; a welded STL file and that GLB file are
-// formatted on up to 6. All are ended within the call.
+// The file goes to the stream in blocks of 1 MiB, on the caller's thread.
 // Throws mesh_error when a value cannot be written (a value that is not
 // finite is found as it is written: the file then holds a part) or a write
 // fails, and std::invalid_argument, before writing anything, for an invalid

@@ -1,0 +1,259 @@
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+#include "indexed_mesh.h"
+
+namespace kogl::mesh_parts {
+
+std::vector<vec> indexed_mesh::smooth_normals() const {
+    std::uint32_t places = 0;
+    for (const std::uint32_t p : place)
+        places = std::max(places, p + 1);
+    std::vector<double> sum(3 * std::size_t(places), 0.0);
+    for (std::size_t t = 0; t < face_normals.size(); ++t) {
+        const vec &a = positions[index[3 * t]], &b = positions[index[3 * t + 1]],
+                  &c = positions[index[3 * t + 2]];
+        const double u[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+        const double v[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
+        const double w[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                             u[0] * v[1] - u[1] * v[0]};
+        for (int k = 0; k < 3; ++k)
+            for (int q = 0; q < 3; ++q)
+                sum[3 * std::size_t(place[index[3 * t + k]]) + std::size_t(q)] += w[q];
+    }
+    std::vector<vec> n(positions.size(), vec(0, 1, 0));
+    std::vector<bool> set(positions.size(), false);
+    for (std::size_t v = 0; v < positions.size(); ++v) {
+        const double *s = &sum[3 * std::size_t(place[v])];
+        const double l = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+        if (l > 0) {
+            n[v] = plus_zero(vec(float(s[0] / l), float(s[1] / l), float(s[2] / l)));
+            set[v] = true;
+        }
+    }
+    // A vertex whose triangles' areas cancel takes its first triangle's normal.
+    for (std::size_t t = 0; t < face_normals.size(); ++t)
+        for (int k = 0; k < 3; ++k)
+            if (!set[index[3 * t + k]]) {
+                n[index[3 * t + k]] = face_normals[t];
+                set[index[3 * t + k]] = true;
+            }
+    return n;
+}
+
+namespace {
+
+inline std::uint64_t mix(std::uint64_t h) {
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 33);
+}
+
+// A position's bits, with -0 already made +0: equal keys, equal positions.
+struct exact_key {
+    std::uint32_t x, y, z;
+    bool operator==(const exact_key &o) const { return x == o.x && y == o.y && z == o.z; }
+};
+struct exact_hash {
+    std::size_t operator()(const exact_key &k) const {
+        return std::size_t(mix((std::uint64_t(k.x) << 32 | k.y) ^ mix(k.z)));
+    }
+};
+exact_key exact_of(const vec &q) {
+    exact_key k;
+    std::memcpy(&k.x, &q.x, 4);
+    std::memcpy(&k.y, &q.y, 4);
+    std::memcpy(&k.z, &q.z, 4);
+    return k;
+}
+
+struct cell_key {
+    std::int64_t x = 0, y = 0, z = 0;
+    bool operator==(const cell_key &o) const { return x == o.x && y == o.y && z == o.z; }
+};
+struct cell_hash {
+    std::size_t operator()(const cell_key &k) const {
+        return std::size_t(
+            mix(std::uint64_t(k.x) ^ mix(std::uint64_t(k.y) ^ mix(std::uint64_t(k.z)))));
+    }
+};
+
+// Space cut into cubes of 16 tolerances, where positions within the
+// tolerance of each other are looked for: a position's own cube, and on each
+// axis the neighbour only when the position lies within the tolerance of
+// that face.
+struct weld_space {
+    double tol, cell;
+
+    explicit weld_space(double tolerance) : tol(tolerance), cell(16 * tolerance) {}
+    std::int64_t index(double v) const {
+        const double c = std::floor(v / cell);
+        constexpr double limit = 4.0e18;
+        return std::int64_t(c < -limit ? -limit : c > limit ? limit : c);
+    }
+    cell_key cell_of(const vec &q) const { return {index(q.x), index(q.y), index(q.z)}; }
+    // The cubes to look in for positions near `q`, lo to hi on each axis.
+    void range(const vec &q, std::int64_t lo[3], std::int64_t hi[3]) const {
+        const double v[3] = {q.x, q.y, q.z};
+        for (int a = 0; a < 3; ++a) {
+            const std::int64_t at = index(v[a]);
+            lo[a] = index(v[a] - tol) < at ? at - 1 : at;
+            hi[a] = index(v[a] + tol) > at ? at + 1 : at;
+        }
+    }
+    bool near(const vec &a, const vec &b) const {
+        const double d[3] = {double(a.x) - b.x, double(a.y) - b.y, double(a.z) - b.z};
+        return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= tol * tol;
+    }
+};
+
+constexpr std::uint32_t none = 0xffffffffu;
+
+// Positions within `tolerance` (Euclidean) of a position already made join
+// the first made of them. A position met before bit for bit (as most corners
+// are: the generators repeat a shared corner's floats) is found at once;
+// another is looked for in the cubes of weld_space near it.
+class welder {
+public:
+    explicit welder(double tolerance) : space_(tolerance) {}
+
+    // The number of the position `p` joins, or of a new one.
+    std::uint32_t add(const vec &p) {
+        const vec q = plus_zero(p);
+        const exact_key e = exact_of(q);
+        const auto seen = exact_.find(e);
+        if (seen != exact_.end())
+            return seen->second;
+        const std::uint32_t v = made(q);
+        exact_.emplace(e, v);
+        return v;
+    }
+    const vec &position(std::uint32_t v) const { return positions_[v]; }
+
+private:
+    std::uint32_t made(const vec &q) {
+        if (space_.tol > 0) {
+            const std::uint32_t v = near_one(q);
+            if (v != none)
+                return v;
+        }
+        const std::uint32_t fresh = std::uint32_t(positions_.size());
+        positions_.push_back(q);
+        if (space_.tol > 0) {
+            const auto [head, added] = cells_.try_emplace(space_.cell_of(q), fresh);
+            next_.push_back(added ? none : head->second);
+            head->second = fresh;
+        }
+        return fresh;
+    }
+    // The first position within the tolerance, looked for cube by cube.
+    std::uint32_t near_one(const vec &q) const {
+        std::int64_t lo[3], hi[3];
+        space_.range(q, lo, hi);
+        for (std::int64_t x = lo[0]; x <= hi[0]; ++x)
+            for (std::int64_t y = lo[1]; y <= hi[1]; ++y)
+                for (std::int64_t z = lo[2]; z <= hi[2]; ++z) {
+                    const auto head = cells_.find({x, y, z});
+                    if (head == cells_.end())
+                        continue;
+                    for (std::uint32_t p = head->second; p != none; p = next_[p])
+                        if (space_.near(positions_[p], q))
+                            return p;
+                }
+        return none;
+    }
+
+    weld_space space_;
+    std::vector<vec> positions_;
+    std::unordered_map<exact_key, std::uint32_t, exact_hash> exact_;
+    std::unordered_map<cell_key, std::uint32_t, cell_hash> cells_;  // the last made in each cube
+    std::vector<std::uint32_t> next_;  // the one made before in the same cube
+};
+
+// A position's number and a colour's bits, as one vertex of a two-colour weld.
+struct coloured_key {
+    std::uint32_t place = 0;
+    std::uint32_t rgba[4] = {0, 0, 0, 0};
+    bool operator==(const coloured_key &o) const {
+        return place == o.place && std::memcmp(rgba, o.rgba, sizeof rgba) == 0;
+    }
+};
+struct coloured_hash {
+    std::size_t operator()(const coloured_key &k) const {
+        std::uint64_t h = mix(k.place);
+        for (const std::uint32_t c : k.rgba)
+            h = mix(h ^ c);
+        return std::size_t(h);
+    }
+};
+
+}  // namespace
+
+template <typename Record>
+indexed_mesh index(const source<Record> &s, const index_request &request) {
+    bounds box;
+    s.for_each_chunk(
+        [&](const Record *r, std::size_t triangles) {
+            for (std::size_t k = 0; k < 3 * triangles; ++k)
+                box.add(r[k].vertex);
+        },
+        false);
+    indexed_mesh m;
+    welder w(request.tolerance * box.extent());
+    const bool colours = request.by_colour && has_colour<Record>;
+    std::vector<std::uint32_t> vertex_of_place;  // one colour: a position's vertex
+    std::unordered_map<coloured_key, std::uint32_t, coloured_hash> vertex_of_colour;
+    const auto vertex_for = [&](std::uint32_t place, const Record &r) {
+        if (!colours) {
+            if (place >= vertex_of_place.size())
+                vertex_of_place.resize(std::size_t(place) + 1, none);
+            std::uint32_t &v = vertex_of_place[place];
+            if (v == none) {
+                v = std::uint32_t(m.positions.size());
+                m.positions.push_back(w.position(place));
+                m.place.push_back(place);
+            }
+            return v;
+        }
+        coloured_key k{place, {}};
+        if constexpr (has_colour<Record>)
+            std::memcpy(k.rgba, r.diffuse.Get(), sizeof k.rgba);
+        const auto [at, fresh] =
+            vertex_of_colour.try_emplace(k, std::uint32_t(m.positions.size()));
+        if (fresh) {
+            m.positions.push_back(w.position(place));
+            m.place.push_back(place);
+            if constexpr (has_colour<Record>)
+                m.colours.push_back(r.diffuse);
+        }
+        return at->second;
+    };
+    s.for_each_chunk(
+        [&](const Record *r, std::size_t triangles) {
+            for (const Record *t = r; t != r + 3 * triangles; t += 3) {
+                const std::uint32_t p[3] = {w.add(t[0].vertex), w.add(t[1].vertex),
+                                            w.add(t[2].vertex)};
+                if (p[0] == p[1] || p[1] == p[2] || p[0] == p[2] ||
+                    (request.unit_normals && !unit_length(t[0].normal))) {
+                    ++m.dropped;
+                    continue;
+                }
+                for (int c = 0; c < 3; ++c)
+                    m.index.push_back(vertex_for(p[c], t[c]));
+                m.face_normals.push_back(plus_zero(t[0].normal));
+                if (request.keep_maps)
+                    for (int c = 0; c < 3; ++c)
+                        m.maps.push_back(tex(plus_zero(t[c].map.u), plus_zero(t[c].map.v)));
+            }
+        },
+        true);
+    return m;
+}
+
+template indexed_mesh index(const source<plain_record> &, const index_request &);
+template indexed_mesh index(const source<colour_record> &, const index_request &);
+
+}  // namespace kogl::mesh_parts

@@ -1,0 +1,262 @@
+// The mesh files of <shapesdemo/mesh.h>: format names, the checks of a
+// request, and the dispatch to the writers. A triangle flows from a
+// generator (or a built shape's records) through source.h, in chunks, to one
+// writer per format (obj.cpp, ply.cpp, stl.cpp, gltf.cpp), which formats it
+// into byte_sink.h's buffer; a welded file is first made one indexed mesh by
+// index.cpp. Everything runs on the caller's thread.
+#include "mesh.h"
+
+#include <cctype>
+#include <filesystem>
+
+#include "generators.h"
+#include "mesh_file.h"
+#include "writers.h"
+
+namespace kogl {
+
+using namespace mesh_parts;
+
+namespace {
+
+bool known(mesh_format format) {
+    switch (format) {
+        case mesh_format::obj:
+        case mesh_format::ply_ascii:
+        case mesh_format::ply_binary:
+        case mesh_format::stl:
+        case mesh_format::gltf:
+        case mesh_format::glb:
+            return true;
+    }
+    return false;
+}
+
+// A request the writers cannot carry out, refused before anything is written.
+void check_request(mesh_format format, const mesh_options &o) {
+    if (!known(format))
+        throw std::invalid_argument("mesh: " + std::to_string(int(format)) +
+                                    " is not a mesh format");
+    if (!(o.weld_tolerance >= 0 && o.weld_tolerance <= 1))
+        throw std::invalid_argument("mesh: a weld tolerance is 0 to 1 of the shape's size");
+}
+
+void check_count(std::int64_t records) {
+    if (records > mesh_max_records)
+        fail(mesh_error::bad_records,
+             std::to_string(records) + " records are more than a mesh file can index");
+    if (records % 3 != 0)
+        fail(mesh_error::bad_records,
+             std::to_string(records) + " records do not make whole triangles");
+}
+
+template <typename Record>
+mesh_stats write_source(const source<Record> &s, mesh_format format, const mesh_options &o,
+                        const gltf_material &mat, std::FILE *file) {
+    check_request(format, o);
+    check_count(s.records);
+    byte_sink out(file);
+    const bool ply = format == mesh_format::ply_ascii || format == mesh_format::ply_binary;
+    const bool binary = format == mesh_format::ply_binary;
+    const bool gltf = format == mesh_format::gltf || format == mesh_format::glb;
+    const bool glb = format == mesh_format::glb;
+    mesh_stats stats{s.records, s.records / 3, 0};
+    if (!o.weld) {
+        if (format == mesh_format::obj)
+            write_obj(s, out);
+        else if (ply)
+            write_ply(s, binary, o.colours, out);
+        else if (format == mesh_format::stl)
+            write_stl(s, out);
+        else
+            stats = write_gltf(s, glb, mat, o.weld_tolerance, out);
+    } else {
+        index_request request;
+        request.tolerance = o.weld_tolerance;
+        request.by_colour = ply || gltf;
+        request.unit_normals = gltf;
+        request.keep_maps = format == mesh_format::obj;
+        const indexed_mesh m = index(s, request);
+        const bool normals = o.normals == mesh_normals::smooth;
+        stats = {std::int64_t(m.positions.size()), std::int64_t(m.triangles()), m.dropped};
+        if (format == mesh_format::obj)
+            write_obj(m, out);
+        else if (ply)
+            write_ply(m, binary, o.colours, normals, out);
+        else if (format == mesh_format::stl)
+            write_stl(m, out);
+        else
+            stats = write_gltf(m, glb, normals, mat, out);
+    }
+    out.finish();
+    return stats;
+}
+
+gltf_material material_of(const shape3d &s) { return {s.GetDiffuse(), s.GetShininess()}; }
+gltf_material material_of(const shape3dK &s) { return {colour(1, 1, 1, 1), s.GetShininess()}; }
+
+const cylinder *as_cylinder(const shape3d &s) { return dynamic_cast<const cylinder *>(&s); }
+const cylinderK *as_cylinder(const shape3dK &s) { return dynamic_cast<const cylinderK *>(&s); }
+void colours_of(const shape3d &, source<plain_record> &) {}
+void colours_of(const shape3dK &s, source<colour_record> &to) {
+    to.colour_a = &s.GetColorA();
+    to.colour_b = &s.GetColorB();
+}
+
+template <typename Shape>
+mesh_stats write_shape(const Shape &shape, mesh_format format, const mesh_options &o,
+                       std::FILE *file) {
+    const auto &records = shape.GetBodies();
+    using Record = typename std::decay_t<decltype(records)>::value_type;
+    source<Record> s;
+    s.built = &records;
+    s.records = std::int64_t(records.size());
+    colours_of(shape, s);
+    if (const auto c = o.caps ? as_cylinder(shape) : nullptr) {
+        s.caps = true;
+        s.cap = {c->GetSize(), c->GetBaseRadius(), c->GetTopRadius(), c->GetSlices(),
+                 c->GetStacks()};
+        s.records += s.cap.records();
+    }
+    const placement where(shape.GetPosition(), shape.GetAngle());
+    if (o.placed)
+        s.placed = &where;
+    return write_source(s, format, o, material_of(shape), file);
+}
+
+template <typename Record>
+mesh_stats write_generated(const mesh_generator &g, mesh_format format, const mesh_options &o,
+                           const gltf_material &mat, std::FILE *file) {
+    source<Record> s;
+    s.generator = &g;
+    s.caps = o.caps && g.kind == mesh_generator::cylinder;
+    s.cap = caps_of(g);
+    s.colour_a = &g.colour_a;
+    s.colour_b = &g.colour_b;
+    s.records = g.records(s.caps);
+    const placement where(g.position, g.angle);
+    if (o.placed)
+        s.placed = &where;
+    return write_source(s, format, o, mat, file);
+}
+
+mesh_stats write_generator(const mesh_generator &g, mesh_format format, const mesh_options &o,
+                           std::FILE *file) {
+    if (g.two_colour && g.kind != mesh_generator::disk)
+        return write_generated<colour_record>(g, format, o, {colour(1, 1, 1, 1), g.shininess},
+                                              file);
+    return write_generated<plain_record>(g, format, o, {g.diffuse, g.shininess}, file);
+}
+
+// `write(file)` writes the file and returns what it wrote; the request is
+// checked before the path is touched.
+template <typename Write>
+mesh_stats write_to_path(mesh_format format, const mesh_options &o, const std::string &path,
+                         Write &&write) {
+    check_request(format, o);
+    mesh_stats stats;
+    write_mesh_file(path, [&](std::FILE *file) { stats = write(file); });
+    return stats;
+}
+
+}  // namespace
+
+bool mesh_format_from_name(const std::string &name, mesh_format &format) {
+    static const std::pair<const char *, mesh_format> names[] = {
+        {"obj", mesh_format::obj},
+        {"ply", mesh_format::ply_binary},
+        {"ply-binary", mesh_format::ply_binary},
+        {"ply-ascii", mesh_format::ply_ascii},
+        {"stl", mesh_format::stl},
+        {"gltf", mesh_format::gltf},
+        {"glb", mesh_format::glb},
+    };
+    for (const auto &[n, f] : names)
+        if (name == n) {
+            format = f;
+            return true;
+        }
+    return false;
+}
+
+bool mesh_format_from_path(const std::string &path, mesh_format &format) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char &c : ext)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto &[e, f] :
+         {std::pair{".obj", mesh_format::obj}, std::pair{".ply", mesh_format::ply_binary},
+          std::pair{".stl", mesh_format::stl}, std::pair{".gltf", mesh_format::gltf},
+          std::pair{".glb", mesh_format::glb}})
+        if (ext == e) {
+            format = f;
+            return true;
+        }
+    return false;
+}
+
+const char *mesh_format_name(mesh_format format) {
+    switch (format) {
+        case mesh_format::obj:
+            return "obj";
+        case mesh_format::ply_ascii:
+            return "ply-ascii";
+        case mesh_format::ply_binary:
+            return "ply-binary";
+        case mesh_format::stl:
+            return "stl";
+        case mesh_format::gltf:
+            return "gltf";
+        case mesh_format::glb:
+            return "glb";
+    }
+    return "?";
+}
+
+std::int64_t mesh_generator::records(bool caps) const {
+    if (caps && kind == cylinder) {
+        const std::int64_t side = records(false);
+        const std::int64_t ends = caps_of(*this).records();
+        return side > INT64_MAX - ends ? INT64_MAX : side + ends;
+    }
+    switch (kind) {
+        case box:
+            return cube_records(counts[0]);
+        case sphere:
+            return sphere_records(counts[0], counts[1]);
+        case cylinder:
+            return cylinder_records(counts[0], counts[1]);
+        case disk:
+            return disk_records(size[0], size[1], counts[0], counts[1]);
+    }
+    return 0;
+}
+
+mesh_stats write_mesh(const shape3d &shape, mesh_format format, const std::string &path,
+                      const mesh_options &options) {
+    return write_to_path(format, options, path,
+                         [&](std::FILE *f) { return write_shape(shape, format, options, f); });
+}
+mesh_stats write_mesh(const shape3dK &shape, mesh_format format, const std::string &path,
+                      const mesh_options &options) {
+    return write_to_path(format, options, path,
+                         [&](std::FILE *f) { return write_shape(shape, format, options, f); });
+}
+mesh_stats write_mesh(const mesh_generator &shape, mesh_format format, const std::string &path,
+                      const mesh_options &options) {
+    return write_to_path(format, options, path,
+                         [&](std::FILE *f) { return write_generator(shape, format, options, f); });
+}
+mesh_stats write_mesh(const shape3d &shape, mesh_format format, std::FILE *file,
+                      const mesh_options &options) {
+    return write_shape(shape, format, options, file);
+}
+mesh_stats write_mesh(const shape3dK &shape, mesh_format format, std::FILE *file,
+                      const mesh_options &options) {
+    return write_shape(shape, format, options, file);
+}
+mesh_stats write_mesh(const mesh_generator &shape, mesh_format format, std::FILE *file,
+                      const mesh_options &options) {
+    return write_generator(shape, format, options, file);
+}
+
+}  // namespace kogl
