@@ -19,7 +19,7 @@ build=$(preset_dir install)
 "$root/scripts/deps.sh" install
 preset_build install
 
-. "$root/tests/windows/check.sh"
+. "$root/tests/support/check.sh"
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 mkdir -p "$prefix/share/icons"

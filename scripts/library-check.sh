@@ -32,7 +32,7 @@ fi
 
 "$root/scripts/deps.sh" library
 . "$root/scripts/parallel.sh"
-. "$root/tests/windows/check.sh"
+. "$root/tests/support/check.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # What the library needs and nothing more: any attempt to find these fails.

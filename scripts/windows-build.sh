@@ -22,7 +22,7 @@ else
 fi
 [ -f "$exe" ] || { echo "windows-build: no executable at $exe" >&2; exit 1; }
 
-. "$root/tests/windows/check.sh"
+. "$root/tests/support/check.sh"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -37,8 +37,3 @@ ended_within() {
 
 # children_of PID: the processes PID started, one per line.
 children_of() { cat /proc/"$1"/task/*/children 2>/dev/null | tr ' ' '\n' | grep . || true; }
-
-# box_window CAPTION: the id of the top-level window named exactly CAPTION.
-box_window() {
-  { xwininfo -root -tree 2>/dev/null | grep -F " \"$1\": " || true; } | awk '{print $1}' | head -n1
-}

@@ -6,6 +6,7 @@
 #   box_label.sh PROGRAM
 set -euo pipefail
 here=$(dirname "$0")
+. "$here/../support/program-window.sh"
 program=$1
 . "$here/attack.sh"
 shot=$(mktemp --suffix=.png)
@@ -13,13 +14,7 @@ cleanup_more() { rm -f "$shot"; }
 
 "$program" >"$log" 2>&1 &
 pid=$!
-box=
-for _ in $(seq 200); do
-  box=$(box_window ERROR)
-  [ -n "$box" ] && break
-  sleep 0.05
-done
-[ -n "$box" ] || fail "no creation box came up on the 8-bit screen"
+box=$(wait_for_box ERROR) || fail "no creation box came up on the 8-bit screen"
 sleep 0.5
 import -window "$box" "$shot"
 read -r width height < <(identify -format '%w %h\n' "$shot")

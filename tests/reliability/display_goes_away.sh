@@ -19,13 +19,7 @@ state=${3:-window}
 "$program" >"$log" 2>&1 &
 pid=$!
 if [ "$state" = box ]; then
-  box=
-  for _ in $(seq 200); do
-    box=$(box_window ERROR)
-    [ -n "$box" ] && break
-    sleep 0.05
-  done
-  [ -n "$box" ] || fail "no creation box came up on the 8-bit screen"
+  box=$(wait_for_box ERROR) || fail "no creation box came up on the 8-bit screen"
   sleep 0.3
 else
   wait_for_window "$pid" >/dev/null || fail "the program ended or showed no window"

@@ -13,16 +13,24 @@ program=$1
 "$program" >"$log" 2>&1 &
 pid=$!
 window=$(wait_for_window "$pid") || fail "the program ended or showed no window"
-sleep 0.3
+# The largest viewport of llvmpipe, which the suite runs on
+# (GL_MAX_VIEWPORT_DIMS): each side of a larger window comes back to it.
+limit=16384
+size_of() { xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w "x" h}'; }
 for size in "32766 32766" "20000 300" "16385 16385"; do
+  read -r asked_width asked_height <<<"$size"
+  want="$(( asked_width < limit ? asked_width : limit ))x$(( asked_height < limit ? asked_height : limit ))"
   xdotool windowsize "$window" $size
-  sleep 3
-  kill -0 "$pid" 2>/dev/null || { wait "$pid" || exit_code=$?; pid=; fail "resized to $size: the program ended with ${exit_code:-0}"; }
-  geometry=$(xwininfo -id "$window" | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w " " h}')
-  read -r width height <<<"$geometry"
-  [ "$width" -le 16384 ] && [ "$height" -le 16384 ] ||
-    fail "resized to $size: the window stayed at ${width}x${height}"
-  echo "resized to $size: back to ${width}x${height}"
+  # Each size differs from the one before it, so the window being at it
+  # means this resize was taken and undone. Up to 10 s.
+  for _ in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" || exit_code=$?; pid=; fail "resized to $size: the program ended with ${exit_code:-0}"; }
+    got=$(size_of)
+    [ "$got" = "$want" ] && break
+    sleep 0.05
+  done
+  [ "$got" = "$want" ] || fail "resized to $size: the window is at $got, expected $want"
+  echo "resized to $size: back to $got"
 done
 press_escape "$window"
 ended_within "$pid" 5000 || fail "the Escape release did not end the program"

@@ -79,13 +79,7 @@ case "$state" in
     printf '#!/bin/sh\necho "$*" >>"%s/ran"\nexec sleep 30\n' "$stand_in" >"$stand_in/zenity"
     chmod +x "$stand_in/zenity"
     PATH="$stand_in:$PATH" launch
-    box=
-    for _ in $(seq 200); do
-      box=$(box_window ERROR)
-      [ -n "$box" ] && break
-      sleep 0.05
-    done
-    [ -n "$box" ] || fail "no creation box came up on the 8-bit screen"
+    box=$(wait_for_box ERROR) || fail "no creation box came up on the 8-bit screen"
     sleep 0.3
     children=$(children_of "$pid")
     [ -n "$children" ] || fail "the box has no process of its own"

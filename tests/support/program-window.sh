@@ -91,6 +91,28 @@ wait_for_window() {
   return 2
 }
 
+# box_window CAPTION: the id of the top-level window named exactly CAPTION,
+# or nothing.
+box_window() {
+  { xwininfo -root -tree 2>/dev/null | grep -F " \"$1\": " || true; } | awk '{print $1}' | head -n1
+}
+
+# wait_for_box CAPTION [SECONDS]: prints the id of the message box named
+# CAPTION as soon as it shows (default: within 10 s). Returns 1 when none
+# showed in time.
+wait_for_box() {
+  local tries=$(( ${2:-10} * 20 )) id
+  for _ in $(seq "$tries"); do
+    id=$(box_window "$1")
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    sleep 0.05
+  done
+  return 1
+}
+
 # press_escape WINDOW: a real Escape press and release (XTEST), which go to
 # the focused window. hold_escape WINDOW and release_escape split the two,
 # for checks made while the key is down.

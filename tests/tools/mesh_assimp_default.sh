@@ -6,7 +6,7 @@
 set -euo pipefail
 tool=$(realpath "$1")
 here=$(dirname "$0")
-. "$here/../windows/check.sh"
+. "$here/../support/check.sh"
 . "$here/readers_need.sh"
 need "assimp (assimp-utils, scripts/deps.sh test)" command -v assimp
 work=$(mktemp -d)

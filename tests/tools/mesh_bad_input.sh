@@ -7,7 +7,7 @@
 #   mesh_bad_input.sh PATH-TO-shapesdemo-mesh
 set -euo pipefail
 tool=$(realpath "$1")
-. "$(dirname "$0")/../windows/check.sh"
+. "$(dirname "$0")/../support/check.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

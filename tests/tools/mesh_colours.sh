@@ -11,7 +11,7 @@ set -euo pipefail
 tool=$(realpath "$1")
 js=$(realpath "$2")
 here=$(dirname "$0")
-. "$here/../windows/check.sh"
+. "$here/../support/check.sh"
 . "$here/readers_need.sh"
 python=/usr/bin/python3
 need "VTK for Debian's Python (python3-vtk9, scripts/deps.sh test)" "$python" -c "import vtk"

@@ -15,7 +15,7 @@ set -euo pipefail
 tool=$(realpath "$1")
 js=$(realpath "$2")
 here=$(dirname "$0")
-. "$here/../windows/check.sh"
+. "$here/../support/check.sh"
 . "$here/readers_need.sh"
 need "meshio for Debian's Python (python3-meshio, scripts/deps.sh test)" /usr/bin/python3 -c "import meshio"
 need_node_modules "$js"

@@ -9,7 +9,7 @@
 set -euo pipefail
 tool=$(realpath "$1")
 here=$(dirname "$0")
-. "$here/../windows/check.sh"
+. "$here/../support/check.sh"
 . "$here/readers_need.sh"
 need "OpenSCAD (openscad, scripts/deps.sh test)" command -v openscad
 need "admesh (scripts/deps.sh test)" command -v admesh

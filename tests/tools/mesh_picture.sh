@@ -9,7 +9,7 @@ set -euo pipefail
 tool=$(realpath "$1")
 viewer=$(realpath "$2")
 shot=$3
-. "$(dirname "$0")/../windows/check.sh"
+. "$(dirname "$0")/../support/check.sh"
 work=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT

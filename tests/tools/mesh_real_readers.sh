@@ -8,7 +8,7 @@
 #   mesh_real_readers.sh PATH-TO-shapesdemo-mesh
 set -euo pipefail
 tool=$(realpath "$1")
-. "$(dirname "$0")/../windows/check.sh"
+. "$(dirname "$0")/../support/check.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"

@@ -24,7 +24,7 @@ trap 'wine_clean; rm -rf "$out"' EXIT
 "$linux_build/tests/windows/record_table" >"$out/linux.txt"
 wine "$windows_build/tests/windows/record_table.exe" 2>/dev/null | tr -d '\r' >"$out/windows.txt"
 
-. "$root/tests/windows/check.sh"
+. "$root/tests/support/check.sh"
 check "shapes and record counts" "$(grep -c records "$out/linux.txt")" \
   "$(grep -c records "$out/windows.txt" || true)"
 # Per shape: the number of its record lines that differ.

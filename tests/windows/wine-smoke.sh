@@ -29,7 +29,7 @@ wine_prefix
 out=$(mktemp -d)
 shot=$out/wine-shapesdemo.png
 pid=
-. "$root/tests/windows/check.sh"
+. "$root/tests/support/check.sh"
 . "$root/tests/support/program-window.sh"
 cleanup() {
   [ -n "$pid" ] && kill -9 "$pid" 2>/dev/null || true

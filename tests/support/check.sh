@@ -1,5 +1,6 @@
-# Sourced by the Windows build checks and the Wine smoke test: one line per
-# check, ok or FAIL, and a closing count.
+# Sourced by the scripts and tests that report a list of checks (the Windows
+# build and Wine runs, the mesh command's tests, the library and install
+# checks): one line per check, ok or FAIL, and a closing count.
 #   check DESCRIPTION EXPECTED ACTUAL
 #   check_summary NAME   (prints "NAME: N passed, N failed"; fails if any did)
 check_passed=0
