@@ -10,24 +10,28 @@ to one fixed 256-colour palette, so both files show exactly the same pixels:
     palette and an AND mask that makes the tile's corners transparent;
   - the PNG is the same image as 8-bit RGBA, for the Linux desktop.
 
-The larger desktop icons are the same drawing cast again at their own size,
-in full colour with soft tile corners (--size; 2 x 2 samples a pixel from
-128 up, where a pixel is small enough).
+The larger desktop icons (128 and 256) are the same drawing cast again at
+their own size, in full colour with soft tile corners (2 x 2 samples a pixel,
+where a pixel is small enough).
 
 Only the Python standard library is used and the output is the same on every
-run, so the build can make the files from this script.
+run. The build does not run this script: the files it wrote are committed in
+packaging/icons/ (shapesdemo.ico, shapesdemo-64.png, shapesdemo-128.png,
+shapesdemo-256.png). After changing the drawing, draw them again and commit
+them:
 
-    make_icon.py OUTPUT.ico OUTPUT.png
-    make_icon.py --size N OUTPUT.png
+    packaging/make_icon.py [FOLDER]   (default: packaging/icons)
 """
 
 import math
+import os
 import struct
 import sys
 import zlib
 
 SIZE = 64
 SAMPLES = 4  # per axis, per pixel
+LARGE_SIZES = (128, 256)
 
 # Palette: index 0 is black; then, for each of the three hues, a ramp from
 # black through the full colour to a pale highlight.
@@ -283,21 +287,20 @@ def rgba_png_bytes(size, rows):
 
 
 def main(argv):
-    if len(argv) == 4 and argv[1] == "--size" and argv[2].isdigit() and int(argv[2]) >= 16:
-        size = int(argv[2])
-        with open(argv[3], "wb") as f:
-            f.write(rgba_png_bytes(size, render_rgba(size)))
-        return 0
-    if len(argv) != 3:
-        sys.stderr.write("usage: make_icon.py OUTPUT.ico OUTPUT.png\n"
-                         "       make_icon.py --size N OUTPUT.png   (N >= 16)\n")
+    if len(argv) > 2:
+        sys.stderr.write("usage: make_icon.py [FOLDER]   (default: icons/ beside this script)\n")
         return 2
+    folder = argv[1] if len(argv) == 2 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "icons")
+    os.makedirs(folder, exist_ok=True)
     palette = build_palette()
     rows = render(palette)
-    with open(argv[1], "wb") as f:
+    with open(os.path.join(folder, "shapesdemo.ico"), "wb") as f:
         f.write(ico_bytes(palette, rows))
-    with open(argv[2], "wb") as f:
+    with open(os.path.join(folder, "shapesdemo-64.png"), "wb") as f:
         f.write(png_bytes(palette, rows))
+    for size in LARGE_SIZES:
+        with open(os.path.join(folder, "shapesdemo-%d.png" % size), "wb") as f:
+            f.write(rgba_png_bytes(size, render_rgba(size)))
     return 0
 
 

@@ -51,7 +51,7 @@ for size in 64 128 256; do
     "$(identify -format '%m %wx%h' "$prefix/$icons/${size}x${size}/apps/shapesdemo.png" 2>&1)"
 done
 check "64 x 64 icon pixels equal the Windows icon's" "0" \
-  "$(compare -metric AE "ico:$build/packaging/shapesdemo.ico" "$prefix/$icons/64x64/apps/shapesdemo.png" null: 2>&1 || true)"
+  "$(compare -metric AE "ico:$root/packaging/icons/shapesdemo.ico" "$prefix/$icons/64x64/apps/shapesdemo.png" null: 2>&1 || true)"
 # The larger icons are the same drawing: scaled down to 64 they stay close to
 # the 64 one (root mean square difference under 5 % of full scale).
 scaled=$(mktemp --suffix=.png)
