@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Cross-compiles the program for 32-bit Windows with mingw-w64 and checks the
-# executable: a PE32 file for i386, the Windows GUI subsystem, WinMain as the
-# program's entry, no DLLs beyond the system's own (so no compiler runtime
-# to ship), OpenGL through opengl32 and glu32, and exactly one icon resource
-# holding one 64 x 64 image at 8 bits a pixel with 256 colours. Prints each
-# check and exits non-zero when any fails.
+# Cross-compiles every target for 32-bit Windows with mingw-w64, as
+# `cmake --preset windows && cmake --build --preset windows` does, and checks
+# the program's executable: a PE32 file for i386, the Windows GUI subsystem,
+# WinMain as the program's entry, no DLLs beyond the system's own (so no
+# compiler runtime to ship), OpenGL through opengl32 and glu32, and exactly
+# one icon resource holding one 64 x 64 image at 8 bits a pixel with 256
+# colours. Prints each check and exits non-zero when any fails.
 #   scripts/windows-build.sh [executable]
 # With an executable given it only checks that file.
 set -euo pipefail
@@ -17,7 +18,7 @@ if [ $# -gt 0 ]; then
   exe=$1
 else
   "$root/scripts/deps.sh" windows
-  preset_build windows shapesdemo
+  preset_build windows
   exe=$build/app/shapesdemo.exe
 fi
 [ -f "$exe" ] || { echo "windows-build: no executable at $exe" >&2; exit 1; }

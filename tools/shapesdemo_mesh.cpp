@@ -616,6 +616,8 @@ std::int64_t memory_available() {
             lim.rlim_cur > rlim_t(INT64_MAX) ? INT64_MAX : std::int64_t(lim.rlim_cur);
         lower(limit - (used_kb > 0 ? used_kb * 1024 : 0));
     }
+#else
+    (void)lower;  // no figure is read on Windows
 #endif
     if (room == 0)
         room = 1;  // known, and nothing left
