@@ -37,6 +37,12 @@ void check_request(mesh_format format, const mesh_options &o) {
     if (!known(format))
         throw std::invalid_argument("mesh: " + std::to_string(int(format)) +
                                     " is not a mesh format");
+    if (o.colours != mesh_colours::bytes && o.colours != mesh_colours::floats)
+        throw std::invalid_argument("mesh: " + std::to_string(int(o.colours)) +
+                                    " is not a colour form (bytes or floats)");
+    if (o.normals != mesh_normals::smooth && o.normals != mesh_normals::none)
+        throw std::invalid_argument("mesh: " + std::to_string(int(o.normals)) +
+                                    " is not a choice of normals (smooth or none)");
     if (!(o.weld_tolerance >= 0 && o.weld_tolerance <= 1))
         throw std::invalid_argument("mesh: a weld tolerance is 0 to 1 of the shape's size");
 }

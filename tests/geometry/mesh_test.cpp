@@ -1002,19 +1002,50 @@ TEST(mesh_stream, streamed_file_is_the_built_shapes_file) {
 }
 
 // A request the writers cannot carry out is refused before anything is
-// written: a weld tolerance outside 0-1 of the shape's size.
-TEST(mesh_options, bad_tolerance_is_refused) {
+// written, to a stream or to a path: a weld tolerance outside 0-1 of the
+// shape's size, a format, colour form or choice of normals that is none of
+// the enumerators.
+TEST_F(mesh_files, bad_requests_are_refused) {
     const kogl::sphere ball(4, 3, 3, red, 40);
-    for (const double t : {-1e-9, 1.5, double(NAN)}) {
+    const auto with = [](const std::function<void(kogl::mesh_options &)> &set) {
         kogl::mesh_options o = welded();
-        o.weld_tolerance = t;
+        set(o);
+        return o;
+    };
+    const struct {
+        const char *name;
+        mesh_format format;
+        kogl::mesh_options o;
+    } rows[] = {
+        {"tolerance below 0", mesh_format::ply_binary,
+         with([](kogl::mesh_options &o) { o.weld_tolerance = -1e-9; })},
+        {"tolerance above 1", mesh_format::ply_binary,
+         with([](kogl::mesh_options &o) { o.weld_tolerance = 1.5; })},
+        {"tolerance NaN", mesh_format::ply_binary,
+         with([](kogl::mesh_options &o) { o.weld_tolerance = double(NAN); })},
+        {"format 6", mesh_format(6), welded()},
+        {"format -1", mesh_format(-1), welded()},
+        {"colours 2", mesh_format::ply_binary,
+         with([](kogl::mesh_options &o) { o.colours = kogl::mesh_colours(2); })},
+        {"normals -1", mesh_format::glb,
+         with([](kogl::mesh_options &o) { o.normals = kogl::mesh_normals(-1); })},
+    };
+    const fs::path target = dir / "ball.ply";
+    for (const auto &r : rows) {
         char *data = nullptr;
         size_t size = 0;
         std::FILE *f = open_memstream(&data, &size);
-        EXPECT_THROW(kogl::write_mesh(ball, mesh_format::obj, f, o), std::invalid_argument) << t;
+        EXPECT_THROW(kogl::write_mesh(ball, r.format, f, r.o), std::invalid_argument) << r.name;
         std::fclose(f);
-        EXPECT_EQ(size, 0u) << t;
+        EXPECT_EQ(size, 0u) << r.name;
         std::free(data);
+        std::FILE *old = std::fopen(target.c_str(), "w");
+        std::fputs("old", old);
+        std::fclose(old);
+        EXPECT_THROW(kogl::write_mesh(ball, r.format, target.string(), r.o), std::invalid_argument)
+            << r.name;
+        EXPECT_EQ(listing(), std::vector<std::string>{"ball.ply"}) << r.name;
+        EXPECT_EQ(mesh_reader::slurp(target.string()), "old") << r.name;
     }
 }
 

@@ -151,7 +151,8 @@ const char *mesh_format_name(mesh_format format);
 // Writes the shape to `path` through a temporary file in the same folder.
 // Throws mesh_error; on any failure nothing new stands under `path`. A file
 // that may be written in a folder that may not is rewritten in place, and
-// left empty if the write fails. An invalid format value or weld tolerance
+// left empty if the write fails. A value of mesh_format, mesh_colours or
+// mesh_normals outside its enumerators, or a weld tolerance outside 0-1,
 // throws std::invalid_argument and leaves the old file as it was.
 mesh_stats write_mesh(const shape3d &shape, mesh_format format, const std::string &path,
                       const mesh_options &options = {});
@@ -169,8 +170,8 @@ void abandon_mesh_write() noexcept;
 // The file goes to the stream in blocks of 1 MiB, on the caller's thread.
 // Throws mesh_error when a value cannot be written (a value that is not
 // finite is found as it is written: the file then holds a part) or a write
-// fails, and std::invalid_argument, before writing anything, for an invalid
-// format value or weld tolerance.
+// fails, and std::invalid_argument, before writing anything, for a request
+// refused as above.
 mesh_stats write_mesh(const shape3d &shape, mesh_format format, std::FILE *file,
                       const mesh_options &options = {});
 mesh_stats write_mesh(const shape3dK &shape, mesh_format format, std::FILE *file,
