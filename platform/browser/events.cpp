@@ -84,8 +84,8 @@ const char *on_unload(int, const void *, void *) {
 }
 
 HWND the_window() {
-    const auto &windows = core::the().windows;
-    return windows.empty() ? nullptr : windows.front().get();
+    const std::vector<w32_window *> windows = core::windows();
+    return windows.empty() ? nullptr : windows.front();
 }
 
 }  // namespace

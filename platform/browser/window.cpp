@@ -40,6 +40,9 @@ bool backend::desktop_size(int *, int *) { return false; }
 
 int backend::window_limit() { return 1; }
 
+// The largest side of a canvas Chromium draws.
+int backend::coordinate_limit() { return 32767; }
+
 bool backend::create_window(w32_window *w, int) {
     const int width = w->client_w > 0 ? w->client_w : 1;
     const int height = w->client_h > 0 ? w->client_h : 1;

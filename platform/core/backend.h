@@ -26,6 +26,9 @@ bool started();
 bool desktop_size(int *width, int *height);
 // At most this many windows at once (0: no limit).
 int window_limit();
+// The largest coordinate the native side places a window at, and its size
+// when the desktop's is not known; the core keeps every window within it.
+int coordinate_limit();
 
 // The native window of `w` (w->native), hidden, made with pixel format
 // `format` (1-based; 0 for a plain window without OpenGL). Destroying

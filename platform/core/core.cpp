@@ -84,15 +84,14 @@ w32_window *window_of_native(const void *native) {
     return nullptr;
 }
 
-win32_testing::live_counts live() {
-    const state &s = the();
-    win32_testing::live_counts c;
-    c.classes = static_cast<int>(s.classes.size());
-    c.windows = static_cast<int>(s.windows.size());
-    c.device_contexts = static_cast<int>(s.dcs.size());
-    c.rendering_contexts = static_cast<int>(s.glrcs.size());
-    return c;
+std::vector<w32_window *> windows() {
+    std::vector<w32_window *> live;
+    for (const auto &w : the().windows)
+        live.push_back(w.get());
+    return live;
 }
+
+bool cursor_shown() { return the().cursor_counter >= 0; }
 
 void reset_all() {
     state &s = the();

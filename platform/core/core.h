@@ -25,8 +25,6 @@
 
 #include <windows.h>
 
-#include "win32_testing.h"
-
 struct w32_module {
     uint32_t magic;
 };
@@ -113,6 +111,9 @@ struct mode_info {
     int bytes_per_pixel;
 };
 
+// What MessageBoxA calls in place of the backend's box when set.
+using box_handler = int (*)(HWND owner, const char *text, const char *caption, UINT flags);
+
 struct state {
     std::vector<window_class> classes;
     std::vector<std::unique_ptr<w32_window>> windows;
@@ -125,9 +126,7 @@ struct state {
     int quit_code = 0;
     WORD next_atom = 0xC000;
     std::map<std::string, int> failures;
-    bool recording_boxes = false;
-    std::deque<int> answers;
-    std::vector<win32_testing::message_box> boxes;
+    box_handler box_stand_in = nullptr;  // set_box_handler's
     int cursor_counter = 0;
     HWND active = nullptr;
     HWND focus = nullptr;
@@ -141,8 +140,8 @@ struct state {
 state &the();
 
 // Sets the reason of the failure being reported ("area: reason"), which the
-// backend also keeps where its own callers look (SDL_GetError natively).
-// Returns -1, as SDL_SetError does, for `return fail(...), value;`.
+// backend also keeps where its own callers look (backend::note_error).
+// Returns -1, for `return fail(...), value;`.
 int fail(const char *format, ...)
 #if defined(__GNUC__)
     __attribute__((format(printf, 1, 2)))
@@ -180,6 +179,16 @@ w32_glrc *glrc_of(HGLRC hglrc);
 w32_window *window_of_dc(HDC hdc);
 // The window whose native window is `native`, null for none.
 w32_window *window_of_native(const void *native);
+// The live windows, oldest first.
+std::vector<w32_window *> windows();
+// Whether the pointer is shown over the program's windows (ShowCursor's
+// display counter is not negative).
+bool cursor_shown();
+// The live windows, oldest first.
+std::vector<w32_window *> windows();
+// Whether the pointer is shown over the program's windows (ShowCursor's
+// display counter is not negative).
+bool cursor_shown();
 
 // Calls the window procedure of a live window (a "sent" message).
 LRESULT send(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
@@ -204,7 +213,7 @@ HWND set_focus(HWND hwnd);
 BOOL destroy_window(HWND hwnd);
 void query_screensaver(HWND hwnd);
 // Asks the active window about the screen saver again when the last question
-// is 30 s old (backends call it as they pump).
+// is 30 s old (PeekMessageA, after the backend's pump).
 void requery_screensaver();
 
 // ---- Input: what a backend calls while it pumps its native events ---------
@@ -228,6 +237,9 @@ void input_close(HWND w);
 void input_quit();
 // `w`'s client area became `width` x `height` of `kind` (SIZE_*).
 void input_size(HWND w, UINT kind, int width, int height);
+// `w` was resized to `width` x `height` by the user or the window manager:
+// a minimised window that is resized is restored, a maximised one stays so.
+void input_resize(HWND w, int width, int height);
 
 // ---- Window-free pieces ---------------------------------------------------
 
@@ -245,8 +257,12 @@ int find_mode(const DEVMODEA &wanted, const std::vector<mode_info> &modes);
 // it can never satisfy it).
 long format_distance(const PIXELFORMATDESCRIPTOR &wanted, const pixel_format &format);
 
-// What is alive now (kept with each recorded message box).
-win32_testing::live_counts live();
+// MessageBoxA hands its boxes, with their text and caption already
+// defaulted, to `handler` in place of the backend's (the test seam's
+// recorder); null gives them back to the backend. A reset forgets it.
+void set_box_handler(box_handler handler);
+// The answer of a box no one answers: IDNO for a Yes/No box, else IDOK.
+int default_answer(UINT flags);
 // Gives up everything alive without sending any message (test reset).
 void reset_all();
 

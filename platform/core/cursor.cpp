@@ -42,7 +42,7 @@ void query_screensaver(HWND hwnd) {
 int WINAPI ShowCursor(BOOL show) {
     auto &s = core::the();
     s.cursor_counter += show ? 1 : -1;
-    backend::show_cursor(s.cursor_counter >= 0);
+    backend::show_cursor(core::cursor_shown());
     return s.cursor_counter;
 }
 

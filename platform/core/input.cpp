@@ -104,18 +104,21 @@ void input_close(HWND hwnd) {
 }
 
 void input_quit() {
-    std::vector<HWND> windows;
-    for (const auto &w : the().windows)
-        windows.push_back(w.get());
-    for (HWND hwnd : windows)
+    const std::vector<w32_window *> live = windows();
+    for (HWND hwnd : live)
         input_close(hwnd);
-    if (windows.empty())
+    if (live.empty())
         PostQuitMessage(0);
 }
 
 void input_size(HWND hwnd, UINT kind, int width, int height) {
     if (w32_window *w = window_of(hwnd))
         report_size(w, kind, width, height);
+}
+
+void input_resize(HWND hwnd, int width, int height) {
+    if (w32_window *w = window_of(hwnd))
+        report_size(w, w->sent_kind == SIZE_MINIMIZED ? SIZE_RESTORED : w->sent_kind, width, height);
 }
 
 void requery_screensaver() {

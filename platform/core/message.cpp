@@ -96,7 +96,8 @@ void report_size(w32_window *w, UINT kind, int width, int height) {
 }  // namespace core
 
 // Has the backend pump its pending native events (sent messages reach their
-// window procedures here), then returns the first queued message that passes the filter
+// window procedures here), asks the active window about the screen saver
+// again when the last question is 30 s old, then returns the first queued message that passes the filter
 // (window, range; 0..0 is all), or WM_QUIT after PostQuitMessage once nothing
 // else is queued. Never waits. WM_QUIT is not filtered by window.
 BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT remove) {
@@ -105,6 +106,7 @@ BOOL WINAPI PeekMessageA(LPMSG msg, HWND hwnd, UINT min, UINT max, UINT remove) 
     if (!msg)
         return core::fail("user: PeekMessageA needs a message record"), FALSE;
     backend::pump();
+    core::requery_screensaver();
     return core::take_message(msg, hwnd, min, max, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
 }
 

@@ -2,7 +2,7 @@
 //
 // Provides:
 //   [x] a null text is empty, a null caption is "Error", as on Win32
-//   [x] the test seam's recording and queued answers (no box is shown)
+//   [x] a stand-in for the backend's box (the test seam's recorder)
 //   [x] otherwise the backend's own box
 //   [x] where the backend can show none: "caption: text" on standard error,
 //       the reason of the layer's last failure on a line of its own after it
@@ -13,29 +13,18 @@
 #include "backend.h"
 #include "core.h"
 
-namespace {
+namespace core {
 
-constexpr UINT button_mask = 0x0000000F;
+void set_box_handler(box_handler handler) { the().box_stand_in = handler; }
 
-int default_answer(UINT flags) { return (flags & button_mask) == MB_YESNO ? IDNO : IDOK; }
-
-int recorded_box(HWND owner, const char *text, const char *caption, UINT flags) {
-    auto &s = core::the();
-    win32_testing::message_box box;
-    box.text = text;
-    box.caption = caption;
-    box.flags = flags;
-    box.has_owner = owner != nullptr;
-    box.live_when_shown = core::live();
-    if (!s.answers.empty()) {
-        box.answer = s.answers.front();
-        s.answers.pop_front();
-    } else {
-        box.answer = default_answer(flags);
-    }
-    s.boxes.push_back(box);
-    return box.answer;
+int default_answer(UINT flags) {
+    constexpr UINT button_mask = 0x0000000F;
+    return (flags & button_mask) == MB_YESNO ? IDNO : IDOK;
 }
+
+}  // namespace core
+
+namespace {
 
 // The reason of the last failure on one line: a control character (a display
 // name may hold a newline) becomes '?'.
@@ -51,7 +40,7 @@ int box_on_stderr(const char *text, const char *caption, UINT flags, const std::
     std::fprintf(stderr, "%s: %s\n", caption, text);
     if (!reason.empty())
         std::fprintf(stderr, "%s\n", reason.c_str());
-    return default_answer(flags);
+    return core::default_answer(flags);
 }
 
 }  // namespace
@@ -65,8 +54,8 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT flags) {
         return 0;
     text = text ? text : "";
     caption = caption ? caption : "Error";
-    if (core::the().recording_boxes)
-        return recorded_box(owner, text, caption, flags);
+    if (core::box_handler stand_in = core::the().box_stand_in)
+        return stand_in(owner, text, caption, flags);
     // The failure being reported, taken before the backend's box attempts.
     const std::string reason = reason_line();
     const int answer = backend::message_box(owner, text, caption, flags);

@@ -5,7 +5,8 @@
 //   [x] AdjustWindowRectEx with fixed frame metrics, and CreateWindowExA
 //       subtracting the same metrics, so the client area is what was asked;
 //       sizes and places beyond what a window can have are clamped (client
-//       area at most the desktop's size, 16-bit coordinates)
+//       area at most the desktop's size, positions within the backend's
+//       coordinate limit)
 //   [x] CreateWindowExA: WM_CREATE then WM_SIZE with the client size
 //   [x] DestroyWindow, ShowWindow, SetForegroundWindow, SetFocus
 //   [x] GetDC / ReleaseDC: one device context per window (CS_OWNDC style)
@@ -47,9 +48,6 @@ LONG clamped(int64_t v, int64_t lo = INT32_MIN, int64_t hi = INT32_MAX) {
     return static_cast<LONG>(
         std::clamp(std::clamp(v, lo, hi), int64_t{INT32_MIN}, int64_t{INT32_MAX}));
 }
-
-// X11 places windows at 16-bit coordinates.
-constexpr int64_t coordinate_limit = 32767;
 
 }  // namespace
 
@@ -160,6 +158,7 @@ HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_nam
     // Win32 keeps a new window within the largest size a user could drag it
     // to, about the screen's; here the client area is at most the desktop's.
     const RECT in = core::frame_insets(style, FALSE, ex_style);
+    const int64_t coordinate_limit = backend::coordinate_limit();
     int desktop_w = 0, desktop_h = 0;
     if (!backend::desktop_size(&desktop_w, &desktop_h) || desktop_w <= 0 || desktop_h <= 0)
         desktop_w = desktop_h = static_cast<int>(coordinate_limit);

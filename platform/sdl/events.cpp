@@ -67,8 +67,7 @@ void window_event(const SDL_WindowEvent &e) {
             sdl::clamp_to_viewport(&kept_w, &kept_h);
             if (kept_w != e.data1 || kept_h != e.data2)
                 SDL_SetWindowSize(native, kept_w, kept_h);
-            core::input_size(w, w->sent_kind == SIZE_MINIMIZED ? SIZE_RESTORED : w->sent_kind,
-                              kept_w, kept_h);
+            core::input_resize(w, kept_w, kept_h);
             break;
         }
         case SDL_WINDOWEVENT_MINIMIZED:
@@ -134,5 +133,4 @@ void backend::pump() {
     while (SDL_PollEvent(&event))
         events.push_back(event);
     sdl::translate_events(events);
-    core::requery_screensaver();
 }

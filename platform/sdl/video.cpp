@@ -93,7 +93,7 @@ bool video_ready() {
     }
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
         watch_x_errors();  // again, over any handler SDL set
-    backend::show_cursor(core::the().cursor_counter >= 0);
+    backend::show_cursor(core::cursor_shown());
     return true;
 }
 
@@ -102,6 +102,9 @@ bool video_ready() {
 bool backend::start() { return sdl::video_ready(); }
 
 bool backend::started() { return sdl::video_started(); }
+
+// X11 places windows at 16-bit coordinates.
+int backend::coordinate_limit() { return 32767; }
 
 bool backend::desktop_size(int *width, int *height) {
     SDL_Rect desktop{0, 0, 0, 0};

@@ -557,6 +557,51 @@ TEST_F(windows, an_accepted_mode_makes_the_next_popup_full_screen) {
     EXPECT_EQ(recording::the().calls, calls);
 }
 
+// PeekMessageA asks the active window about the screen saver again once the
+// last question is 30 s old, whatever the backend pumps (this one pumps only
+// what a test feeds it).
+TEST_F(core, peek_asks_about_the_screen_saver_every_30_s) {
+    focused_window();  // activation asks once
+    auto questions = [] {
+        int n = 0;
+        for (const logged &l : procedure_log())
+            n += l.message == WM_SYSCOMMAND && l.wparam == SC_SCREENSAVE;
+        return n;
+    };
+    const DWORD start = recording::the().now;
+    const struct {
+        DWORD at;
+        int asked;
+    } steps[] = {{29999, 1}, {30000, 2}, {30001, 2}, {59999, 2}, {60000, 3}};
+    MSG m{};
+    for (const auto &step : steps) {
+        recording::the().now = start + step.at;
+        PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE);
+        EXPECT_EQ(questions(), step.asked) << "at " << step.at << " ms";
+    }
+}
+
+// A window the user resizes while it is minimised is restored; a maximised
+// one stays maximised (the window manager resizes it too).
+TEST_F(core, a_resize_restores_only_a_minimised_window) {
+    const struct {
+        UINT before;
+        UINT after;
+    } rows[] = {{SIZE_RESTORED, SIZE_RESTORED},
+                {SIZE_MINIMIZED, SIZE_RESTORED},
+                {SIZE_MAXIMIZED, SIZE_MAXIMIZED}};
+    HWND w = focused_window();
+    for (const auto &row : rows) {
+        ::core::input_size(w, row.before, row.before == SIZE_MINIMIZED ? 0 : 500, 400);
+        procedure_log().clear();
+        ::core::input_resize(w, 640, 480);
+        ASSERT_EQ(procedure_log().size(), 1u) << row.before;
+        EXPECT_EQ(procedure_log()[0].message, static_cast<UINT>(WM_SIZE));
+        EXPECT_EQ(procedure_log()[0].wparam, row.after) << row.before;
+        EXPECT_EQ(procedure_log()[0].lparam, MAKELPARAM(640, 480));
+    }
+}
+
 TEST_F(core, show_cursor_keeps_the_display_counter) {
     const int expected[] = {-1, -2, -1, 0, 1};
     const BOOL calls[] = {FALSE, FALSE, TRUE, TRUE, TRUE};
@@ -573,8 +618,8 @@ TEST_F(core, message_boxes_go_to_the_backend_unless_recorded) {
     recording::the().box_answer = IDYES;
     EXPECT_EQ(MessageBoxA(nullptr, "q?", nullptr, MB_YESNO), IDYES);
     EXPECT_EQ(MessageBoxA(nullptr, nullptr, "cap", MB_OK), IDYES);
-    const std::vector<std::string> shown = {"Error: q?", "cap: "};
-    EXPECT_EQ(recording::the().boxes, shown);
+    const std::vector<std::string> shown = {"box Error: q?", "box cap: "};
+    EXPECT_EQ(recording::the().calls, shown);
 
     win32_testing::record_message_boxes(true);
     win32_testing::queue_answer(IDYES);
@@ -589,7 +634,7 @@ TEST_F(core, message_boxes_go_to_the_backend_unless_recorded) {
     EXPECT_FALSE(boxes[0].has_owner);
     EXPECT_EQ(boxes[1].answer, IDNO);
     EXPECT_EQ(boxes[2].flags, static_cast<UINT>(0x10));
-    EXPECT_EQ(recording::the().boxes.size(), 2u) << "a recorded box was shown";
+    EXPECT_EQ(recording::the().calls, shown) << "a recorded box was shown";
 }
 
 // A backend that can show no box (0): the core writes the box's line and the

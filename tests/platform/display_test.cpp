@@ -226,97 +226,87 @@ TEST_F(contexts, every_armed_call_fails_and_names_itself) {
     }
 }
 
-using events = display_test;
-
-// Keys are posted with virtual-key codes, a held key as repeated key-downs;
-// pointer motion as WM_MOUSEMOVE with the client position.
-TEST_F(events, keys_and_motion_are_posted_with_virtual_keys) {
-    gl_window gl;
-    ASSERT_EQ(gl.open(), "") << SDL_GetError();
-    drain();
-    SDL_Event pushed[] = {key_event(gl.native(), SDL_KEYDOWN, SDLK_ESCAPE),
-                          key_event(gl.native(), SDL_KEYDOWN, SDLK_ESCAPE, 0, 1),
-                          key_event(gl.native(), SDL_KEYUP, SDLK_ESCAPE),
-                          key_event(gl.native(), SDL_KEYDOWN, SDLK_F4, KMOD_LALT)};
-    for (SDL_Event &e : pushed)
-        SDL_PushEvent(&e);
-    SDL_Event motion{};
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.windowID = SDL_GetWindowID(gl.native());
-    motion.motion.x = 123;
-    motion.motion.y = 45;
-    SDL_PushEvent(&motion);
-
-    const std::vector<MSG> got = drain();
-    ASSERT_EQ(got.size(), 5u);
-    const UINT kinds[] = {WM_KEYDOWN, WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN, WM_MOUSEMOVE};
-    for (size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(got[i].message, kinds[i]) << i;
-        EXPECT_EQ(got[i].hwnd, gl.hwnd) << i;
-    }
-    EXPECT_EQ(got[0].wParam, 27u);
-    EXPECT_EQ(got[0].lParam & (1 << 30), 0) << "first press marked as a repeat";
-    EXPECT_NE(got[1].lParam & (1 << 30), 0) << "repeat not marked";
-    EXPECT_EQ(got[2].wParam, 27u);
-    EXPECT_EQ(got[3].wParam, static_cast<WPARAM>(VK_F4));
-    EXPECT_EQ(LOWORD(got[4].lParam), 123);
-    EXPECT_EQ(HIWORD(got[4].lParam), 45);
-    EXPECT_EQ(gl.close(), "");
-}
-
-SDL_Event motion_event(SDL_Window *w, int x, int y) {
+SDL_Event motion_event(SDL_Window *w, int x, int y, Uint32 buttons = 0) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
     e.motion.windowID = SDL_GetWindowID(w);
     e.motion.x = x;
     e.motion.y = y;
+    e.motion.state = buttons;
     return e;
 }
 
-// A flood of pointer moves queued one message each kept a key release (and
-// a close) waiting one frame per move: moves are one WM_MOUSEMOVE of the
-// latest position, made when nothing else is queued; keys keep their order.
-TEST_F(events, pointer_moves_are_one_message_of_the_latest_position) {
+// The SDL input mapping, one row each: SDL's events, pushed in order, come
+// out of PeekMessageA as these messages of the window (the lParam bits in
+// `mask` compared). The queue's own rules (merged moves, folded repeats) are
+// the core's, tested on the recording backend.
+struct posted {
+    UINT message;
+    WPARAM wparam;
+    LPARAM mask;
+    LPARAM lparam;
+};
+struct mapping_row {
+    const char *name;
+    std::vector<SDL_Event> events;
+    std::vector<posted> want;
+};
+
+constexpr LPARAM scan_bits = 0xFF << 16;
+constexpr LPARAM alt_bit = 1 << 29;
+constexpr LPARAM was_down_bit = 1 << 30;
+constexpr LPARAM released_bit = LPARAM(1u << 31);
+
+std::vector<mapping_row> input_mapping(SDL_Window *w) {
+    const LPARAM escape_scan = LPARAM(SDL_SCANCODE_ESCAPE) << 16;
+    return {
+        {"a key's virtual key and SDL's scan code, down then up",
+         {key_event(w, SDL_KEYDOWN, SDLK_ESCAPE), key_event(w, SDL_KEYUP, SDLK_ESCAPE)},
+         {{WM_KEYDOWN, VK_ESCAPE, scan_bits | was_down_bit | released_bit, escape_scan},
+          {WM_KEYUP, VK_ESCAPE, scan_bits | was_down_bit | released_bit,
+           escape_scan | was_down_bit | released_bit}}},
+        {"SDL's repeat flag is an auto-repeat",
+         {key_event(w, SDL_KEYDOWN, SDLK_a), key_event(w, SDL_KEYDOWN, SDLK_a, 0, 1),
+          key_event(w, SDL_KEYUP, SDLK_a)},
+         {{WM_KEYDOWN, 'A', was_down_bit, 0},
+          {WM_KEYDOWN, 'A', was_down_bit, was_down_bit},
+          {WM_KEYUP, 'A', 0, 0}}},
+        {"Alt held makes a system key",
+         {key_event(w, SDL_KEYDOWN, SDLK_F4, KMOD_LALT), key_event(w, SDL_KEYDOWN, SDLK_1)},
+         {{WM_SYSKEYDOWN, VK_F4, alt_bit, alt_bit}, {WM_KEYDOWN, '1', alt_bit, 0}}},
+        {"a key without a virtual key posts nothing",
+         {key_event(w, SDL_KEYDOWN, SDLK_AUDIONEXT), key_event(w, SDL_KEYUP, SDLK_AUDIONEXT)},
+         {}},
+        {"motion with its buttons at the client position",
+         {motion_event(w, 123, 45, SDL_BUTTON_LMASK | SDL_BUTTON_RMASK),
+          motion_event(w, 7, 8, SDL_BUTTON_MMASK)},
+         {{WM_MOUSEMOVE, MK_MBUTTON, ~LPARAM{0}, MAKELPARAM(7, 8)}}},
+        {"left button alone",
+         {motion_event(w, 1, 2, SDL_BUTTON_LMASK)},
+         {{WM_MOUSEMOVE, MK_LBUTTON, ~LPARAM{0}, MAKELPARAM(1, 2)}}},
+    };
+}
+
+using events = display_test;
+
+TEST_F(events, sdl_input_maps_to_these_messages) {
     gl_window gl;
     ASSERT_EQ(gl.open(), "") << SDL_GetError();
     drain();
-    for (int i = 0; i < 1000; ++i) {
-        SDL_Event e = motion_event(gl.native(), i % 800, i % 600);
-        SDL_PushEvent(&e);
-        if (i == 500) {
-            SDL_Event down = key_event(gl.native(), SDL_KEYDOWN, SDLK_a);
-            SDL_PushEvent(&down);
+    for (mapping_row &row : input_mapping(gl.native())) {
+        for (SDL_Event &e : row.events)
+            SDL_PushEvent(&e);
+        const std::vector<MSG> got = drain();
+        ASSERT_EQ(got.size(), row.want.size()) << row.name;
+        for (size_t i = 0; i < got.size(); ++i) {
+            EXPECT_EQ(got[i].hwnd, gl.hwnd) << row.name << ", message " << i;
+            EXPECT_EQ(got[i].message, row.want[i].message) << row.name << ", message " << i;
+            EXPECT_EQ(got[i].wParam, row.want[i].wparam) << row.name << ", message " << i;
+            EXPECT_EQ(got[i].lParam & row.want[i].mask, row.want[i].lparam)
+                << row.name << ", message " << i;
         }
     }
-    SDL_Event up = key_event(gl.native(), SDL_KEYUP, SDLK_ESCAPE);
-    SDL_PushEvent(&up);
-    SDL_Event later = motion_event(gl.native(), 7, 8);
-    SDL_PushEvent(&later);
-
-    const std::vector<MSG> got = drain();
-    ASSERT_EQ(got.size(), 3u);
-    EXPECT_EQ(got[0].message, static_cast<UINT>(WM_KEYDOWN));
-    EXPECT_EQ(got[0].wParam, static_cast<WPARAM>('A'));
-    EXPECT_EQ(got[1].message, static_cast<UINT>(WM_KEYUP));
-    EXPECT_EQ(got[1].wParam, 27u);
-    EXPECT_EQ(got[2].message, static_cast<UINT>(WM_MOUSEMOVE));
-    EXPECT_EQ(got[2].lParam, MAKELPARAM(7, 8)) << "not the latest position";
-    EXPECT_EQ(got[2].hwnd, gl.hwnd);
-
-    // WM_QUIT is not held back by moves that keep coming.
-    PostQuitMessage(3);
-    SDL_Event more = motion_event(gl.native(), 1, 2);
-    SDL_PushEvent(&more);
-    MSG m{};
-    ASSERT_TRUE(PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_EQ(m.message, static_cast<UINT>(WM_QUIT));
-    // A filter that leaves the move out, then a destroyed window, drop nothing else.
-    ASSERT_FALSE(PeekMessageA(&m, nullptr, WM_KEYDOWN, WM_SYSKEYUP, PM_REMOVE));
-    ASSERT_TRUE(PeekMessageA(&m, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE));
-    EXPECT_EQ(m.lParam, MAKELPARAM(1, 2));
-    HWND gone = gl.hwnd;
     EXPECT_EQ(gl.close(), "");
-    EXPECT_FALSE(PeekMessageA(&m, gone, 0, 0, PM_REMOVE)) << "a move of a destroyed window";
 }
 
 // SDL releases the held keys when the window loses the focus; Win32 sends no
@@ -444,19 +434,15 @@ TEST_F(screen_saver, follows_the_window_procedure_answer) {
     }
 }
 
-// The question is asked again while the window stays active, and losing the
-// focus lets the screen saver run until the window is active again.
-TEST_F(screen_saver, is_asked_again_and_follows_activation) {
+// Losing the focus lets the screen saver run until the window is active
+// again (the question's 30 s repeat is the core's, tested without a display).
+TEST_F(screen_saver, follows_activation) {
     acts().refuse_screensaver = true;
     gl_window gl;
     ASSERT_EQ(gl.open(), "") << SDL_GetError();
+    drain();  // the display's own events of the new window first
+    drain();
     log().clear();
-    core::the().last_screensaver_query = GetTickCount() - 30000;
-    drain();
-    EXPECT_EQ(messages(WM_SYSCOMMAND).size(), 2u) << "not asked again after 30 s";
-    drain();
-    EXPECT_EQ(messages(WM_SYSCOMMAND).size(), 2u) << "asked more often than every 30 s";
-
     SDL_Event e = window_event(gl.native(), SDL_WINDOWEVENT_FOCUS_LOST);
     SDL_PushEvent(&e);
     drain();

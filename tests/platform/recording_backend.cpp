@@ -45,6 +45,8 @@ bool backend::desktop_size(int *width, int *height) {
 
 int backend::window_limit() { return recording::the().window_limit; }
 
+int backend::coordinate_limit() { return 32767; }
+
 bool backend::create_window(w32_window *w, int format) {
     if (recording::the().create_fails)
         return core::fail("user: cannot make the native window (recorded)"), false;
@@ -119,7 +121,7 @@ void backend::show_cursor(bool visible) { recording::the().cursor_visible = visi
 void backend::allow_screensaver(bool allowed) { recording::the().screensaver_allowed = allowed; }
 
 int backend::message_box(HWND, const char *text, const char *caption, UINT) {
-    recording::the().boxes.push_back(std::string(caption) + ": " + text);
+    note("box " + std::string(caption) + ": " + text);
     return recording::the().box_answer;
 }
 

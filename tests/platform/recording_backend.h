@@ -24,14 +24,13 @@ struct state {
     std::vector<bool> offered = {true, true, true, true};
     std::vector<core::mode_info> modes = {{800, 600, 24, 4}};
     // What it saw.
-    std::vector<std::string> calls;  // "create 1", "destroy", "show 1", "mode 0", ...
+    std::vector<std::string> calls;  // "create 1", "destroy", "show 1", "mode 0", "box caption: text", ...
     int live_windows = 0;
     int live_contexts = 0;
     void *current = nullptr;
     bool cursor_visible = true;
     bool screensaver_allowed = true;
     int box_answer = IDOK;
-    std::vector<std::string> boxes;  // "caption: text"
     DWORD now = 1000;
     // Input, handed to the core at the next pump.
     std::vector<std::function<void()>> input;
