@@ -92,7 +92,7 @@ bool backend::set_pixel_format(w32_window *w, int format) {
         return false;
     }
     if (w->visible)
-        SDL_ShowWindow(sdl::native_of(w));
+        show_window(w, true);
     return true;
 }
 
