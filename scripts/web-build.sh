@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Builds the program for the browser with Debian's emscripten at -O2 (the
 # web preset, into build-web/) and lays out the page in out/web/:
-# index.html, its script and style, shapesdemo.js and shapesdemo.wasm.
+# index.html, its scripts (page.js, clock.js), style and icon, shapesdemo.js
+# and shapesdemo.wasm.
 #   scripts/web-build.sh [--debug]
+#   scripts/web-build.sh --sizes [SITE]
 # --debug builds without optimisation, with the OpenGL subset's checks that
 # abort on any call it does not implement (the web-debug preset), into
 # out/web-debug/.
+# --sizes builds nothing: it prints the page's weight, the table in
+# docs/browser.md, measured on the page laid out in SITE (out/web/ unless
+# given).
 # SHAPESDEMO_WEB_BUILD_DIR and SHAPESDEMO_WEB_OUT move the build and the
 # page (the debug build's get -debug appended), as the CTest tests do.
 set -euo pipefail
@@ -13,6 +18,30 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 preset=web
 out=${SHAPESDEMO_WEB_OUT:-$root/out/web}
 build=${SHAPESDEMO_WEB_BUILD_DIR:-$root/build-web}
+
+# The page's own files, beside the program's.
+page_files=(index.html page.js clock.js page.css favicon.png)
+
+if [ "${1:-}" = --sizes ]; then
+  site=${2:-$out}
+  row() {  # LABEL FILE...: the files' bytes, and gzip -9n's, summed
+    local label=$1 raw=0 packed=0 f
+    shift
+    for f in "$@"; do
+      raw=$((raw + $(stat -c %s "$site/$f")))
+      packed=$((packed + $(gzip -9n <"$site/$f" | wc -c)))
+    done
+    printf '| %s | %s | %s |\n' "$label" "$raw" "$packed"
+  }
+  echo '| file | raw | gzip |'
+  echo '|---|---:|---:|'
+  row '`shapesdemo.wasm`' shapesdemo.wasm
+  row '`shapesdemo.js`' shapesdemo.js
+  row "$(printf '`%s`, ' "${page_files[@]}" | sed 's/, $//')" "${page_files[@]}"
+  row 'the whole page' shapesdemo.wasm shapesdemo.js "${page_files[@]}"
+  exit 0
+fi
+
 if [ "${1:-}" = --debug ]; then
   preset=web-debug
   out=${out}-debug
@@ -41,4 +70,11 @@ for program in gl_cases clear_only unsupported_call blur_cases; do
   cp "$built/tests/web/$program.js" "$built/tests/web/$program.wasm" "$out/tests/"
 done
 cp "$root/web/page/index.html" "$root/web/page/page.js" "$root/web/page/page.css" "$out/"
+# ?family=N fixes the clock at the second the native tests use for family N.
+seconds=$(grep -v '^#' "$root/tests/support/family-times" |
+          while read -r day time; do date -u -d "$day $time" +%s; done |
+          awk '{ printf "%s\"%d\": %s", (NR > 1 ? ", " : ""), NR - 1, $1 } END { print "" }')
+sed "s/FAMILY_SECONDS/{$seconds}/" "$root/web/page/clock.js" >"$out/clock.js"
+# The icon: the program's own.
+cp "$root/packaging/icons/shapesdemo-64.png" "$out/favicon.png"
 echo "Page built in $out"

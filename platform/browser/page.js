@@ -19,11 +19,10 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // The window's title: the page's and its caption's.
+  // The window's title: its caption's in the page (the page keeps its own).
   web_set_title: function(title) {
-    document.title = UTF8ToString(title);
     var caption = document.getElementById('caption-title');
-    if (caption) caption.textContent = document.title;
+    if (caption) caption.textContent = UTF8ToString(title);
   },
 
   web_show_canvas: function(canvas, visible) {

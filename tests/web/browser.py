@@ -1,7 +1,9 @@
 """Runs a test page in real headless Chromium, served from 127.0.0.1.
 
-The server serves the built page (out/web/) at /, and the test pages of
-tests/web/ over out/web/tests/ at /tests/. The pages report back by
+The server serves the built page (out/web/) at /, and the files of
+tests/web/ over out/web/tests/ at /tests/. The test page,
+/tests/program.html, is the built page itself with tests/web/drive.js run
+before the page's own script. The pages report back by
 POST /report/NAME; run_page() waits for the reports it is told to and ends
 the browser. Real input reaches the page through Chromium's DevTools
 protocol, on the pipe the browser opens with --remote-debugging-pipe."""
@@ -29,8 +31,10 @@ class Server:
     """A static server of one built page plus the test pages, and the
     reports the pages post."""
 
-    def __init__(self, site):
+    def __init__(self, site, types=None):
+        """`types` overrides the Content-Type of some file suffixes."""
         self.site = site
+        self.types = dict(TYPES, **(types or {}))
         self.reports = {}
         self.changed = threading.Condition()
         server = self
@@ -42,12 +46,16 @@ class Server:
             def do_GET(self):
                 path = urllib.parse.urlparse(self.path).path
                 file = server.file_for(path)
-                if not file:
+                if path == "/tests/program.html" and not file:
+                    data = server.test_page()
+                    file = path
+                elif not file:
                     self.send_error(404)
                     return
-                data = open(file, "rb").read()
+                else:
+                    data = open(file, "rb").read()
                 self.send_response(200)
-                self.send_header("Content-Type", TYPES.get(os.path.splitext(file)[1],
+                self.send_header("Content-Type", server.types.get(os.path.splitext(file)[1],
                                                            "application/octet-stream"))
                 self.send_header("Content-Length", str(len(data)))
                 self.send_header("Cache-Control", "no-store")
@@ -80,6 +88,18 @@ class Server:
         candidates.append(os.path.join(self.site, *(parts or ["index.html"])))
         return next((c for c in candidates if os.path.isfile(c)), None)
 
+    def test_page(self):
+        """The built page, its addresses taken from the site's top, with
+        the test's driver before the page's script."""
+        page = open(os.path.join(self.site, "index.html"), encoding="utf-8").read()
+        for anchor, added in (("<head>", '<head>\n<base href="/">'),
+                              ('<script src="page.js">',
+                               '<script src="/tests/drive.js"></script>\n<script src="page.js">')):
+            if anchor not in page:
+                raise RuntimeError(f"index.html has no {anchor}")
+            page = page.replace(anchor, added, 1)
+        return page.encode()
+
     def url(self, page):
         return f"http://127.0.0.1:{self.port}/{page}"
 
@@ -94,7 +114,7 @@ def chromium_command(profile, extra=()):
                "--use-angle=swiftshader", "--disable-quic", "--no-first-run",
                "--disable-background-networking", "--disable-component-update",
                "--disable-sync", "--disable-extensions", "--mute-audio",
-               "--window-size=900,760", f"--user-data-dir={profile}", *extra]
+               "--window-size=1000,900", f"--user-data-dir={profile}", *extra]
     # The sandbox cannot start as root; only there is it turned off.
     if os.geteuid() == 0:
         command.append("--no-sandbox")
@@ -117,6 +137,8 @@ class DevTools:
         self.inp = os.fdopen(from_browser, "rb", buffering=0)
         self.next_id = 0
         self.buffer = b""
+        # The events (messages without an id) read while waiting for answers.
+        self.events = []
 
     def call(self, method, session=None, timeout=20, **params):
         self.next_id += 1
@@ -136,6 +158,8 @@ class DevTools:
                 self.buffer += chunk
             raw, self.buffer = self.buffer.split(b"\0", 1)
             reply = json.loads(raw)
+            if "method" in reply and "id" not in reply:
+                self.events.append(reply)
             if reply.get("id") == self.next_id:
                 if "error" in reply:
                     raise RuntimeError(f"{method}: {reply['error']}")
@@ -196,12 +220,13 @@ class Page:
         self.log.close()
         shutil.rmtree(self.profile, ignore_errors=True)
 
-    def evaluate(self, expression):
-        """The value of a JavaScript expression in the page."""
+    def evaluate(self, expression, user_gesture=False):
+        """The value of a JavaScript expression in the page; with
+        `user_gesture` as if the user had just acted (full screen asks it)."""
         if not self.session:
             self.session = self.devtools.page_session()
         reply = self.devtools.call("Runtime.evaluate", self.session, expression=expression,
-                                   returnByValue=True)
+                                   returnByValue=True, userGesture=user_gesture)
         if "exceptionDetails" in reply:
             raise RuntimeError(f"{expression}: {reply['exceptionDetails']}")
         return reply["result"].get("value")
@@ -223,6 +248,13 @@ class Page:
         if not value:
             raise TimeoutError(f"{expression} still {value!r} after {timeout} s")
         return value
+
+    def press(self, key, code, virtual_key):
+        """A real key pressed and released."""
+        if not self.session:
+            self.session = self.devtools.page_session()
+        for kind in ("keyDown", "keyUp"):
+            self.devtools.key(self.session, kind, key, code, virtual_key)
 
     def screenshot(self, path):
         """The page as shown, in CSS pixels times the device-pixel ratio."""

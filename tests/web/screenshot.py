@@ -1,35 +1,46 @@
 #!/usr/bin/env python3
 """Serves a built page on 127.0.0.1 and takes a headless-Chromium screenshot
-of it as a person sees it, after the program has run for a while.
+of it as a person sees it, after the program has run for a second.
 
-   screenshot.py SITE OUTPUT.png [PAGE]
+   screenshot.py SITE OUTPUT.png [PAGE] [--ended | --fullscreen]
 
-PAGE defaults to index.html, the page itself; a test page with ?time=...
-shows a chosen family."""
+PAGE defaults to index.html, the page itself; index.html?family=N shows a
+chosen family. --ended: the page once Escape has ended the program;
+--fullscreen: the page in full screen (its screen is headless Chromium's,
+800 x 600 less the browser's own bar)."""
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
+import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 import browser  # noqa: E402
 
 
 def main():
-    site, output = sys.argv[1], os.path.abspath(sys.argv[2])
-    page = sys.argv[3] if len(sys.argv) > 3 else "index.html"
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    how = next((a for a in sys.argv[1:] if a.startswith("--")), None)
+    if len(args) < 2 or how not in (None, "--ended", "--fullscreen"):
+        sys.exit(__doc__)
+    site, output = args[0], os.path.abspath(args[1])
+    page = args[2] if len(args) > 2 else "index.html"
     server = browser.Server(site)
-    profile = tempfile.mkdtemp(prefix="shapesdemo-chromium-")
     try:
-        # Virtual time runs the page's frames without waiting for them.
-        subprocess.run(browser.chromium_command(profile, ["--virtual-time-budget=3000",
-                                                          "--window-size=850,720",
-                                                          f"--screenshot={output}"])
-                       + [server.url(page)], check=True, timeout=120, capture_output=True)
+        with browser.Page(server, page) as p:
+            p.wait_until("document.body.dataset.state && document.body.dataset.state !== ''"
+                         " && document.getElementById('status').textContent !== 'Loading\u2026'",
+                         timeout=60)
+            time.sleep(1)
+            if how == "--ended":
+                p.press("Escape", "Escape", 27)
+                p.wait_until("document.body.dataset.state === 'ended'")
+                time.sleep(0.3)
+            elif how == "--fullscreen":
+                p.evaluate("document.getElementById('fullscreen').click()", user_gesture=True)
+                p.wait_until("!!document.fullscreenElement")
+                time.sleep(1)
+            p.screenshot(output)
     finally:
         server.close()
-        shutil.rmtree(profile, ignore_errors=True)
     if not os.path.isfile(output):
         sys.exit("screenshot: Chromium wrote no picture")
 

@@ -16,7 +16,7 @@ namespace web_gl_subset {
 // One webgl_draw call: GL_LINES or GL_TRIANGLES, the draw state, the
 // viewport in force, and the vertices, kFloatsPerVertex floats each (clip
 // coordinates x y z w, colour r g b a, texture coordinates s t).
-constexpr int kFloatsPerVertex = 10;
+using webgl::kFloatsPerVertex;
 struct draw_call {
     unsigned mode = 0;
     webgl_draw_state state{};

@@ -67,7 +67,9 @@ const web_gl_subset::api g_api = {draw_case, draw_frames};
 // contexts and textures are handles and nothing else.
 extern "C" {
 
-int webgl_context_create(const char *, int) { return g_next_handle++; }
+int webgl_context_create(const char *, int, int floats_per_vertex) {
+    return floats_per_vertex == web_gl_subset::kFloatsPerVertex ? g_next_handle++ : 0;
+}
 void webgl_context_make_current(int) {}
 void webgl_context_destroy(int) {}
 void webgl_clear(float, float, float, float, double, int, int) {}

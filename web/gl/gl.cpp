@@ -32,7 +32,6 @@ using mat4 = std::array<float, 16>;
 constexpr mat4 kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 constexpr std::size_t kStackDepth = 32;
 constexpr std::size_t kAttribDepth = 16;
-constexpr int kFloatsPerVertex = 10;
 
 mat4 multiply(const mat4 &a, const mat4 &b) {
     mat4 r{};
@@ -392,7 +391,7 @@ void set_material(GLenum face, GLenum pname, const GLfloat *p, const char *call)
 }  // namespace
 
 context *create_context(const char *canvas_selector, bool depth) {
-    const int handle = webgl_context_create(canvas_selector, depth ? 1 : 0);
+    const int handle = webgl_context_create(canvas_selector, depth ? 1 : 0, kFloatsPerVertex);
     if (handle <= 0)
         return nullptr;
     context *c = new context;

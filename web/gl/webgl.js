@@ -1,20 +1,25 @@
 // webgl.js: the WebGL 2 side of the OpenGL subset (web/gl/backend.h). Each
 // context has one program, one vertex buffer refilled by every draw call,
 // and the textures made in it. Vertices arrive transformed and lit: clip
-// position (4 floats), colour (4) and texture coordinates (2).
+// position (4 floats), colour (4) and texture coordinates (2), the
+// floatsPerVertex floats that backend.h's kFloatsPerVertex counts.
 //
-// Device pixels: the canvas's drawing buffer is its client area (the size
-// the browser layer gave the canvas) times devicePixelRatio, so that the
-// picture is as sharp as the screen; the page's style shows it at the
-// client area's size in CSS pixels (--client-width, --client-height). The
-// program still sees its client area: viewports, line widths and
-// read-backs are scaled here, between its pixels and the buffer's.
+// Device pixels: the canvas's drawing buffer is the size the canvas is
+// shown at, in device pixels (its CSS size times devicePixelRatio), so that
+// the picture is as sharp as the screen and no pixel is drawn that the
+// screen cannot show. The page's style shows the canvas at the client
+// area's size in CSS pixels (--client-width, --client-height), smaller
+// where the window is smaller, larger in full screen. The program still
+// sees its client area (the size the browser layer gave the canvas):
+// viewports, line widths and read-backs are scaled here, between its
+// pixels and the buffer's.
 //
 // A lost context (a driver reset) is kept for restoring; when the browser
 // gives it back, the program, buffer and textures (with their last image)
 // are made again and the program draws on.
 mergeInto(LibraryManager.library, {
   $WebGLSubset: {
+    floatsPerVertex: 10,
     contexts: [null],
     textures: [null],
     current: null,
@@ -56,17 +61,21 @@ mergeInto(LibraryManager.library, {
       gl.bindAttribLocation(program, 1, 'color');
       gl.bindAttribLocation(program, 2, 'texcoord');
       gl.linkProgram(program);
+      // The program keeps what it was linked from.
+      gl.deleteShader(vs);
+      gl.deleteShader(fs);
       if (!gl.getProgramParameter(program, gl.LINK_STATUS)) {
         err('gl subset: program: ' + gl.getProgramInfoLog(program));
         return false;
       }
       gl.useProgram(program);
       c.program = program;
+      c.most = gl.getParameter(gl.MAX_VIEWPORT_DIMS);
       c.vao = gl.createVertexArray();
       gl.bindVertexArray(c.vao);
       c.buffer = gl.createBuffer();
       gl.bindBuffer(gl.ARRAY_BUFFER, c.buffer);
-      var stride = 10 * 4;
+      var stride = WebGLSubset.floatsPerVertex * 4;
       gl.enableVertexAttribArray(0);
       gl.vertexAttribPointer(0, 4, gl.FLOAT, false, stride, 0);
       gl.enableVertexAttribArray(1);
@@ -80,16 +89,55 @@ mergeInto(LibraryManager.library, {
       return true;
     },
 
-    // Sizes the drawing buffer to the client area in device pixels when
-    // the device-pixel ratio is new (at first, and after a zoom or a move
-    // to another screen); resizing clears the buffer.
-    fitBuffer: function(c) {
+    // The size the canvas is shown at, in device pixels: what the resize
+    // observer last saw, or measured now; the client area times the ratio
+    // while the canvas takes no room.
+    shownSize: function(c) {
       var ratio = window.devicePixelRatio || 1;
-      if (ratio === c.ratio) return;
-      c.ratio = ratio;
+      var size = c.observed;
+      if (!size || size[2] !== ratio) {
+        var r = c.canvas.getBoundingClientRect();
+        size = [Math.round(r.width * ratio), Math.round(r.height * ratio), ratio];
+      }
+      if (size[0] < 1 || size[1] < 1)
+        size = [Math.round(c.clientWidth * ratio), Math.round(c.clientHeight * ratio)];
+      return [Math.min(size[0], c.most[0]), Math.min(size[1], c.most[1])];
+    },
+
+    // Follows the canvas's shown size in device pixels: its CSS size times
+    // the ratio, or the browser's own count of the device pixels it covers
+    // (device-pixel-content-box) where that is within a pixel of it, so
+    // that the buffer meets the screen's pixels exactly. (An emulated
+    // ratio changes the one and not the other.)
+    observe: function(c) {
+      if (typeof ResizeObserver === 'undefined') return;
+      c.observer = new ResizeObserver(function(entries) {
+        var e = entries[entries.length - 1], ratio = window.devicePixelRatio || 1;
+        var w = e.contentRect.width * ratio, h = e.contentRect.height * ratio;
+        var device = e.devicePixelContentBoxSize && e.devicePixelContentBoxSize[0];
+        c.observed = device && Math.abs(device.inlineSize - w) <= 1 &&
+                     Math.abs(device.blockSize - h) <= 1
+                     ? [device.inlineSize, device.blockSize, ratio]
+                     : [Math.round(w), Math.round(h), ratio];
+      });
+      try {
+        c.observer.observe(c.canvas, {box: 'device-pixel-content-box'});
+      } catch (e) {
+        c.observer.observe(c.canvas);
+      }
+    },
+
+    // Sizes the drawing buffer to the canvas's shown size when that is new
+    // (at first, after a resize of the page, a zoom, a move to another
+    // screen, full screen); resizing clears the buffer.
+    fitBuffer: function(c) {
+      if (c.lost) return;
+      var size = WebGLSubset.shownSize(c);
       var canvas = c.canvas;
-      canvas.width = Math.max(1, Math.round(c.clientWidth * ratio));
-      canvas.height = Math.max(1, Math.round(c.clientHeight * ratio));
+      if (c.fitted && size[0] === canvas.width && size[1] === canvas.height) return;
+      c.fitted = true;
+      canvas.width = size[0];
+      canvas.height = size[1];
       canvas.subsetClient = [c.clientWidth, c.clientHeight];
       canvas.subsetScaled = [canvas.width, canvas.height];
       canvas.style.setProperty('--client-width', String(c.clientWidth));
@@ -114,32 +162,35 @@ mergeInto(LibraryManager.library, {
     },
 
     // The lines of `count` vertices at `data` (in HEAPF32) as the quads that
-    // one-pixel lines scaled to device pixels cover, two triangles each: as
-    // OpenGL widens a line, across its minor axis (vertically when it runs
-    // more across than up), here by one client pixel, half on either side.
-    // WebGL draws lines one device pixel wide only.
+    // one-pixel lines scaled up to device pixels cover, two triangles each:
+    // as OpenGL widens a line, across its minor axis (vertically when it
+    // runs more across than up), here by one client pixel, half on either
+    // side. WebGL draws lines one device pixel wide only, which is right
+    // where the buffer is no larger than the client area: a thinner quad
+    // would fall between pixel centres and break the line.
     wideLines: function(c, data, count) {
+      var n = WebGLSubset.floatsPerVertex;
       var lines = count >> 1;
-      var floats = lines * 6 * 10;
+      var floats = lines * 6 * n;
       if (c.lineData.length < floats) c.lineData = new Float32Array(floats);
       var out = c.lineData, f = HEAPF32, base = data >> 2;
       // Half a client pixel in normalised device coordinates.
       var hx = 1 / c.viewport[2], hy = 1 / c.viewport[3];
       for (var l = 0; l < lines; ++l) {
-        var a = base + l * 20, b = a + 10;
+        var a = base + l * 2 * n, b = a + n;
         var dx = (f[b] / f[b + 3] - f[a] / f[a + 3]) * c.viewport[2];
         var dy = (f[b + 1] / f[b + 3] - f[a + 1] / f[a + 3]) * c.viewport[3];
         var acrossX = Math.abs(dx) >= Math.abs(dy);
         var ox = acrossX ? 0 : hx, oy = acrossX ? hy : 0;
-        var o = l * 60;
+        var o = l * 6 * n;
         // Corners a-, a+, b+ and a-, b+, b-, each offset by its own w.
         var corners = [[a, -1], [a, 1], [b, 1], [a, -1], [b, 1], [b, -1]];
         for (var k = 0; k < 6; ++k) {
           var v = corners[k][0], side = corners[k][1];
-          for (var i = 0; i < 10; ++i) out[o + i] = f[v + i];
+          for (var i = 0; i < n; ++i) out[o + i] = f[v + i];
           out[o] += side * ox * f[v + 3];
           out[o + 1] += side * oy * f[v + 3];
-          o += 10;
+          o += n;
         }
       }
       return out.subarray(0, floats);
@@ -158,6 +209,32 @@ mergeInto(LibraryManager.library, {
       if (t.parameters) WebGLSubset.setParameters(gl, t);
     },
 
+    release: function(handle) {
+      var c = WebGLSubset.contexts[handle];
+      if (!c) return;
+      if (WebGLSubset.current === c) {
+        WebGLSubset.current = null;
+        Module['glContext'] = null;
+      }
+      var canvas = c.canvas, gl = c.gl;
+      canvas.removeEventListener('webglcontextlost', c.onLost);
+      canvas.removeEventListener('webglcontextrestored', c.onRestored);
+      if (c.observer) c.observer.disconnect();
+      canvas.subsetHeld = (canvas.subsetHeld || []).filter(function(h) {
+        return h.subset !== WebGLSubset || h.handle !== handle;
+      });
+      WebGLSubset.textures.forEach(function(t, i) {
+        if (t && t.context === c) {
+          gl.deleteTexture(t.texture);
+          WebGLSubset.textures[i] = null;
+        }
+      });
+      gl.deleteBuffer(c.buffer);
+      gl.deleteVertexArray(c.vao);
+      gl.deleteProgram(c.program);
+      WebGLSubset.contexts[handle] = null;
+    },
+
     setParameters: function(gl, t) {
       var p = t.parameters;
       var wrap = function(w) { return w === 0x2901 ? gl.REPEAT : gl.CLAMP_TO_EDGE; };
@@ -170,9 +247,20 @@ mergeInto(LibraryManager.library, {
   },
 
   webgl_context_create__deps: ['$WebGLSubset'],
-  webgl_context_create: function(selector, depth) {
+  webgl_context_create: function(selector, depth, floatsPerVertex) {
+    if (floatsPerVertex !== WebGLSubset.floatsPerVertex) {
+      err('gl subset: the module lays out ' + floatsPerVertex + ' floats a vertex, webgl.js ' +
+          WebGLSubset.floatsPerVertex);
+      return 0;
+    }
     var canvas = document.querySelector(UTF8ToString(selector));
     if (!canvas) return 0;
+    // What an earlier module left on this canvas when it ended without
+    // destroying its contexts (an abort) is let go: its listeners would
+    // keep that module alive.
+    (canvas.subsetHeld || []).forEach(function(h) {
+      if (h.subset !== WebGLSubset) h.subset.release(h.handle);
+    });
     var gl = canvas.getContext('webgl2', {
       alpha: false, depth: !!depth, stencil: false, antialias: false,
       premultipliedAlpha: false, preserveDrawingBuffer: false,
@@ -188,10 +276,11 @@ mergeInto(LibraryManager.library, {
                  ? canvas.subsetClient : [canvas.width, canvas.height];
     var context = {
       gl: gl, canvas: canvas, clientWidth: client[0], clientHeight: client[1],
-      ratio: 0, sx: 1, sy: 1, viewport: [0, 0, client[0], client[1]], lost: false,
-      lineData: new Float32Array(0),
+      fitted: false, observed: null, observer: null, sx: 1, sy: 1,
+      viewport: [0, 0, client[0], client[1]], lost: false, lineData: new Float32Array(0),
     };
     if (!WebGLSubset.setUp(context)) return 0;
+    WebGLSubset.observe(context);
     WebGLSubset.fitBuffer(context);
     context.onLost = function(e) {
       // Without this the browser never gives the context back.
@@ -209,7 +298,9 @@ mergeInto(LibraryManager.library, {
     canvas.addEventListener('webglcontextlost', context.onLost);
     canvas.addEventListener('webglcontextrestored', context.onRestored);
     WebGLSubset.contexts.push(context);
-    return WebGLSubset.contexts.length - 1;
+    var handle = WebGLSubset.contexts.length - 1;
+    canvas.subsetHeld = (canvas.subsetHeld || []).concat([{subset: WebGLSubset, handle: handle}]);
+    return handle;
   },
 
   webgl_context_make_current__deps: ['$WebGLSubset'],
@@ -218,21 +309,10 @@ mergeInto(LibraryManager.library, {
     Module['glContext'] = WebGLSubset.current ? WebGLSubset.current.gl : null;
   },
 
+  // The WebGL context stays with its canvas, to be the next context made
+  // there (the browser gives a canvas one); what the subset made in it goes.
   webgl_context_destroy__deps: ['$WebGLSubset'],
-  webgl_context_destroy: function(handle) {
-    var c = WebGLSubset.contexts[handle];
-    if (!c) return;
-    if (WebGLSubset.current === c) {
-      WebGLSubset.current = null;
-      Module['glContext'] = null;
-    }
-    c.canvas.removeEventListener('webglcontextlost', c.onLost);
-    c.canvas.removeEventListener('webglcontextrestored', c.onRestored);
-    c.gl.deleteBuffer(c.buffer);
-    c.gl.deleteVertexArray(c.vao);
-    c.gl.deleteProgram(c.program);
-    WebGLSubset.contexts[handle] = null;
-  },
+  webgl_context_destroy: function(handle) { WebGLSubset.release(handle); },
 
   webgl_clear__deps: ['$WebGLSubset'],
   webgl_clear: function(r, g, b, a, depth, colorBit, depthBit) {
@@ -271,15 +351,16 @@ mergeInto(LibraryManager.library, {
     gl.activeTexture(gl.TEXTURE0);
     gl.bindTexture(gl.TEXTURE_2D, texture ? texture.texture : null);
     var lines = mode === 1;
-    if (lines && (c.sx !== 1 || c.sy !== 1) && c.viewport[2] > 0 && c.viewport[3] > 0) {
+    if (lines && (c.sx > 1 || c.sy > 1) && c.viewport[2] > 0 && c.viewport[3] > 0) {
       var quads = WebGLSubset.wideLines(c, data, count);
       // Lines have no face to cull; a quad winds either way.
       gl.disable(gl.CULL_FACE);
       gl.bufferData(gl.ARRAY_BUFFER, quads, gl.STREAM_DRAW);
-      gl.drawArrays(gl.TRIANGLES, 0, quads.length / 10);
+      gl.drawArrays(gl.TRIANGLES, 0, quads.length / WebGLSubset.floatsPerVertex);
       return;
     }
-    gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(data >> 2, (data >> 2) + count * 10),
+    var floats = count * WebGLSubset.floatsPerVertex;
+    gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(data >> 2, (data >> 2) + floats),
                   gl.STREAM_DRAW);
     gl.drawArrays(lines ? gl.LINES : gl.TRIANGLES, 0, count);
   },
@@ -337,7 +418,13 @@ mergeInto(LibraryManager.library, {
     var c = WebGLSubset.current;
     if (!c || width <= 0 || height <= 0) return;
     var span = WebGLSubset.span;
-    var xs = span(x, x + width, c.sx), ys = span(y, y + height, c.sy);
+    // A buffer smaller than the client area has client pixels that cover
+    // no device pixel: each takes the one it falls in.
+    var atLeastOne = function(s, from, scale) {
+      return s[1] > 0 ? s : [Math.floor(from * scale), 1];
+    };
+    var xs = atLeastOne(span(x, x + width, c.sx), x, c.sx);
+    var ys = atLeastOne(span(y, y + height, c.sy), y, c.sy);
     var w = xs[1], h = ys[1];
     var rgba = new Uint8Array(Math.max(w * h, 1) * 4);
     if (w > 0 && h > 0) c.gl.readPixels(xs[0], ys[0], w, h, c.gl.RGBA, c.gl.UNSIGNED_BYTE, rgba);
@@ -345,15 +432,15 @@ mergeInto(LibraryManager.library, {
     var row = Math.ceil(width * bytes / 4) * 4;
     // Each client column's and row's first device pixel and count, from the
     // start of the read rectangle.
-    var cells = function(from, n, scale, origin) {
+    var cells = function(from, n, scale, origin, most) {
       var out = [];
       for (var i = 0; i < n; ++i) {
-        var s = span(from + i, from + i + 1, scale);
-        out.push([s[0] - origin, s[1]]);
+        var s = atLeastOne(span(from + i, from + i + 1, scale), from + i, scale);
+        out.push([Math.min(Math.max(s[0] - origin, 0), most - 1), s[1]]);
       }
       return out;
     };
-    var cols = cells(x, width, c.sx, xs[0]), rows = cells(y, height, c.sy, ys[0]);
+    var cols = cells(x, width, c.sx, xs[0], w), rows = cells(y, height, c.sy, ys[0], h);
     for (var j = 0; j < height; ++j) {
       var r = rows[j];
       for (var i = 0; i < width; ++i) {
