@@ -6,9 +6,11 @@
 #                                    each), plot in out/
 #   scripts/bench.sh --update-docs   the same, plot in docs/bench-generation.png
 #   scripts/bench.sh --short         tiny runs that prove every benchmark works
-#                                    (for CI); their figures mean nothing, and
-#                                    they keep their own results and plot
-#                                    (build-bench/short/), never the full ones
+#                                    (for CI); their figures mean nothing, so
+#                                    it prints no table, no verdict and no
+#                                    plot, only that every benchmark ran and
+#                                    how long it took; it keeps its results
+#                                    in build-bench/short/, never the full ones
 #   scripts/bench.sh --report [--update-docs]
 #                                    the table and plot of the last full runs
 #                                    again, without running anything
@@ -54,6 +56,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
+[ "$short" -eq 1 ] && [ "$report_only" -eq 1 ] && usage
 "$root/scripts/deps.sh" bench
 if [ "$short" -eq 1 ]; then
   results=$build/short
@@ -100,6 +103,10 @@ if [ "$report_only" -eq 0 ]; then
     if [ "$run" -eq 1 ] && [ "$short" -eq 0 ] && [ -z "$expected" ]; then
       echo "bench: each run takes some 8 minutes; the repetitions are interleaved, so most benchmarks finish near its end" >&2
     fi
+    if [ "$run" -eq 1 ] && [ "$short" -eq 1 ]; then
+      last=$(cat "$build/short-seconds" 2>/dev/null || true)
+      echo "bench: short runs prove that every benchmark works; they judge nothing${last:+ (the last set took $last s)}" >&2
+    fi
     : >"$log"
     progress "$log" "$run" "$total" "$expected" &
     ticker=$!
@@ -127,6 +134,22 @@ if [ "$report_only" -eq 0 ]; then
     [ "$short" -eq 1 ] || echo $((SECONDS - started)) >"$build/full-run-seconds"
     echo "bench: run $run of $runs took $((SECONDS - started)) s" >&2
   done
+fi
+
+# A short run proves only that every benchmark ran: each listed benchmark has
+# its aggregates in every run's results.
+if [ "$short" -eq 1 ]; then
+  for run in $(seq "$runs"); do
+    ran=$(jq '[.benchmarks[] | select(.aggregate_name == "median")] | length' "$results/run-$run.json")
+    if [ "$ran" -ne "$total" ]; then
+      echo "bench: run $run has results for $ran of the $total benchmarks" >&2
+      exit 1
+    fi
+  done
+  echo "$SECONDS" >"$build/short-seconds"
+  echo "bench: every one of the $total benchmarks ran, in each of the $runs short runs, in $SECONDS s" \
+    "(no figures: short runs are too short to judge)" >&2
+  exit 0
 fi
 
 shopt -s nullglob

@@ -111,7 +111,24 @@ done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-echo "Installing: ${missing[*]}"
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -q
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
+if [ "$(id -u)" -ne 0 ]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    # Debian's installer leaves sudo out when a root password is set.
+    echo "deps.sh: these Debian packages are missing: ${missing[*]}" >&2
+    echo "deps.sh: installing them needs root, and there is no sudo here; as root (su -), run:" >&2
+    echo "  apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+    echo "deps.sh: then run this command again." >&2
+    exit 1
+  fi
+  sudo=(sudo)
+fi
+apt=("${sudo[@]}" env DEBIAN_FRONTEND=noninteractive LC_ALL=C apt-get -o DPkg::Lock::Timeout=600)
+echo "Missing Debian packages: ${missing[*]}"
+"${apt[@]}" update -q
+# What apt will do, in its own figures, before it does it: how many packages
+# (those named and what they need), the download and the disk space.
+"${apt[@]}" install --assume-no --no-install-recommends "${missing[@]}" 2>&1 |
+  sed -n 's/^[0-9]* upgraded, \([0-9]*\) newly installed.*/Installing \1 packages (those above and what they need)/p
+          s/^Need to get \([^ ]* [^ ]*\).*/  download: \1/p
+          s/^After this operation, \([^ ]* [^ ]*\) of additional disk space.*/  disk space: \1/p' || true
+"${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"

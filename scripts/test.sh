@@ -3,16 +3,53 @@
 # needs a display runs on a virtual display of its own. Exits non-zero when a
 # test fails.
 #   scripts/test.sh [ctest arguments...]
-# The suite runs through the default test preset of CMakePresets.json, which
+# First says what it will install (deps.sh's test group, with apt's figures
+# for the packages missing) and how long the last whole run here took. The
+# suite runs through the default test preset of CMakePresets.json, which
 # sets what it needs: output on failure, and LP_NUM_THREADS=2, since llvmpipe
-# would start a render thread per core in every test's process. Builds run
+# would start a render thread per core in every test's process. Each result
+# is printed on a short line: its count, its result, its time and the test's
+# name (without the parameter that GoogleTest prints after a "#"). Builds run
 # CMAKE_BUILD_PARALLEL_LEVEL jobs and the suite CTEST_PARALLEL_LEVEL tests at
 # once, each the machine's cores unless set.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/preset.sh"
+build=$(preset_dir default)
+took=$build/test-sh-seconds
 
+if [ -f "$took" ]; then
+  last=$(cat "$took")
+  echo "test.sh: the last whole run here took $((last / 60)) min $((last % 60)) s"
+else
+  echo "test.sh: a first run builds everything and runs the whole suite: some minutes" \
+    "(about 3 with 15 cores), more with fewer"
+fi
+echo "test.sh: installs first the Debian packages of scripts/deps.sh test that are missing;" \
+  "the tests of the glTF readers fetch their npm packages into ${build#"$root"/}/ once"
+started=$SECONDS
 "$root/scripts/deps.sh" test
 preset_build default
 cd "$root"
-ctest --preset default "$@"
+# "  12/474 Test  #37: NAME ......   Passed    0.08 sec" becomes
+# "  12/474 Passed       0.08 s  NAME"; the "Start" lines go. ctest pads
+# every name with dots to the longest name's width.
+ctest --preset default "$@" | awk '
+  /^ +Start +[0-9]+: / { next }
+  /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: .* \.\.\.+.* sec$/ {
+    n = split($0, w, " ")
+    # The dots, and a failure such as "***Failed" right after them.
+    for (dots = n - 2; dots > 3 && w[dots] !~ /^\.\.\.+/; dots--) {}
+    name = w[4]
+    for (i = 5; i < dots; i++) name = name " " w[i]
+    sub(/ +# GetParam\(\) = .*$/, "", name)
+    status = w[dots]
+    sub(/^\.+/, "", status)
+    for (i = dots + 1; i < n - 1; i++) status = status (status == "" ? "" : " ") w[i]
+    printf "%8s %-9s %7s s  %s\n", w[1], status, w[n - 1], name
+    fflush()
+    next
+  }
+  { print; fflush() }'
+# Only a run of the whole suite gives the next run its estimate.
+[ $# -gt 0 ] || echo $((SECONDS - started)) >"$took"
