@@ -7,9 +7,11 @@
 # icons at 64, 128 and 256 pixels (the 64 one showing the same pixels as the
 # Windows .ico), AppStream metadata that appstreamcli accepts, the manual
 # pages (their name lines read by lexgrog, the mesh command's synopsis as
-# written), the licence and the changelog. Then runs the uninstall
-# target and checks that it removed every file and every directory the
-# install made, and nothing else. Exits non-zero when any check fails.
+# written), the licence and the changelog. Then installs again into the
+# same prefix, into a second, empty one and, the development component alone,
+# into a third, runs the uninstall target once and checks that it removed
+# every file and every directory each install made, in every prefix, and
+# nothing else. Exits non-zero when any check fails.
 #   scripts/install-check.sh
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,7 +23,9 @@ preset_build install
 
 . "$root/tests/support/check.sh"
 prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
+second=$(mktemp -d)
+third=$(mktemp -d)
+trap 'rm -rf "$prefix" "$second" "$third"' EXIT
 mkdir -p "$prefix/share/icons"
 echo "not ours" >"$prefix/share/icons/other.txt"
 before=$(cd "$prefix" && find . | sort)
@@ -87,7 +91,18 @@ check "copyright holds the LICENSE text" "yes" \
 check "changelog compressed with no name or time" "ok" \
   "$(gzip -t "$prefix/$doc/changelog.gz" && [ "$(od -An -tu4 -j4 -N4 "$prefix/$doc/changelog.gz" | tr -d ' ')" = 0 ] && echo ok)"
 
+# Installs into several prefixes from one build, then one uninstall.
+cmake --install "$build" --prefix "$prefix" >/dev/null
+cmake --install "$build" --prefix "$second" >/dev/null
+cmake --install "$build" --prefix "$third" --component development >/dev/null
+check "the second prefix holds the same files" "$(cd "$prefix" && find . -type f | grep -v other.txt | sort)" \
+  "$(cd "$second" && find . -type f | sort)"
 cmake --build "$build" --target uninstall
 check "uninstall leaves exactly what was there before" "$before" "$(cd "$prefix" && find . | sort)"
+for p in "$second" "$third"; do
+  check "uninstall leaves the ${p##*/} prefix empty, as it was" "." "$(cd "$p" && find . | sort)"
+done
+check "a second uninstall finds nothing to do" "fails" \
+  "$(cmake --build "$build" --target uninstall >/dev/null 2>&1 && echo removes || echo fails)"
 
 check_summary install-check
