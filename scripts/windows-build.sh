@@ -41,7 +41,8 @@ check "WinMain defined" "_WinMain@16" \
 # Every DLL the program loads must come with Windows itself.
 dlls=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)
 system_dlls='^(kernel32|user32|gdi32|opengl32|glu32|msvcrt|advapi32|shell32)\.dll$'
-check "only system DLLs" "" "$(grep -v -E "$system_dlls" <<<"$dlls" | tr '\n' ' ')"
+check "only system DLLs" "$(tr '\n' ' ' <<<"$dlls" | sed 's/ $//')" \
+  "$(grep -E "$system_dlls" <<<"$dlls" | tr '\n' ' ' | sed 's/ $//')"
 check "OpenGL libraries" "glu32.dll opengl32.dll" \
   "$(grep -E '^(opengl32|glu32)\.dll$' <<<"$dlls" | tr '\n' ' ' | sed 's/ $//')"
 
