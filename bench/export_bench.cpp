@@ -71,7 +71,7 @@ const Shape &sphere_of(int n) {
 // The floats of one record as the format stores them, in file order; STL
 // stores a triangle's normal once and no texture coordinates.
 template <typename Record>
-int floats_of(const std::vector<Record> &r, std::size_t k, mesh_format f, float *out) {
+int floats_of(const kogl::record_array<Record> &r, std::size_t k, mesh_format f, float *out) {
     int n = 0;
     if (f == mesh_format::stl) {
         if (k % 3 == 0)

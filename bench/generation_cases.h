@@ -2,7 +2,7 @@
 // generators at counts n x n, built as the scene builds its shapes, and the
 // two baselines they are measured against:
 //   write_only   builds as many records of the same type in place, in a
-//                shape of the same family reserved once, and destroys them
+//                shape of the same family sized once, and destroys them
 //                with the library's destructor: the memory's limit
 //   write_rand   the same, drawing rand() once per record to pick the
 //                record's colour: the limit of a two-colour shape, whose
@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -68,9 +69,11 @@ void build(const std::string &generator, int n, Use &&use) {
 // The baselines' shape: one of the generator's family, so that its records
 // are of the same type, live in the same member array and are destroyed by
 // the library's own destructor, as a generator's records are. Its array is
-// reserved once to the exact count and filled with records built in place
-// from their fields, as CreateFace builds them; no geometry is computed.
-// With pick, each two-colour record takes the colour pick() returns.
+// made once with the exact count of unbuilt records, and each record is then
+// built in place from its fields through a pointer that only moves forward:
+// no capacity check and no size update per record, the fastest fair way to
+// fill it. No geometry is computed. With pick, each two-colour record takes
+// the colour pick() returns.
 template <typename Family>
 class written_shape : public Family {
 public:
@@ -78,12 +81,15 @@ public:
     written_shape(std::int64_t records, Pick &&pick) {
         const ko3d::vector3d<float> v(1, 2, 3), n(0, 0, 1);
         const ko3d::mapping<float> m(0.5f, 0.25f);
-        this->bodies.reserve(static_cast<std::size_t>(records));
-        for (std::int64_t i = 0; i < records; ++i) {
+        const kogl::unbuilt_records all(static_cast<std::size_t>(records));
+        decltype(this->bodies) sized(all.begin(), all.end());
+        this->bodies.swap(sized);
+        auto *out = this->bodies.data();
+        for (std::int64_t i = 0; i < records; ++i, ++out) {
             if constexpr (std::is_same_v<Family, kogl::shape3dK>)
-                this->bodies.emplace_back(v, n, m, pick());
+                ::new (static_cast<void *>(out)) kogl::bodyK<float>(v, n, m, pick());
             else
-                this->bodies.emplace_back(v, n, m);
+                ::new (static_cast<void *>(out)) ko3d::body<float>(v, n, m);
         }
     }
     const void *data() const { return this->bodies.data(); }

@@ -10,14 +10,15 @@
 //                            registers; nothing stored
 //   corners_normal/<g>/<n>   the same plus each triangle's face normal with
 //                            the library's arithmetic; nothing stored
-//   corners_written/<g>/<n>  the corners written as records with a fixed
-//                            normal, in a shape reserved once: everything but
-//                            the normal
+//   corners_written/<g>/<n>  the corners written in place as records with a
+//                            fixed normal, in a shape sized once: everything
+//                            but the normal
 //   generate/<g>/<n>         the generator itself
 // Times are per record, the minimum over the repetitions as in the bench.
 //   shapesdemo_generation_parts [Google Benchmark flags]   counts 8 and 12
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -74,17 +75,19 @@ struct corners_normal_target {
 // a fixed normal instead of the computed one.
 class corners_written_target : public kogl::shape3d {
 public:
-    explicit corners_written_target(std::int64_t records) {
-        bodies.reserve(static_cast<std::size_t>(records));
-    }
+    explicit corners_written_target(std::int64_t records)
+        : out_(kogl::detail::size_records(bodies, records)) {}
     void CreateFace(const vec &p1, const vec &p2, const vec &p3, const tex &m1, const tex &m2,
                     const tex &m3) {
         const vec n(0, 0, 1);
-        bodies.emplace_back(p1, n, m1);
-        bodies.emplace_back(p2, n, m2);
-        bodies.emplace_back(p3, n, m3);
+        ::new (static_cast<void *>(out_++)) ko3d::body<float>(p1, n, m1);
+        ::new (static_cast<void *>(out_++)) ko3d::body<float>(p2, n, m2);
+        ::new (static_cast<void *>(out_++)) ko3d::body<float>(p3, n, m3);
     }
     const void *data() const { return bodies.data(); }
+
+private:
+    ko3d::body<float> *out_;
 };
 
 // The generators as the bench builds them (generation_cases.h), through

@@ -8,12 +8,21 @@
 
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <initializer_list>
 #include <limits>
+#include <new>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ko3d.h"
+#include "records.h"
 #include "shape3d.h"
 
 namespace kogl::detail {
@@ -43,14 +52,18 @@ inline std::int64_t record_product(std::initializer_list<std::int64_t> factors) 
     return total;
 }
 
-// Reserves exactly count records. A count the array cannot hold (INT64_MAX
+// Makes records an array of exactly count unbuilt records, allocated once,
+// and returns its first record. A count the array cannot hold (INT64_MAX
 // among them) ends in std::length_error (or std::bad_alloc from the
 // allocator), never in a wrapped-around count.
 template <typename Record>
-void reserve_records(std::vector<Record> &records, std::int64_t count) {
+Record *size_records(record_array<Record> &records, std::int64_t count) {
     if (count < 0 || std::uint64_t(count) > records.max_size())
         throw std::length_error("kogl: record count exceeds what a shape can hold");
-    records.reserve(std::size_t(count));
+    const unbuilt_records all(static_cast<std::size_t>(count));
+    record_array<Record> sized(all.begin(), all.end());
+    records.swap(sized);
+    return records.data();
 }
 
 // The fixed part of every generator's material, in both families: ambient
@@ -96,13 +109,33 @@ void emit_triangle(Target &target, const corner &a, const corner &b, const corne
     target.CreateFace(a.p, b.p, c.p, a.m, b.m, c.m);
 }
 
+// A target that takes two triangles in one call (CreateFaces) computes their
+// normals together; any other gets them one by one, in the same order.
+template <typename Target, typename = void>
+struct takes_pairs : std::false_type {};
+template <typename Target>
+struct takes_pairs<Target, std::void_t<decltype(Target::takes_pairs)>> : std::true_type {};
+
+template <typename Target>
+void emit_triangles(Target &target, const corner &a0, const corner &a1, const corner &a2,
+                    const corner &b0, const corner &b1, const corner &b2) {
+    if constexpr (takes_pairs<Target>::value) {
+        target.CreateFaces(a0, a1, a2, b0, b1, b2);
+    } else {
+        emit_triangle(target, a0, a1, a2);
+        emit_triangle(target, b0, b1, b2);
+    }
+}
+
 // A grid cell c[r][s] (r, s = 0 or 1 the offsets of the two indices) as two
 // triangles, c00 c11 c01 then c00 c10 c11; either may be left out.
 template <typename Target>
 void emit_cell(Target &target, const corner (&c)[2][2], bool first = true, bool second = true) {
-    if (first)
+    if (first && second)
+        emit_triangles(target, c[0][0], c[1][1], c[0][1], c[0][0], c[1][0], c[1][1]);
+    else if (first)
         emit_triangle(target, c[0][0], c[1][1], c[0][1]);
-    if (second)
+    else if (second)
         emit_triangle(target, c[0][0], c[1][0], c[1][1]);
 }
 
@@ -183,8 +216,8 @@ void emit_box_cell(Target &target, const float (&fixed)[6], const box_index &a0,
     constexpr box_face f = box_faces[F];
     const corner c[4] = {box_corner<F>(fixed[F], a0, b0), box_corner<F>(fixed[F], a1, b0),
                          box_corner<F>(fixed[F], a0, b1), box_corner<F>(fixed[F], a1, b1)};
-    for (const auto &t : f.tri)
-        emit_triangle(target, c[t[0]], c[t[1]], c[t[2]]);
+    emit_triangles(target, c[f.tri[0][0]], c[f.tri[0][1]], c[f.tri[0][2]], c[f.tri[1][0]],
+                   c[f.tri[1][1]], c[f.tri[1][2]]);
 }
 
 // Builds the box; n must already be 1 or more.
@@ -403,49 +436,145 @@ KOGL_EMITTER void emit_disk(Target &target, float innerRadius, float outerRadius
     }
 }
 
-// ---- whole generators: guard, reserve once, emit ---------------------------
-// Shared by each one-colour generator and its two-colour twin; Records is the
-// target's record array, reserved to the exact count before the first face.
-// Counts that make no records return before any loop runs, however large the
-// other count is.
+// ---- writing records in place ----------------------------------------------
 
-template <typename Target, typename Records>
-void build_box(Target &target, Records &records, float width, float height, float depth,
-               int &divisions) {
+// The face normal of shape3d::CreateFace: (p2 - p1) Normal (p3 - p1).
+inline vec face_normal(const vec &p1, const vec &p2, const vec &p3) {
+    vec e1, e2;
+    e1.Vector(p1, p2);
+    e2.Vector(p1, p3);
+    return e1.Normal(e2);
+}
+
+// The face normals of two triangles (a1 a2 a3) and (b1 b2 b3), each exactly
+// face_normal's. With SSE2 the two are formed side by side, one triangle per
+// lane of double pairs: each lane makes the same double operations in the
+// same order, rounds to float where the scalar code does, and takes the same
+// square root and divisions, so every bit is face_normal's. Square root and
+// division are most of a generator's time per record, and a lane pair costs
+// about what one of them costs alone.
+inline void face_normals(const vec &a1, const vec &a2, const vec &a3, const vec &b1,
+                         const vec &b2, const vec &b3, vec &na, vec &nb) {
+#if defined(__SSE2__)
+    const auto pair = [](float a, float b) { return _mm_set_pd(double(b), double(a)); };
+    // A double of each lane rounded to float, held as double again.
+    const auto to_float = [](__m128d v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); };
+    const auto edge = [&](float a0, float b0, float a1, float b1) {
+        return to_float(_mm_sub_pd(pair(a1, b1), pair(a0, b0)));
+    };
+    const __m128d e1x = edge(a1.x, b1.x, a2.x, b2.x), e1y = edge(a1.y, b1.y, a2.y, b2.y),
+                  e1z = edge(a1.z, b1.z, a2.z, b2.z);
+    const __m128d e2x = edge(a1.x, b1.x, a3.x, b3.x), e2y = edge(a1.y, b1.y, a3.y, b3.y),
+                  e2z = edge(a1.z, b1.z, a3.z, b3.z);
+    const __m128d wx = to_float(_mm_sub_pd(_mm_mul_pd(e1y, e2z), _mm_mul_pd(e1z, e2y)));
+    const __m128d wy = to_float(_mm_sub_pd(_mm_mul_pd(e1z, e2x), _mm_mul_pd(e1x, e2z)));
+    const __m128d wz = to_float(_mm_sub_pd(_mm_mul_pd(e1x, e2y), _mm_mul_pd(e1y, e2x)));
+    const __m128d squares =
+        _mm_add_pd(_mm_add_pd(_mm_mul_pd(wx, wx), _mm_mul_pd(wy, wy)), _mm_mul_pd(wz, wz));
+    __m128d m = to_float(_mm_sqrt_pd(squares));
+    const __m128d zero = _mm_cmpeq_pd(m, _mm_setzero_pd());
+    m = _mm_or_pd(_mm_andnot_pd(zero, m), _mm_and_pd(zero, _mm_set1_pd(1.0)));
+    const __m128 nx = _mm_cvtpd_ps(_mm_div_pd(wx, m)), ny = _mm_cvtpd_ps(_mm_div_pd(wy, m)),
+                 nz = _mm_cvtpd_ps(_mm_div_pd(wz, m));
+    const auto lane1 = [](__m128 v) { return _mm_cvtss_f32(_mm_shuffle_ps(v, v, 1)); };
+    na = vec(_mm_cvtss_f32(nx), _mm_cvtss_f32(ny), _mm_cvtss_f32(nz));
+    nb = vec(lane1(nx), lane1(ny), lane1(nz));
+#else
+    na = face_normal(a1, a2, a3);
+    nb = face_normal(b1, b2, b3);
+#endif
+}
+
+// The generators' target: builds each triangle's three records in place,
+// one after the other, in an array sized once to the exact count (no
+// capacity check or size update per record). make(at, p, n, m) builds the
+// record for corner p, m with normal n at `at`.
+template <typename Record, typename Make>
+class record_writer {
+public:
+    static constexpr bool takes_pairs = true;
+
+    record_writer(Record *first, Make make) : out_(first), make_(std::move(make)) {}
+
+    void CreateFace(const vec &p1, const vec &p2, const vec &p3, const tex &m1, const tex &m2,
+                    const tex &m3) {
+        write(p1, p2, p3, m1, m2, m3, face_normal(p1, p2, p3));
+    }
+
+    void CreateFaces(const corner &a1, const corner &a2, const corner &a3, const corner &b1,
+                     const corner &b2, const corner &b3) {
+        vec na, nb;
+        face_normals(a1.p, a2.p, a3.p, b1.p, b2.p, b3.p, na, nb);
+        write(a1.p, a2.p, a3.p, a1.m, a2.m, a3.m, na);
+        write(b1.p, b2.p, b3.p, b1.m, b2.m, b3.m, nb);
+    }
+
+    Record *end() const { return out_; }
+
+private:
+    void write(const vec &p1, const vec &p2, const vec &p3, const tex &m1, const tex &m2,
+               const tex &m3, const vec &n) {
+        make_(out_, p1, n, m1);
+        make_(out_ + 1, p2, n, m2);
+        make_(out_ + 2, p3, n, m3);
+        out_ += 3;
+    }
+
+    Record *out_;
+    Make make_;
+};
+
+// Sizes records to count, runs emit with a writer into it, and checks that
+// the emitter wrote every record (the count functions and the emitters
+// agree; a shortfall would leave records unbuilt, so it ends the program).
+template <typename Record, typename Make, typename Emit>
+void write_records(record_array<Record> &records, std::int64_t count, Make &&make, Emit &&emit) {
+    Record *first = size_records(records, count);
+    if (count == 0)
+        return;
+    record_writer<Record, std::decay_t<Make>> writer(first, std::forward<Make>(make));
+    emit(writer);
+    if (writer.end() != first + count)
+        std::terminate();
+}
+
+// ---- whole generators: guard, size once, emit ------------------------------
+// Shared by each one-colour generator and its two-colour twin: make builds
+// one record of the family (see record_writer). Counts that make no records
+// return before any loop runs, however large the other count is.
+
+template <typename Record, typename Make>
+void build_box(record_array<Record> &records, Make &&make, float width, float height,
+               float depth, int &divisions) {
     if (divisions < 1)
         divisions = 1;
-    reserve_records(records, cube_records(divisions));
-    emit_box(target, width, height, depth, divisions);
+    write_records(records, cube_records(divisions), make,
+                  [&](auto &w) { emit_box(w, width, height, depth, divisions); });
 }
 
-template <typename Target, typename Records>
-void build_sphere(Target &target, Records &records, float radius, int &stacks, int &slices,
-                  float texRepeat) {
+template <typename Record, typename Make>
+void build_sphere(record_array<Record> &records, Make &&make, float radius, int &stacks,
+                  int &slices, float texRepeat) {
     guard_counts(stacks, slices);
-    const std::int64_t count = sphere_records(stacks, slices);
-    reserve_records(records, count);
-    if (count != 0)
-        emit_sphere(target, radius, stacks, slices, texRepeat);
+    write_records(records, sphere_records(stacks, slices), make,
+                  [&](auto &w) { emit_sphere(w, radius, stacks, slices, texRepeat); });
 }
 
-template <typename Target, typename Records>
-void build_cylinder(Target &target, Records &records, float height, float baseRadius,
+template <typename Record, typename Make>
+void build_cylinder(record_array<Record> &records, Make &&make, float height, float baseRadius,
                     float topRadius, int &slices, int &stacks, float texRepeat) {
     guard_counts(slices, stacks);
-    const std::int64_t count = cylinder_records(slices, stacks);
-    reserve_records(records, count);
-    if (count != 0)
-        emit_cylinder(target, height, baseRadius, topRadius, slices, stacks, texRepeat);
+    write_records(records, cylinder_records(slices, stacks), make, [&](auto &w) {
+        emit_cylinder(w, height, baseRadius, topRadius, slices, stacks, texRepeat);
+    });
 }
 
-template <typename Target, typename Records>
-void build_disk(Target &target, Records &records, float innerRadius, float outerRadius, int &slices,
-                int &rings) {
+template <typename Record, typename Make>
+void build_disk(record_array<Record> &records, Make &&make, float innerRadius, float outerRadius,
+                int &slices, int &rings) {
     guard_counts(slices, rings);
-    const std::int64_t count = disk_records(innerRadius, outerRadius, slices, rings);
-    reserve_records(records, count);
-    if (count != 0)
-        emit_disk(target, innerRadius, outerRadius, slices, rings);
+    write_records(records, disk_records(innerRadius, outerRadius, slices, rings), make,
+                  [&](auto &w) { emit_disk(w, innerRadius, outerRadius, slices, rings); });
 }
 
 }  // namespace kogl::detail

@@ -11,6 +11,18 @@ using ko3d::color;
 using ko3d::mapping;
 using ko3d::vector3d;
 
+namespace {
+
+// Builds a generator's record in place, as CreateFace builds it.
+struct make_body {
+    void operator()(ko3d::body<float> *at, const vector3d<float> &p, const vector3d<float> &n,
+                    const mapping<float> &m) const {
+        ::new (static_cast<void *>(at)) ko3d::body<float>(p, n, m);
+    }
+};
+
+}  // namespace
+
 // ---- record counts ---------------------------------------------------------
 
 std::int64_t cube_records(int divisions) {
@@ -41,10 +53,7 @@ std::int64_t disk_records(int slices, int rings) { return disk_records(1, 1, sli
 void shape3d::CreateFace(const vector3d<float> &p1, const vector3d<float> &p2,
                          const vector3d<float> &p3, const mapping<float> &m1,
                          const mapping<float> &m2, const mapping<float> &m3) {
-    vector3d<float> e1, e2;
-    e1.Vector(p1, p2);
-    e2.Vector(p1, p3);
-    const vector3d<float> n = e1.Normal(e2);
+    const vector3d<float> n = detail::face_normal(p1, p2, p3);
     // Each record is built in place, with exactly the fields a scratch record
     // filled by Set and copied in would carry.
     bodies.emplace_back(p1, n, m1);
@@ -83,7 +92,7 @@ cube::cube(float width_, float height_, float depth_, color<float> diffuse_, int
     divisions = divisions_;
     detail::set_generator_material(shininess, ambient, specular, shininess_);
     diffuse = diffuse_;
-    detail::build_box(*this, bodies, width, height, depth, divisions);
+    detail::build_box(bodies, make_body(), width, height, depth, divisions);
 }
 
 ko3d::shape *cube::Clone() { return new cube(*this); }
@@ -98,7 +107,7 @@ sphere::sphere(float radius, int stacks_, int slices_, color<float> diffuse_, in
     slices = slices_;
     detail::set_generator_material(shininess, ambient, specular, shininess_);
     diffuse = diffuse_;
-    detail::build_sphere(*this, bodies, radius, stacks, slices, texRepeat);
+    detail::build_sphere(bodies, make_body(), radius, stacks, slices, texRepeat);
 }
 
 ko3d::shape *sphere::Clone() { return new sphere(*this); }
@@ -116,7 +125,7 @@ cylinder::cylinder(float height, float baseRadius_, float topRadius_, int slices
     stacks = stacks_;
     detail::set_generator_material(shininess, ambient, specular, shininess_);
     diffuse = diffuse_;
-    detail::build_cylinder(*this, bodies, height, baseRadius, topRadius, slices, stacks, texRepeat);
+    detail::build_cylinder(bodies, make_body(), height, baseRadius, topRadius, slices, stacks, texRepeat);
 }
 
 ko3d::shape *cylinder::Clone() { return new cylinder(*this); }
@@ -133,7 +142,7 @@ disk::disk(float innerRadius_, float outerRadius_, int slices_, int rings_, colo
     rings = rings_;
     detail::set_generator_material(shininess, ambient, specular, shininess_);
     diffuse = diffuse_;
-    detail::build_disk(*this, bodies, innerRadius, outerRadius, slices, rings);
+    detail::build_disk(bodies, make_body(), innerRadius, outerRadius, slices, rings);
 }
 
 ko3d::shape *disk::Clone() { return new disk(*this); }

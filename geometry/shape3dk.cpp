@@ -19,10 +19,7 @@ using ko3d::vector3d;
 void shape3dK::CreateFace(const vector3d<float> &p1, const vector3d<float> &p2,
                           const vector3d<float> &p3, const mapping<float> &m1,
                           const mapping<float> &m2, const mapping<float> &m3) {
-    vector3d<float> e1, e2;
-    e1.Vector(p1, p2);
-    e2.Vector(p1, p3);
-    const vector3d<float> n = e1.Normal(e2);
+    const vector3d<float> n = detail::face_normal(p1, p2, p3);
     // One rand() per record, drawn just before the record is appended: odd
     // gives colorA, even colorB. Each record is built in place, with exactly
     // the fields a scratch record filled by Set and copied in would carry.
@@ -52,6 +49,16 @@ void shape3dK::Draw() { draw_as(GL_TRIANGLES); }
 void shape3dK::DrawWire() { draw_as(GL_LINES); }
 
 namespace {
+
+// Builds a generator's record in place, as CreateFace builds it: one rand()
+// per record, in record order, odd giving colorA and even colorB.
+struct make_bodyK {
+    color<float> a, b;
+    void operator()(bodyK<float> *at, const vector3d<float> &p, const vector3d<float> &n,
+                    const mapping<float> &m) const {
+        ::new (static_cast<void *>(at)) bodyK<float>(p, n, m, std::rand() % 2 != 0 ? a : b);
+    }
+};
 
 // Records 0, 3, 4, 7, 8, ... take the phase t, records 1, 2, 5, 6, ... t + pi.
 bool takes_phase_t(std::size_t k) { return k % 4 == 0 || k % 4 == 3; }
@@ -85,7 +92,7 @@ cubeK::cubeK(float width_, float height_, float depth_, color<float> colorA_, co
     detail::set_generator_material(shininess, ambient, specular, shininess_);
     colorA = colorA_;
     colorB = colorB_;
-    detail::build_box(*this, bodies, width, height, depth, divisions);
+    detail::build_box(bodies, make_bodyK{colorA, colorB}, width, height, depth, divisions);
 }
 
 void cubeK::Animate(float t) {
@@ -115,7 +122,7 @@ sphereK::sphereK(float radius, int stacks_, int slices_, color<float> colorA_, c
     detail::set_generator_material(shininess, ambient, specular, shininess_);
     colorA = colorA_;
     colorB = colorB_;
-    detail::build_sphere(*this, bodies, radius, stacks, slices, texRepeat);
+    detail::build_sphere(bodies, make_bodyK{colorA, colorB}, radius, stacks, slices, texRepeat);
 }
 
 ko3d::shape *sphereK::Clone() { return new sphereK(*this); }
@@ -134,7 +141,7 @@ cylinderK::cylinderK(float height, float baseRadius_, float topRadius_, int slic
     detail::set_generator_material(shininess, ambient, specular, shininess_);
     colorA = colorA_;
     colorB = colorB_;
-    detail::build_cylinder(*this, bodies, height, baseRadius, topRadius, slices, stacks, texRepeat);
+    detail::build_cylinder(bodies, make_bodyK{colorA, colorB}, height, baseRadius, topRadius, slices, stacks, texRepeat);
 }
 
 ko3d::shape *cylinderK::Clone() { return new cylinderK(*this); }

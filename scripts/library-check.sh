@@ -51,7 +51,7 @@ quiet cmake -S "$root" -B "$work/lib" -DSHAPESDEMO_PROGRAM=OFF -DCMAKE_BUILD_TYP
 quiet cmake --build "$work/lib"
 quiet cmake --install "$work/lib" --prefix "$work/prefix"
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$work/lib/CMakeCache.txt")
-expected="include/shapesdemo/ko3d.h include/shapesdemo/mesh.h include/shapesdemo/shape3d.h \
+expected="include/shapesdemo/ko3d.h include/shapesdemo/mesh.h include/shapesdemo/records.h include/shapesdemo/shape3d.h \
 include/shapesdemo/shape3dk.h $libdir/cmake/shapesdemo/shapesdemoConfig.cmake \
 $libdir/cmake/shapesdemo/shapesdemoConfigVersion.cmake \
 $libdir/cmake/shapesdemo/shapesdemoTargets-CONFIG.cmake \

@@ -48,9 +48,9 @@ struct placement {
 
 template <typename Record>
 struct source {
-    const std::vector<Record> *built = nullptr;  // a built shape's records, or
-    const mesh_generator *generator = nullptr;   // the generator that makes them
-    bool caps = false;                           // a cylinder's caps after them
+    const kogl::record_array<Record> *built = nullptr;  // a built shape's records, or
+    const mesh_generator *generator = nullptr;          // the generator that makes them
+    bool caps = false;                                  // a cylinder's caps after them
     cylinder_caps cap;
     const colour *colour_a = nullptr, *colour_b = nullptr;  // a two-colour shape's, for its caps
     const placement *placed = nullptr;

@@ -74,7 +74,7 @@ const shape_row shape_rows[] = {
      [] { return static_cast<ko3d::shape *>(new kogl::cylinderK(3, 1, 2, 5, 4, red, blue, 40)); }},
 };
 
-bool same_colours(const std::vector<peek::bodyk> &a, const std::vector<peek::bodyk> &b) {
+bool same_colours(const kogl::record_array<peek::bodyk> &a, const kogl::record_array<peek::bodyk> &b) {
     for (size_t k = 0; k < a.size(); ++k)
         if (a[k].diffuse.r != b[k].diffuse.r || a[k].diffuse.b != b[k].diffuse.b)
             return false;

@@ -91,7 +91,7 @@ bool same_bits(const float *a, const float *b, int n) {
 }
 
 template <typename Record>
-::testing::AssertionResult matches(const std::vector<Record> &records, const mesh_reader::mesh &m,
+::testing::AssertionResult matches(const kogl::record_array<Record> &records, const mesh_reader::mesh &m,
                                    const format_case &f) {
     constexpr bool two = std::is_same_v<Record, peek::bodyk>;
     if (m.vertices.size() != records.size() || m.triangles.size() != records.size())

@@ -85,7 +85,7 @@ void expect_colour(const colour &c, double r, double g, double b, double toleran
 bool phase_t(size_t k) { return k % 4 == 0 || k % 4 == 3; }
 
 // Records taking the phase t have (red, 0, blue); the others the two swapped.
-void expect_split(const std::vector<kogl::bodyK<float>> &r, double t, double red, double blue) {
+void expect_split(const kogl::record_array<kogl::bodyK<float>> &r, double t, double red, double blue) {
     for (size_t k = 0; k < r.size(); ++k) {
         SCOPED_TRACE("t = " + std::to_string(t) + ", record " + std::to_string(k));
         if (phase_t(k))

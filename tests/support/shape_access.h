@@ -30,12 +30,12 @@ struct of_shape3dK {
     static colour specular_of(const kogl::shape3dK &s) { return s.GetSpecular(); }
 };
 
-inline const std::vector<body> &records(const kogl::shape3d &s) { return s.GetBodies(); }
-inline const std::vector<bodyk> &records(const kogl::shape3dK &s) { return s.GetBodies(); }
+inline const kogl::record_array<body> &records(const kogl::shape3d &s) { return s.GetBodies(); }
+inline const kogl::record_array<bodyk> &records(const kogl::shape3dK &s) { return s.GetBodies(); }
 
 // Record-for-record equality of position, normal and texture coordinate.
 template <typename A, typename B>
-::testing::AssertionResult same_geometry(const std::vector<A> &a, const std::vector<B> &b) {
+::testing::AssertionResult same_geometry(const A &a, const B &b) {
     if (a.size() != b.size())
         return ::testing::AssertionFailure() << a.size() << " records against " << b.size();
     for (size_t k = 0; k < a.size(); ++k) {

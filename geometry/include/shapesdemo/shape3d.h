@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "ko3d.h"
+#include "records.h"
 
 namespace kogl {
 
@@ -63,7 +64,7 @@ public:
     // Read-only access, for callers that upload a shape to their own buffers
     // or save it: the records in order, three per triangle, each with its
     // public vertex, normal and map; and the material.
-    const std::vector<ko3d::body<float>> &GetBodies() const { return bodies; }
+    const record_array<ko3d::body<float>> &GetBodies() const { return bodies; }
     int GetShininess() const { return shininess; }
     const ko3d::color<float> &GetAmbient() const { return ambient; }
     const ko3d::color<float> &GetDiffuse() const { return diffuse; }
@@ -75,7 +76,7 @@ protected:
     shape3d &operator=(const shape3d &) = default;
     shape3d &operator=(shape3d &&) noexcept = default;
 
-    std::vector<ko3d::body<float>> bodies;
+    record_array<ko3d::body<float>> bodies;
     int shininess = 40;
     ko3d::color<float> ambient;
     ko3d::color<float> diffuse;

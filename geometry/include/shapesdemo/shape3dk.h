@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ko3d.h"
+#include "records.h"
 
 namespace kogl {
 
@@ -69,7 +70,7 @@ public:
 
     // Read-only access, as for shape3d: the records in order, each with its
     // public vertex, normal, map and diffuse colour; and the material.
-    const std::vector<bodyK<float>> &GetBodies() const { return bodies; }
+    const record_array<bodyK<float>> &GetBodies() const { return bodies; }
     int GetShininess() const { return shininess; }
     const ko3d::color<float> &GetAmbient() const { return ambient; }
     const ko3d::color<float> &GetColorA() const { return colorA; }
@@ -82,7 +83,7 @@ protected:
     shape3dK &operator=(const shape3dK &) = default;
     shape3dK &operator=(shape3dK &&) noexcept = default;
 
-    std::vector<bodyK<float>> bodies;
+    record_array<bodyK<float>> bodies;
     int shininess = 40;
     ko3d::color<float> ambient;
     ko3d::color<float> colorA;
