@@ -9,7 +9,17 @@
 //                               colour: the limit of a two-colour generator
 //   memory/<generator>/<n>      allocations and bytes of one construction,
 //                               counted by the replaced operator new
+//   peer_sphere/<n>             the parametric sphere as the single-header
+//                               shape libraries usually make it (below), with
+//                               n stacks and n slices: the same triangles as
+//                               generate/sphere/<n>; "records" counts its
+//                               unwelded vertices, three a triangle as ours
+//   generate_large/sphere/2048  our sphere at 2048 x 2048 (a 960 MiB array),
+//                               against peer_sphere/2048 and for the growth
+//                               from 256 x 256
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -99,6 +109,91 @@ void write_rand_loop(benchmark::State &state, std::int64_t per_cell) {
     state.counters["records"] = static_cast<double>(records);
 }
 
+// The peer sphere, written here in the form such libraries take: a float grid
+// of (stacks + 1) x (slices + 1) points and texture coordinates from sinf and
+// cosf, two indexed triangles a cell, then unwelded (every triangle gets
+// three vertices of its own, copied through the indices) and given flat
+// normals, each array separate. Made and freed whole on every iteration.
+struct peer_mesh {
+    std::unique_ptr<float[]> points, normals, texcoords;
+    std::unique_ptr<std::uint32_t[]> triangles;
+    std::int64_t npoints = 0, ntriangles = 0;
+};
+
+peer_mesh peer_sphere(int slices, int stacks) {
+    const float pi = 3.14159265f;
+    peer_mesh grid;
+    grid.npoints = std::int64_t(slices + 1) * (stacks + 1);
+    grid.points.reset(new float[std::size_t(3 * grid.npoints)]);
+    grid.texcoords.reset(new float[std::size_t(2 * grid.npoints)]);
+    float *p = grid.points.get(), *t = grid.texcoords.get();
+    for (int i = 0; i <= stacks; ++i) {
+        const float v = float(i) / stacks, theta = v * pi;
+        for (int j = 0; j <= slices; ++j) {
+            const float u = float(j) / slices, phi = u * 2 * pi;
+            *p++ = 4 * sinf(theta) * sinf(phi);
+            *p++ = 4 * cosf(theta);
+            *p++ = 4 * sinf(theta) * cosf(phi);
+            *t++ = u;
+            *t++ = 1 - v;
+        }
+    }
+    grid.ntriangles = 2 * std::int64_t(slices) * stacks;
+    grid.triangles.reset(new std::uint32_t[std::size_t(3 * grid.ntriangles)]);
+    std::uint32_t *tri = grid.triangles.get();
+    for (int i = 0; i < stacks; ++i)
+        for (int j = 0; j < slices; ++j) {
+            const std::uint32_t a = std::uint32_t(i * (slices + 1) + j), b = a + 1,
+                                c = a + std::uint32_t(slices + 1), d = c + 1;
+            *tri++ = a, *tri++ = d, *tri++ = b;
+            *tri++ = a, *tri++ = c, *tri++ = d;
+        }
+    // Unweld.
+    peer_mesh flat;
+    flat.npoints = 3 * grid.ntriangles;
+    flat.ntriangles = grid.ntriangles;
+    flat.points.reset(new float[std::size_t(3 * flat.npoints)]);
+    flat.texcoords.reset(new float[std::size_t(2 * flat.npoints)]);
+    flat.triangles.reset(new std::uint32_t[std::size_t(flat.npoints)]);
+    for (std::int64_t k = 0; k < flat.npoints; ++k) {
+        const std::uint32_t from = grid.triangles[std::size_t(k)];
+        for (int c = 0; c < 3; ++c)
+            flat.points[std::size_t(3 * k + c)] = grid.points[3 * std::size_t(from) + c];
+        for (int c = 0; c < 2; ++c)
+            flat.texcoords[std::size_t(2 * k + c)] = grid.texcoords[2 * std::size_t(from) + c];
+        flat.triangles[std::size_t(k)] = std::uint32_t(k);
+    }
+    // Flat normals.
+    flat.normals.reset(new float[std::size_t(3 * flat.npoints)]);
+    for (std::int64_t f = 0; f < flat.ntriangles; ++f) {
+        const float *a = &flat.points[std::size_t(9 * f)], *b = a + 3, *c = a + 6;
+        const float e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const float e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                      e1[0] * e2[1] - e1[1] * e2[0]};
+        const float len = sqrtf(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (len > 0)
+            for (float &x : n)
+                x /= len;
+        for (int k = 0; k < 3; ++k)
+            for (int c = 0; c < 3; ++c)
+                flat.normals[std::size_t(9 * f + 3 * k + c)] = n[c];
+    }
+    return flat;
+}
+
+void peer(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    std::int64_t records = 0;
+    for (auto _ : state) {
+        const peer_mesh m = peer_sphere(n, n);
+        sink(m.normals.get());
+        records = m.npoints;
+    }
+    state.SetItemsProcessed(state.iterations() * records);
+    state.counters["records"] = static_cast<double>(records);
+}
+
 void memory(benchmark::State &state, const generator_info &g) {
     const int n = static_cast<int>(state.range(0));
     alloc_totals in_shape, with_object;
@@ -149,6 +244,19 @@ void register_generation_benchmarks(int max_n) {
             ->Arg(8)
             ->Arg(64)
             ->Iterations(1);
+    }
+    // The peer sphere at 12, 64, 256 and 2048, and ours at 2048 (the sizes
+    // up to max_n only, so that the short runs stay short).
+    auto *p = benchmark::RegisterBenchmark("peer_sphere", peer);
+    for (int n : {12, 64, 256, 2048})
+        if (n <= 2 * max_n)
+            p->Arg(n);
+    p->UseRealTime()->Unit(benchmark::kMicrosecond);
+    add_minimum(p);
+    if (2048 <= 2 * max_n) {
+        auto *large = benchmark::RegisterBenchmark("generate_large/sphere", generate, generators[1]);
+        large->Arg(2048)->UseRealTime()->Unit(benchmark::kMicrosecond);
+        add_minimum(large);
     }
 }
 

@@ -3,7 +3,10 @@
 // cylinder, the octahedron's pole triangles, the cone's apex and the inverted
 // cone's origin. Positions and texture coordinates must match to the bit,
 // normals to rounding.
+#include <cmath>
+#include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -238,6 +241,44 @@ TEST(generator_records, count_guards) {
     EXPECT_TRUE(peek::records(neg).empty());
     EXPECT_TRUE(peek::records(kogl::cylinder(10, 5, 5, 4, -1, red, 40)).empty());
     EXPECT_TRUE(peek::records(kogl::disk(0, 5, -4, 3, red, 40)).empty());
+}
+
+// The generators form two triangles' normals at once; CreateFace forms one.
+// Both must give the same bits, also where the arithmetic leaves the finite
+// floats: NaN and infinite sizes, cross products that overflow to infinity
+// (infinity over infinity) or vanish (the zero-length fallback). A NaN must
+// stay a NaN; its sign and payload are the compiler's and the machine's
+// choice (the order of a product's operands), so they are not compared.
+TEST(generator_records, normals_are_create_face_normals_for_any_size) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::function<std::unique_ptr<kogl::shape3d>(float)> makers[] = {
+        [](float s) { return std::make_unique<kogl::cube>(s, 5, -s, red, 40, 3); },
+        [](float s) { return std::make_unique<kogl::sphere>(s, 5, 6, red, 40); },
+        [](float s) { return std::make_unique<kogl::cylinder>(s, s, 1, 5, 3, red, 40); },
+        [](float s) { return std::make_unique<kogl::disk>(0, s, 5, 3, red, 40); },
+    };
+    for (const float size : {nan, -nan, inf, -inf, 3e38f, 1e30f, 1e-30f, 1e-45f, -0.0f}) {
+        for (std::size_t g = 0; g < std::size(makers); ++g) {
+            const auto shape = makers[g](size);
+            const auto &r = peek::records(*shape);
+            kogl::shape3d again;
+            for (std::size_t k = 0; k + 2 < r.size(); k += 3)
+                again.CreateFace(r[k].vertex, r[k + 1].vertex, r[k + 2].vertex, r[k].map,
+                                 r[k + 1].map, r[k + 2].map);
+            const auto &q = peek::records(again);
+            ASSERT_EQ(q.size(), r.size());
+            std::size_t differing = 0;
+            const auto same = [](float a, float b) {
+                return std::isnan(a) ? std::isnan(b) : std::memcmp(&a, &b, sizeof a) == 0;
+            };
+            for (std::size_t k = 0; k < r.size(); ++k)
+                differing += !same(r[k].normal.x, q[k].normal.x) ||
+                             !same(r[k].normal.y, q[k].normal.y) ||
+                             !same(r[k].normal.z, q[k].normal.z);
+            EXPECT_EQ(differing, 0u) << "maker " << g << ", size " << size;
+        }
+    }
 }
 
 TEST(generator_records, generator_materials) {

@@ -1,7 +1,7 @@
 // kogl::record_array: the growable array in which the triangle lists hold
 // their vertex records, a std::vector with an allocator of its own:
 //
-//   [x] an array of a few MiB or more asks the system for transparent huge
+//   [x] an array of 32 MiB or more asks the system for transparent huge
 //       pages (where there is madvise; elsewhere, and where the system says
 //       no, it is ordinary memory)
 //   [x] a record is destroyed without the virtual call of its destructor: an
@@ -33,9 +33,12 @@ inline constexpr unbuilt_t unbuilt{};
 namespace detail {
 
 // Arrays of at least this many bytes are placed on huge-page boundaries and
-// advised to use huge pages: a sphere of 2048 x 2048 fills 960 MiB of fresh
-// memory, and with 4 KiB pages its generation time is mostly page faults.
-constexpr std::size_t huge_array_bytes = std::size_t(4) << 20;
+// advised to use huge pages. Smaller arrays come from memory the C library
+// keeps and reuses, already faulted in: placed apart, a 16 MiB sphere took
+// 1.6 times as long, page faults and all. From 32 MiB on, the C library maps
+// every array afresh anyway, and with 4 KiB pages a 2048 x 2048 sphere's
+// generation was mostly page faults.
+constexpr std::size_t huge_array_bytes = std::size_t(32) << 20;
 constexpr std::size_t huge_page_bytes = std::size_t(2) << 20;
 
 // True where record arrays are advised to use huge pages.
