@@ -69,6 +69,21 @@ row("draw"; "one glFinish alone vs one cube_d1 pair (\($med["draw/ours/cube_d1/r
   row("growth"; "\($g) ns/rec at \($mid)x\($mid) (array under 32 MiB) against \($lo)x\($lo)";
       nanos_per_record($min["generate/\($g)/\($mid)/real_time"]);
       nanos_per_record($min["generate/\($g)/\($lo)/real_time"]); "ns/rec"; "linear: ~1.00"; "")),
+# The sphere against the peer sphere (the single-header libraries' usual
+# form, written in the bench) per triangle: both make the same triangles, and
+# "records" counts three a triangle in each. Then the largest sphere's time
+# per record against the 256 x 256's.
+def sphere_at($s): $min["generate/sphere/\($s)/real_time"] // $min["generate_large/sphere/\($s)/real_time"];
+def nanos_per_triangle($b): nanos_per_record($b) * 3;
+([12, 64, 256, 2048][] as $s |
+  select(sphere_at($s) and $min["peer_sphere/\($s)/real_time"]) |
+  row("peer"; "sphere \($s)x\($s) per triangle vs the peer sphere"; nanos_per_triangle(sphere_at($s));
+      nanos_per_triangle($min["peer_sphere/\($s)/real_time"]); "ns/tri"; "<= 0.67 x peer (1.5 x faster)";
+      (1 / 1.5))),
+(select(sphere_at(2048) and sphere_at(256)) |
+  row("growth"; "sphere ns/rec at 2048x2048 (\(sphere_at(2048).records) records) against 256x256";
+      nanos_per_record(sphere_at(2048)); nanos_per_record(sphere_at(256)); "ns/rec";
+      "<= 1.50 x 256x256"; 1.5)),
 (["cube", "sphere", "cylinder", "disk", "cubeK", "sphereK", "cylinderK"][] as $g |
   ([$med | keys[] | select(startswith("memory/" + $g + "/"))] | sort_by(split("/")[2] | tonumber) | last) as $m |
   $med[$m] as $b |

@@ -24,9 +24,15 @@
 
 namespace kogl {
 
-// What a record is constructed from to be left unbuilt.
+// What a record is constructed from to be left unbuilt. The conversion is
+// only declared, never defined: some standard libraries build an array from
+// a range only when its element type looks constructible from the range's
+// values; record_allocator then builds nothing from it, and any other use
+// fails to link.
 struct unbuilt_t {
     explicit unbuilt_t() = default;
+    template <typename Record>
+    operator Record() const noexcept;
 };
 inline constexpr unbuilt_t unbuilt{};
 
