@@ -15,10 +15,7 @@
 #include <GL/gl.h>
 
 #include "cdemo.h"
-
-#ifdef __EMSCRIPTEN__
-extern "C" void web_report_exit(int code);
-#endif
+#include "gl_window.h"
 
 namespace {
 
@@ -89,10 +86,4 @@ int run() {
 
 }  // namespace
 
-int main() {
-    const int code = run();
-#ifdef __EMSCRIPTEN__
-    web_report_exit(code);
-#endif
-    return code;
-}
+int main() { return end_program(run()); }

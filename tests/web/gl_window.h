@@ -6,6 +6,20 @@
 
 #include <windows.h>
 
+#ifdef __EMSCRIPTEN__
+extern "C" void web_report_exit(int code);
+#endif
+
+// The end of a test program with a main() of its own (not the layer's
+// entry, which calls WinMain): its exit code, handed to the page in the
+// browser as the layer's entry does.
+inline int end_program(int code) {
+#ifdef __EMSCRIPTEN__
+    web_report_exit(code);
+#endif
+    return code;
+}
+
 struct gl_window {
     const char *name = nullptr;
     HINSTANCE instance = nullptr;

@@ -41,6 +41,19 @@ LEVELS = 8
 SHARE = 0.995
 # The same bound for each 64 x 64 picture of the OpenGL cases.
 CASE_SHARE = 0.99
+# The OpenGL cases whose quads carry colours or texture coordinates that
+# vary other than linearly across them, so that the diagonal a quad is split
+# along shows: the subset splits a quad 0 1 2 3 as 0 1 3 and 1 2 3, as Mesa's
+# feedback (web_gl_tests) reports it, while Mesa draws it split as 0 1 2 and
+# 0 2 3 (checked: with that split the page matches these pictures too).
+# OpenGL leaves the split to the implementation; these two are compared by
+# their vertices only, in web_gl_tests.
+SPLIT_SHOWING_CASES = {"quads_lit", "texture_coordinates"}
+# The case whose picture is all slivers and one-pixel lines (fans flattened
+# by a singular modelview, lines across them): read back from device pixels
+# nearly every pixel of it is a blend, so it is compared at one device pixel
+# a pixel only.
+THIN_CASES = {"singular_modelview"}
 # The page once the program has ended, as a visitor finds it.
 ENDED = b"The program has ended. Press Run again to start it again."
 DPR2 = ["--force-device-scale-factor=2"]
@@ -767,11 +780,20 @@ class Cases:
         if len(web_lines) != len(native_lines) or not web_lines:
             raise AssertionError(f"{len(web_lines)} lines in the page, {len(native_lines)} natively")
         failed, shares = [], []
+        # A first line "size WIDTH HEIGHT" gives the pictures' size.
+        size = [int(v) for v in native_lines[0].split()[1:]] if native_lines[0].startswith("size ") else None
         for web_line, native_line in zip(web_lines, native_lines):
+            if size and native_line == native_lines[0]:
+                if web_line != native_line:
+                    failed.append(f"{web_line!r} in the page, natively {native_line!r}")
+                continue
             name, _, web_hex = web_line.partition(" ")
             native_name, _, native_hex = native_line.partition(" ")
             if name != native_name:
                 failed.append(f"{name!r} in the page where natively {native_name!r}")
+                continue
+            if module == "gl_cases" and (name in SPLIT_SHOWING_CASES
+                                         or (extra and name in THIN_CASES)):
                 continue
             try:
                 web, nat = bytes.fromhex(web_hex), bytes.fromhex(native_hex)
@@ -789,8 +811,7 @@ class Cases:
             if extra:
                 # Read back from device pixels: edges blend, the rest and
                 # the brightness of lines are as at 1:1.
-                side = int((len(nat) // 3) ** 0.5)
-                inside, intensity = scaled_measures(web, nat, side, side)
+                inside, intensity = scaled_measures(web, nat, *size)
                 if inside < CASE_SHARE or not 0.9 <= intensity <= 1.1:
                     failed.append(f"{name}: {inside:.3f} within {LEVELS} levels away from edges,"
                                   f" {intensity:.3f} times as bright")

@@ -143,6 +143,16 @@ public:
     }
 };
 
+// An axis-aligned quad at depth z, counter-clockwise.
+void quad(float x0, float y0, float x1, float y1, float z) {
+    glBegin(GL_QUADS);
+    glVertex3f(x0, y0, z);
+    glVertex3f(x1, y0, z);
+    glVertex3f(x1, y1, z);
+    glVertex3f(x0, y1, z);
+    glEnd();
+}
+
 GLuint make_texture() {
     const GLubyte texels[2 * 2 * 4] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 9, 9, 9};
     GLuint texture = 0;
@@ -169,6 +179,8 @@ void reset() {
     }
     glEnable(GL_LIGHT0);
     glCullFace(GL_BACK);
+    glDepthFunc(GL_LESS);
+    glBlendFunc(GL_ONE, GL_ZERO);
     light4(GL_AMBIENT, 0, 0, 0, 1);
     light4(GL_DIFFUSE, 1, 1, 1, 1);
     light4(GL_SPECULAR, 1, 1, 1, 1);
@@ -238,6 +250,7 @@ const std::vector<gl_case> &cases() {
              gluLookAt(1, 1.5, 3, 0, 0, 0, 0, 1, 0);
              glRotatef(20, 1, 1, 0);
              glEnable(GL_CULL_FACE);
+             glEnable(GL_DEPTH_TEST);  // the cubes overlap: perspective depth decides
              plain_lighting();
              unit_cube();
              glTranslatef(0.4f, -0.2f, 0.3f);
@@ -492,6 +505,48 @@ const std::vector<gl_case> &cases() {
              }
              glVertex2f(0, 0), glVertex2f(0.1f, 0);  // an incomplete quad: dropped
              glEnd();
+         }},
+        {"depth_functions",
+         [] {
+             glEnable(GL_DEPTH_TEST);
+             glColor3f(1, 0, 0);
+             quad(-1, -1, 1, 1, 0);
+             glColor3f(0, 1, 0);
+             quad(-1, -1, 0, 1, 0);  // equal depth, GL_LESS: hidden
+             glDepthFunc(GL_LEQUAL);
+             glColor3f(0, 0, 1);
+             quad(0, -1, 1, 1, 0);  // equal depth, GL_LEQUAL: shown
+             glColor3f(1, 1, 0);
+             quad(-0.5f, -0.5f, 0.5f, 0.5f, 0.5f);  // nearer (z towards the viewer): shown
+         }},
+        {"texture_rgb_rows_blend",
+         [] {
+             // Rows of 6 bytes padded to 8: the default unpack alignment.
+             const GLubyte texels[2 * 2 * 3 + 2] = {255, 255, 255, 40, 80,  200, 0,
+                                                    0,   200, 120, 40, 255, 255, 255};
+             GLuint texture;
+             glGenTextures(1, &texture);
+             glBindTexture(GL_TEXTURE_2D, texture);
+             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, texels);
+             glClearColor(0.2f, 0.1f, 0.3f, 0);
+             glClear(GL_COLOR_BUFFER_BIT);
+             glMatrixMode(GL_PROJECTION);
+             glLoadIdentity();
+             gluOrtho2D(0, kCaseWidth, 0, kCaseHeight);
+             glMatrixMode(GL_MODELVIEW);
+             glEnable(GL_TEXTURE_2D);
+             glEnable(GL_BLEND);
+             glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+             glColor4f(1, 0.8f, 0.6f, 0.6f);
+             glBegin(GL_QUADS);
+             glTexCoord2f(0, 0), glVertex2f(8, 8);
+             glTexCoord2f(1, 0), glVertex2f(56, 8);
+             glTexCoord2f(1, 1), glVertex2f(56, 40);
+             glTexCoord2f(0, 1), glVertex2f(8, 40);
+             glEnd();
+             glDeleteTextures(1, &texture);
          }},
         {"enable_bracket",
          [] {
