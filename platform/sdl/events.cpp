@@ -118,8 +118,8 @@ void sdl::translate_events(const std::vector<SDL_Event> &events) {
             translate_event(events[i]);
 }
 
-// SIGTERM, SIGINT or SIGHUP (process.cpp) ask every window to close, the way
-// a close request from the window manager does.
+// SIGTERM, SIGINT, SIGHUP or a sent SIGPIPE (process.cpp) ask every window
+// to close, the way a close request from the window manager does.
 void backend::pump() {
     if (!sdl::video_started())
         return;

@@ -5,19 +5,25 @@
 //   [x] standard descriptors 0-2 that are closed opened on /dev/null, so
 //       that no connection or file takes their place and has messages meant
 //       for standard error written into it
-//   [x] SIGTERM, SIGINT and SIGHUP: a close request to every window, read by
-//       PeekMessageA; a message box that is up is closed at once and no other
-//       is shown; the program is ended with 1 if it has not ended 3 s later
-//       (it is blocked on a display that does not answer), timed by a timer
-//       of the layer's own that no signal from outside can fire
+//   [x] SIGTERM, SIGINT and SIGHUP (and a sent SIGPIPE, below): a close
+//       request to every window, read by PeekMessageA; a message box that
+//       is up is closed at once and no other is shown; the program is ended
+//       with 1 if it has not ended 3 s later (it is blocked on a display that
+//       does not answer), timed by a timer of the layer's own that no signal
+//       from outside can fire
 //   [x] a process forked by the program (SDL's message box is one) is killed
 //       when the program ends, however it ends, so that no box and no X
 //       client of it stays behind; none is started once the program was
 //       asked to end
 //   [x] the X display named by DISPLAY must answer within 5 s, or the calls
 //       that need it fail
-//   [x] SIGPIPE ignored: a write to a lost X server is the lost connection
+//   [x] SIGPIPE sent by another process: a termination request as above;
+//       the one the kernel raises on the program's own write to a closed
+//       pipe or socket is ignored, so that a write to a lost X server is the
+//       lost connection Xlib reports
 //   [x] X protocol errors during a creation call become that call's failure;
+//       a refused GLX request where no direct rendering can be had is the
+//       GL driver that could not load (or indirect rendering asked for);
 //       a lost X connection ends the program with 1 at once, without running
 //       exit handlers while the GL driver's threads still run, also when the
 //       driver faults on the lost connection; it is said once, by the
@@ -39,6 +45,7 @@
 #include <thread>
 
 #include <X11/Xlib.h>
+#include <GL/glx.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -198,6 +205,14 @@ void on_termination(int signal) {
     start_grace();
 }
 
+// SIGPIPE: a termination request when another process sent it (kill -PIPE);
+// the kernel's, raised on the program's own write to a closed pipe or socket,
+// is ignored, and the write fails with EPIPE instead.
+void on_pipe(int signal, siginfo_t *info, void *) {
+    if (info && info->si_code <= 0 && info->si_pid != getpid())  // SI_USER, SI_QUEUE, SI_TKILL
+        on_termination(signal);
+}
+
 // Mesa's GLX reads the replies of a lost connection as if they had come and
 // faults on them; that is a lost display, not a fault of the program. A
 // SIGSEGV another process sent is no fault at all: it takes the action it
@@ -218,7 +233,7 @@ void on_fault(int signal, siginfo_t *info, void *context) {
 sigset_t termination_signals() {
     sigset_t set;
     sigemptyset(&set);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+    for (int signal : {SIGTERM, SIGINT, SIGHUP, SIGPIPE})
         sigaddset(&set, signal);
     return set;
 }
@@ -260,6 +275,29 @@ int on_x_error(Display *display, XErrorEvent *e) {
         return 0;
     }
     return default_error_handler ? default_error_handler(display, e) : 0;
+}
+
+// Whether `display` gives this process direct rendering: a GL driver that
+// cannot load (a failed dlopen, as under a small address-space limit) leaves
+// GLX only indirect rendering, which X servers refuse by default. Makes and
+// drops a context of its own; any error it meets is the creation call's.
+bool direct_rendering(Display *display) {
+    int attributes[] = {GLX_RGBA, None};
+    XVisualInfo *visual = glXChooseVisual(display, DefaultScreen(display), attributes);
+    if (!visual)
+        return true;  // no answer: the X error stands as the reason
+    GLXContext context = glXCreateContext(display, visual, nullptr, True);
+    XFree(visual);
+    const bool direct = context && glXIsDirect(display, context);
+    if (context)
+        glXDestroyContext(display, context);
+    XSync(display, False);
+    return direct;
+}
+
+bool is_glx_request(Display *display, int request) {
+    int major = 0, event = 0, error = 0;
+    return XQueryExtension(display, "GLX", &major, &event, &error) && request == major;
 }
 
 // True when DISPLAY names a local display (":N", ":N.S", "unix:N") whose
@@ -326,7 +364,11 @@ void start_process() {
         install_handler(signal, on_termination);
     // A write to a server that went away must be the lost connection Xlib
     // reports, not a death by SIGPIPE.
-    signal(SIGPIPE, SIG_IGN);
+    struct sigaction pipe {};
+    pipe.sa_sigaction = on_pipe;
+    sigemptyset(&pipe.sa_mask);
+    pipe.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigaction(SIGPIPE, &pipe, nullptr);
     struct sigaction fault {};
     fault.sa_sigaction = on_fault;
     sigemptyset(&fault.sa_mask);
@@ -395,12 +437,27 @@ creation_call::~creation_call() { --the().creating; }
 bool creation_call::refused(const char *area, SDL_Window *window) const {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
-    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
-        XSync(info.info.x11.display, False);
+    Display *display = nullptr;
+    if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+        display = info.info.x11.display;
+        XSync(display, False);
+    }
     if (!recorded_error)
         return false;
-    core::fail("%s: the X server refused a request (error %d, request %d)", area, recorded_error,
-         recorded_request);
+    const int error = recorded_error, request = recorded_request;
+    if (display && is_glx_request(display, request) && !direct_rendering(display)) {
+        const char *indirect = std::getenv("LIBGL_ALWAYS_INDIRECT");
+        if (indirect && *indirect && std::strcmp(indirect, "0") != 0)
+            core::fail("%s: indirect rendering was asked for (LIBGL_ALWAYS_INDIRECT), and the "
+                       "X server refused it (error %d, request %d)",
+                       area, error, request);
+        else
+            core::fail("%s: the GL driver could not be loaded, and the X server refused "
+                       "indirect rendering in its place (error %d, request %d)",
+                       area, error, request);
+        return true;
+    }
+    core::fail("%s: the X server refused a request (error %d, request %d)", area, error, request);
     return true;
 }
 

@@ -14,7 +14,7 @@
 #                   wait for it is bounded (5 s) all the same
 #   stopped_server  the X server stopped (SIGSTOP) under the running
 #                   program: exit 1, the display being lost to it
-# SIGTERM, SIGINT and SIGHUP are the program's to handle; any other signal
+# SIGTERM, SIGINT, SIGHUP and SIGPIPE are the program's to handle; any other signal
 # keeps its own action, so the program must die of it (exit 128 + the
 # signal's number) and, in the box state, take the box's process with it.
 # Runs under tests/support/with-xvfb, except silent_display.
@@ -34,7 +34,7 @@ cleanup_more() {
 }
 
 case "$signal" in
-  TERM | INT | HUP | none) handled=0 ;;
+  TERM | INT | HUP | PIPE | none) handled=0 ;;
   *) handled=$(( 128 + $(kill -l "$signal") )) ;;
 esac
 
