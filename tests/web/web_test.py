@@ -41,14 +41,6 @@ LEVELS = 8
 SHARE = 0.995
 # The same bound for each 64 x 64 picture of the OpenGL cases.
 CASE_SHARE = 0.99
-# The OpenGL cases whose quads carry colours or texture coordinates that
-# vary other than linearly across them, so that the diagonal a quad is split
-# along shows: the subset splits a quad 0 1 2 3 as 0 1 3 and 1 2 3, as Mesa's
-# feedback (web_gl_tests) reports it, while Mesa draws it split as 0 1 2 and
-# 0 2 3 (checked: with that split the page matches these pictures too).
-# OpenGL leaves the split to the implementation; these two are compared by
-# their vertices only, in web_gl_tests.
-SPLIT_SHOWING_CASES = {"quads_lit", "texture_coordinates"}
 # The case whose picture is all slivers and one-pixel lines (fans flattened
 # by a singular modelview, lines across them): read back from device pixels
 # nearly every pixel of it is a blend, so it is compared at one device pixel
@@ -792,8 +784,7 @@ class Cases:
             if name != native_name:
                 failed.append(f"{name!r} in the page where natively {native_name!r}")
                 continue
-            if module == "gl_cases" and (name in SPLIT_SHOWING_CASES
-                                         or (extra and name in THIN_CASES)):
+            if module == "gl_cases" and extra and name in THIN_CASES:
                 continue
             try:
                 web, nat = bytes.fromhex(web_hex), bytes.fromhex(native_hex)

@@ -271,6 +271,52 @@ bool matches(const primitive &m, const model_primitive &s, pairing *d) {
     return false;
 }
 
+// Whether Mesa's triangles `m0`, `m1` and the subset's `s0`, `s1` are one
+// quad split along its two diagonals: Mesa's feedback reports a quad
+// 0 1 2 3 as 0 1 3 and 1 2 3, where it draws (and the subset makes) 0 1 2
+// and 0 2 3. Each side's pair then has the same four corners, and the two
+// corners one side's triangles share are the two the other's do not.
+// `d` gets the differences of the corners.
+bool quad_matches(const primitive &m0, const primitive &m1, const model_primitive &s0,
+                  const model_primitive &s1, pairing *d) {
+    const auto same = [](const vertex &a, const vertex &b) {
+        return compare(a, b).within(kVertexTolerance);
+    };
+    // The corners of two triangles, each with whether both have it.
+    const auto corners = [&](const primitive &t0, const primitive &t1) {
+        std::vector<std::pair<const vertex *, bool>> out;
+        for (const primitive *t : {&t0, &t1})
+            for (const vertex &v : t->v) {
+                auto o = std::find_if(out.begin(), out.end(),
+                                      [&](const auto &c) { return same(*c.first, v); });
+                if (o == out.end())
+                    out.emplace_back(&v, false);
+                else
+                    o->second = o->second || t == &t1;
+            }
+        return out;
+    };
+    for (const primitive *p : {&m0, &m1, &s0.p, &s1.p})
+        if (p->kind != primitive::polygon || p->v.size() != 3)
+            return false;
+    if (s0.made.end() != std::find(s0.made.begin(), s0.made.end(), true) ||
+        s1.made.end() != std::find(s1.made.begin(), s1.made.end(), true))
+        return false;  // a clipped quad's pieces are not its two triangles
+    const auto mesa = corners(m0, m1), subset = corners(s0.p, s1.p);
+    if (mesa.size() != 4 || subset.size() != 4)
+        return false;
+    pairing p;
+    for (const auto &a : mesa) {
+        const auto b = std::find_if(subset.begin(), subset.end(),
+                                    [&](const auto &c) { return same(*a.first, *c.first); });
+        if (b == subset.end() || a.second == b->second)
+            return false;
+        p.unclipped.widen(compare(*a.first, *b->first));
+    }
+    *d = p;
+    return true;
+}
+
 std::string describe(const primitive &p) {
     std::ostringstream s;
     s << (p.kind == primitive::polygon ? "polygon" : p.kind == primitive::line ? "line" : "point");
@@ -297,16 +343,18 @@ bool sliver(const primitive &p) {
 struct comparison {
     pairing largest;
     size_t slivers = 0;  // kept by one side only
+    size_t quads = 0;    // split along the other diagonal by Mesa's feedback
     void widen(const comparison &o) {
         largest.unclipped.widen(o.largest.unclipped);
         largest.clipped.widen(o.largest.clipped);
         slivers += o.slivers;
+        quads += o.quads;
     }
     std::string text() const {
         std::ostringstream s;
         s << "largest differences: " << largest.unclipped.text()
           << "; made by clipping: " << largest.clipped.text()
-          << "; slivers on one side only: " << slivers;
+          << "; slivers on one side only: " << slivers << "; quads split apart: " << quads;
         return s.str();
     }
 };
@@ -322,6 +370,10 @@ comparison expect_same(const std::vector<primitive> &mesa,
             c.largest.unclipped.widen(d.unclipped);
             c.largest.clipped.widen(d.clipped);
             ++i, ++j;
+        } else if (i + 1 < mesa.size() && j + 1 < subset.size() &&
+                   quad_matches(mesa[i], mesa[i + 1], subset[j], subset[j + 1], &d)) {
+            c.largest.unclipped.widen(d.unclipped);
+            i += 2, j += 2, ++c.quads;
         } else if (i < mesa.size() && sliver(mesa[i])) {
             ++i, ++c.slivers;
         } else if (j < subset.size() && sliver(subset[j].p)) {

@@ -287,13 +287,14 @@ void emit_vertex(context &c, const vec4 &object) {
                                        color[1], color[2], color[3], c.texcoord[0], c.texcoord[1]};
     c.batch.insert(c.batch.end(), v, v + kFloatsPerVertex);
     if (c.mode == GL_QUADS && ++c.pending == 4) {
-        // The quad 0 1 2 3 as the triangles 0 1 3 and 1 2 3, the split
-        // desktop OpenGL (Mesa) makes: the diagonal decides how colours
+        // The quad 0 1 2 3 as the triangles 0 1 2 and 0 2 3, the split
+        // desktop OpenGL (Mesa) draws (its feedback mode reports 0 1 3 and
+        // 1 2 3): the diagonal decides how colours and texture coordinates
         // are interpolated across a lit or uneven quad.
         std::array<float, 4 * kFloatsPerVertex> quad;
         std::copy(c.batch.end() - quad.size(), c.batch.end(), quad.begin());
         c.batch.resize(c.batch.size() - quad.size());
-        for (int i : {0, 1, 3, 1, 2, 3})
+        for (int i : {0, 1, 2, 0, 2, 3})
             c.batch.insert(c.batch.end(), quad.begin() + i * kFloatsPerVertex,
                            quad.begin() + (i + 1) * kFloatsPerVertex);
         c.pending = 0;
