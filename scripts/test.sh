@@ -31,25 +31,7 @@ started=$SECONDS
 "$root/scripts/deps.sh" test
 preset_build default
 cd "$root"
-# "  12/474 Test  #37: NAME ......   Passed    0.08 sec" becomes
-# "  12/474 Passed       0.08 s  NAME"; the "Start" lines go. ctest pads
-# every name with dots to the longest name's width.
-ctest --preset default "$@" | awk '
-  /^ +Start +[0-9]+: / { next }
-  /^ *[0-9]+\/[0-9]+ +Test +#[0-9]+: .* \.\.\.+.* sec$/ {
-    n = split($0, w, " ")
-    # The dots, and a failure such as "***Failed" right after them.
-    for (dots = n - 2; dots > 3 && w[dots] !~ /^\.\.\.+/; dots--) {}
-    name = w[4]
-    for (i = 5; i < dots; i++) name = name " " w[i]
-    sub(/ +# GetParam\(\) = .*$/, "", name)
-    status = w[dots]
-    sub(/^\.+/, "", status)
-    for (i = dots + 1; i < n - 1; i++) status = status (status == "" ? "" : " ") w[i]
-    printf "%8s %-9s %7s s  %s\n", w[1], status, w[n - 1], name
-    fflush()
-    next
-  }
-  { print; fflush() }'
+# Each result on a short line (scripts/ctest-lines.awk).
+ctest --preset default "$@" | awk -f "$root/scripts/ctest-lines.awk"
 # Only a run of the whole suite gives the next run its estimate.
 [ $# -gt 0 ] || echo $((SECONDS - started)) >"$took"
