@@ -20,8 +20,6 @@ namespace {
 constexpr UINT button_mask = 0x0000000F;
 constexpr UINT icon_mask = 0x000000F0;
 
-int default_answer(UINT flags) { return (flags & button_mask) == MB_YESNO ? IDNO : IDOK; }
-
 Uint32 sdl_icon(UINT flags) {
     switch (flags & icon_mask) {
         case MB_ICONERROR:
@@ -103,5 +101,5 @@ int backend::message_box(HWND owner, const char *text, const char *caption, UINT
     sdl::set_box_up(false);
     if (shown != 0)
         return 0;
-    return button < 0 ? default_answer(flags) : button;
+    return button < 0 ? core::default_answer(flags) : button;
 }
