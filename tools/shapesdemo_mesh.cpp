@@ -30,9 +30,11 @@
 #include "shapesdemo/shape3d.h"
 #include "shapesdemo/shape3dk.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <csignal>
@@ -49,6 +51,8 @@
 #ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -247,9 +251,14 @@ struct output_refused {
     int error;
 };
 
+// Memory ran out after the check let the request through: exit 1.
+struct out_of_memory {
+    bool welding;
+};
+
 void usage(std::FILE *to) {
     std::fprintf(to,
-                 "usage: shapesdemo-mesh SHAPE [--PARAMETER VALUE]... [--seed N] "
+                 "Usage: shapesdemo-mesh SHAPE [--PARAMETER VALUE]... [--seed N] "
                  "[--format FORMAT] [MESH OPTION]... -o FILE\n");
 }
 
@@ -381,11 +390,31 @@ colour parse_colour(const std::string &option, const std::string &text) {
     return colour(c[0], c[1], c[2], c.size() == 4 ? c[3] : 1.0f);
 }
 
+// The radii whose 0 means a shape (a full disk, a cone) may be 0; every
+// other size is above 0. A size below the smallest normal float, which
+// would lose its precision or become 0, is refused.
+bool may_be_zero(param id) {
+    return id == param::inner_radius || id == param::base_radius || id == param::top_radius;
+}
+
+float parse_size(const parameter &p, const std::string &text) {
+    const float f = parse_float(p.name, text);
+    const double exact = std::strtod(text.c_str(), nullptr);
+    const std::string option = "--" + std::string(p.name) + ": " + text;
+    if (exact < 0)
+        throw bad_input{option + " is negative; a size is above 0"};
+    if (exact == 0 && !may_be_zero(p.id))
+        throw bad_input{option + " is not above 0"};
+    if (exact != 0 && exact < double(FLT_MIN))
+        throw bad_input{option + " is below the smallest size, 1.17549435e-38"};
+    return f;
+}
+
 void take(values &v, const parameter &p, const std::string &text) {
     const std::size_t at = std::size_t(p.id);
     switch (p.type) {
         case kind::size:
-            v.sizes[at] = parse_float(p.name, text);
+            v.sizes[at] = parse_size(p, text);
             break;
         case kind::count:
             if (text.rfind('-', 0) == 0 && text.size() > 1 &&
@@ -412,6 +441,11 @@ struct request {
     kogl::mesh_options options;
     ko3d::vector3d<float> position;
     ko3d::angle3d<float> angle;
+    bool format_given = false;
+    // The sizes given on the command line, as given, for naming the one
+    // that makes a value too large to hold.
+    std::vector<std::pair<std::string, std::string>> sizes_given;
+    std::string placed_given;
     bool to_stdout() const { return path == "-"; }
 };
 
@@ -465,12 +499,19 @@ void take_mesh_option(request &r, const std::string &option, const std::string &
         for (std::size_t a = 0; a < 3 && f.size() == 6; ++a)
             r.angle[int(a)] = f[3 + a];
         r.options.placed = true;
+        r.placed_given = value;
     }
 }
 
+// The options that take no value; every other option takes one, and a value
+// is never read as an option: `-o -h` names a file "-h".
+bool takes_no_value(const std::string &arg) {
+    return arg == "-h" || arg == "--help" || arg == "--version" ||
+           (arg.rfind("--", 0) == 0 && is_mesh_flag(arg.substr(2)));
+}
+bool is_option(const std::string &arg) { return arg.size() > 1 && arg[0] == '-'; }
+
 // What the command line asks before any shape: help, the version, or work.
-// Every option but these takes a value, and a value is never read as an
-// option: `-o -h` names a file "-h".
 enum class asked { work, help, version };
 asked what_is_asked(int argc, char **argv) {
     for (int i = 1; i < argc; ++i) {
@@ -479,39 +520,142 @@ asked what_is_asked(int argc, char **argv) {
             return asked::help;
         if (arg == "--version")
             return asked::version;
-        if (arg.size() > 1 && arg[0] == '-' && arg.find('=') == std::string::npos &&
-            !(arg.rfind("--", 0) == 0 && is_mesh_flag(arg.substr(2))))
+        if (is_option(arg) && arg.find('=') == std::string::npos && !takes_no_value(arg))
             ++i;  // its value
     }
     return asked::work;
 }
 
+// The edit distance of two names (insertions, deletions, substitutions and
+// swaps of neighbours), for suggesting the name meant.
+std::size_t distance(const std::string &a, const std::string &b) {
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i)
+        d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                                d[i - 1][j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+// " (did you mean X?)" for the one nearest name within a third of the
+// word's length (at least 1, at most 3 edits), else "".
+std::string did_you_mean(const std::string &word, const std::vector<std::string> &names,
+                         const std::string &prefix) {
+    const std::size_t most = std::max<std::size_t>(1, std::min<std::size_t>(3, word.size() / 3));
+    std::string best;
+    std::size_t best_d = most + 1;
+    for (const std::string &n : names) {
+        const std::size_t d = distance(word, n);
+        if (d < best_d) {
+            best = n;
+            best_d = d;
+        }
+    }
+    return best.empty() ? "" : " (did you mean " + prefix + best + "?)";
+}
+
+// The options every shape takes, by name without their dashes.
+const std::vector<std::string> &common_options() {
+    static const std::vector<std::string> names = {
+        "seed", "format", "output", "help", "version", "colours", "weld", "weld-tolerance",
+        "normals", "caps", "placed"};
+    return names;
+}
+
+bool is_common_option(const std::string &option) {
+    const auto &c = common_options();
+    return std::find(c.begin(), c.end(), option) != c.end();
+}
+
+// An option no shape knows, with the nearest known one.
+[[noreturn]] void unknown_option(const std::string &arg, const generator *shape) {
+    std::vector<std::string> names = common_options();
+    for (const generator &g : generators())
+        if (!shape || &g == shape)
+            for (const parameter &p : g.parameters)
+                names.push_back(p.name);
+    const std::string word = arg.rfind("--", 0) == 0 ? arg.substr(2) : arg.substr(1);
+    throw bad_input{"unknown option '" + arg + "'" +
+                    (shape ? " for " + std::string(shape->name) : std::string()) +
+                    did_you_mean(word, names, "--") + " (shapesdemo-mesh --help lists them)"};
+}
+
+// Whether some shape takes the option (without its dashes).
+bool any_shape_takes(const std::string &option) {
+    for (const generator &g : generators())
+        for (const parameter &p : g.parameters)
+            if (option == p.name)
+                return true;
+    return false;
+}
+
+std::string option_name(const std::string &arg) {
+    if (arg == "-o")
+        return "output";
+    if (arg == "-h")
+        return "help";
+    if (arg.rfind("--", 0) != 0)
+        return "";
+    const std::string::size_type eq = arg.find('=');
+    return arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+}
+
+// The shape named on the command line, before or after its options: the
+// first argument that is neither an option nor an option's value.
+const generator *shape_named(int argc, char **argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (is_option(arg)) {
+            const std::string option = option_name(arg);
+            if (option.empty() || (!is_common_option(option) && !any_shape_takes(option)))
+                unknown_option(arg, nullptr);
+            if (arg.find('=') == std::string::npos && !takes_no_value(arg))
+                ++i;
+            continue;
+        }
+        for (const generator &g : generators())
+            if (arg == g.name)
+                return &g;
+        std::vector<std::string> names;
+        for (const generator &g : generators())
+            names.push_back(g.name);
+        throw bad_input{"unknown shape '" + arg + "'" + did_you_mean(arg, names, "") +
+                        " (shapesdemo-mesh --help lists them)"};
+    }
+    throw bad_input{"no shape given (shapesdemo-mesh --help lists them)"};
+}
+
 request parse(int argc, char **argv) {
     request r;
-    if (argc < 2)
-        throw bad_input{"no shape given (shapesdemo-mesh --help lists them)"};
-    const std::string name = argv[1];
-    for (const generator &g : generators())
-        if (name == g.name)
-            r.shape = &g;
-    if (!r.shape)
-        throw bad_input{"unknown shape '" + name + "' (shapesdemo-mesh --help lists them)"};
+    r.shape = shape_named(argc, argv);
     for (const parameter &p : r.shape->parameters)
         take(r.v, p, p.fallback);
 
-    for (int i = 2; i < argc; ++i) {
+    bool shape_seen = false;
+    for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i], value;
+        if (!is_option(arg)) {
+            if (shape_seen || arg != r.shape->name)
+                throw bad_input{"unexpected argument '" + arg + "'"};
+            shape_seen = true;
+            continue;
+        }
         bool has_value = false;
         if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
             value = arg.substr(arg.find('=') + 1);
             arg = arg.substr(0, arg.find('='));
             has_value = true;
         }
-        const std::string option = arg == "-o"               ? "output"
-                                   : arg.rfind("--", 0) == 0 ? arg.substr(2)
-                                                             : "";
+        const std::string option = option_name(arg);
         if (option.empty())
-            throw bad_input{"unexpected argument '" + arg + "'"};
+            unknown_option(arg, r.shape);
         if (is_mesh_flag(option)) {
             if (has_value)
                 throw bad_input{"--" + option + " takes no value"};
@@ -522,25 +666,27 @@ request parse(int argc, char **argv) {
         for (const parameter &q : r.shape->parameters)
             if (option == q.name)
                 p = &q;
-        if (!p && option != "seed" && option != "format" && option != "output" &&
-            !is_mesh_option(option))
-            throw bad_input{"unknown option '" + arg + "' for " + name +
-                            " (shapesdemo-mesh --help lists its parameters)"};
+        if (!p && (!is_common_option(option) || option == "help" || option == "version"))
+            unknown_option(arg, r.shape);
         if (!has_value) {
             if (i + 1 >= argc)
                 throw bad_input{"missing value for " + arg};
             value = argv[++i];
         }
-        if (p)
+        if (p) {
             take(r.v, *p, value);
-        else if (option == "seed")
+            if (p->type == kind::size)
+                r.sizes_given.push_back({p->name, value});
+        } else if (option == "seed") {
             r.seed = unsigned(parse_integer("seed", value, 0, UINT_MAX));
-        else if (option == "format")
+        } else if (option == "format") {
             r.format_name = value;
-        else if (is_mesh_option(option))
+            r.format_given = true;
+        } else if (is_mesh_option(option)) {
             take_mesh_option(r, option, value);
-        else
+        } else {
             r.path = value;
+        }
     }
     if (r.path.empty())
         throw bad_input{"no output file given (-o FILE)"};
@@ -549,7 +695,7 @@ request parse(int argc, char **argv) {
 
 kogl::mesh_format pick_format(const request &r) {
     kogl::mesh_format f;
-    if (!r.format_name.empty()) {
+    if (r.format_given) {
         if (!kogl::mesh_format_from_name(r.format_name, f))
             throw bad_input{"unknown format '" + r.format_name +
                             "' (obj, ply, ply-binary, ply-ascii, stl, gltf, glb)"};
@@ -658,6 +804,50 @@ void print_or_fail() {
         throw output_refused{errno};
 }
 
+// Whether FILE is the standard output itself (-o -, /dev/stdout, or the
+// file the standard output goes to): the success line then goes to stderr.
+bool is_standard_output(const std::string &path) {
+    if (path == "-" || path == "/dev/stdout")
+        return true;
+#ifndef _WIN32
+    struct stat out, file;
+    return ::fstat(1, &out) == 0 && ::stat(path.c_str(), &file) == 0 &&
+           out.st_dev == file.st_dev && out.st_ino == file.st_ino;
+#else
+    return false;
+#endif
+}
+
+// The size given on the command line (or --placed) with the largest
+// magnitude: the value that made a record too large to hold.
+std::string largest_given(const request &r) {
+    std::string named;
+    double largest = -1;
+    const auto consider = [&](const std::string &option, const std::string &text, double value) {
+        if (std::fabs(value) > largest) {
+            largest = std::fabs(value);
+            named = "--" + option + " " + text;
+        }
+    };
+    for (const auto &[name, text] : r.sizes_given)
+        consider(name, text, std::strtod(text.c_str(), nullptr));
+    if (!r.placed_given.empty())
+        for (const float f : parse_floats("placed", r.placed_given))
+            consider("placed", r.placed_given, f);
+    return named;
+}
+
+// A bad record follows from the values given: the message names the
+// largest of them.
+[[noreturn]] void bad_records(const request &r, const kogl::mesh_error &e) {
+    std::string what = e.what();
+    if (what.rfind("mesh: ", 0) == 0)
+        what = what.substr(6);
+    const std::string named = largest_given(r);
+    throw bad_input{std::string(r.shape->name) + ": " + what +
+                    (named.empty() ? "" : " (" + named + " is too large to make it)")};
+}
+
 int run(int argc, char **argv) {
     const request r = parse(argc, argv);
     const kogl::mesh_format format = pick_format(r);
@@ -665,23 +855,59 @@ int run(int argc, char **argv) {
     g.position = r.position;
     g.angle = r.angle;
     check_size(r, g);
+    const bool into_stdout = is_standard_output(r.path);
+#ifndef _WIN32
+    // The success line must find the standard output open before the
+    // target is touched.
+    if (!into_stdout && ::fcntl(1, F_GETFL) < 0)
+        throw output_refused{EBADF};
+#endif
     std::srand(r.seed);
-    // With -o - the standard output is the file: the line goes to stderr.
-    const kogl::mesh_stats written = r.to_stdout()
-                                         ? kogl::write_mesh(g, format, stdout, r.options)
-                                         : kogl::write_mesh(g, format, r.path, r.options);
-    std::FILE *to = r.to_stdout() ? stderr : stdout;
-    std::fprintf(to, "%s: %lld records, %lld triangles -> %s (%s)", r.shape->name,
-                 (long long)(3 * (written.triangles + written.dropped)),
-                 (long long)written.triangles, r.to_stdout() ? "-" : one_line(r.path).c_str(),
-                 kogl::mesh_format_name(format));
-    if (r.options.weld)
-        std::fprintf(to, ", welded: %lld vertices", (long long)written.vertices);
-    if (written.dropped)
-        std::fprintf(to, ", %lld degenerate triangles dropped", (long long)written.dropped);
-    std::fprintf(to, "\n");
-    if (!r.to_stdout())
-        print_or_fail();
+    kogl::mesh_stats written;
+    std::FILE *to = into_stdout ? stderr : stdout;
+    // Run once the file is whole and before it takes the target's name: a
+    // shape with no triangle left, or a standard output that refuses the
+    // success line, leaves the old file standing.
+    const auto summary = [&] {
+        if (written.triangles == 0)
+            throw bad_input{std::string(r.shape->name) + ": no triangle is left to write" +
+                            (r.options.weld ? " (every one collapses at this weld tolerance)"
+                             : largest_given(r).empty()
+                                 ? " (every one is degenerate)"
+                                 : " (every one is degenerate at " + largest_given(r) + ")")};
+        std::fprintf(to, "%s: %lld records, %lld triangles -> %s (%s)", r.shape->name,
+                     (long long)(3 * (written.triangles + written.dropped)),
+                     (long long)written.triangles, one_line(r.path).c_str(),
+                     kogl::mesh_format_name(format));
+        if (r.options.weld)
+            std::fprintf(to, ", welded: %lld vertices", (long long)written.vertices);
+        if (written.dropped)
+            std::fprintf(to, ", %lld degenerate triangles dropped", (long long)written.dropped);
+        std::fprintf(to, "\n");
+        if (!into_stdout)
+            print_or_fail();
+    };
+    try {
+        if (r.to_stdout()) {
+            written = kogl::write_mesh(g, format, stdout, r.options);
+            summary();
+        } else {
+            kogl::mesh_file_events events;
+            events.notice = [](const std::string &line) {
+                std::fprintf(stderr, "shapesdemo-mesh: %s\n", one_line(line).c_str());
+            };
+            events.before_commit = summary;
+            kogl::write_mesh_file(
+                r.path, [&](std::FILE *file) { written = kogl::write_mesh(g, format, file, r.options); },
+                events);
+        }
+    } catch (const kogl::mesh_error &e) {
+        if (e.reason() == kogl::mesh_error::bad_records)
+            bad_records(r, e);
+        throw;
+    } catch (const std::bad_alloc &) {
+        throw out_of_memory{r.options.weld};
+    }
     return 0;
 }
 
@@ -758,8 +984,16 @@ int main(int argc, char **argv) {
                      std::strerror(e.error));
         return 1;
     } catch (const kogl::mesh_error &e) {
-        std::fprintf(stderr, "shapesdemo-mesh: %s\n", one_line(e.what()).c_str());
+        // The library's messages start with its own "mesh: ": one prefix.
+        std::string what = e.what();
+        if (what.rfind("mesh: ", 0) == 0)
+            what = what.substr(6);
+        std::fprintf(stderr, "shapesdemo-mesh: %s\n", one_line(what).c_str());
         return e.reason() == kogl::mesh_error::write_failed ? 1 : 2;
+    } catch (const out_of_memory &e) {
+        std::fprintf(stderr, "shapesdemo-mesh: out of memory while %s\n",
+                     e.welding ? "welding the shape" : "building the shape");
+        return 1;
     } catch (const std::bad_alloc &) {
         std::fprintf(stderr, "shapesdemo-mesh: out of memory while building the shape\n");
         return 1;

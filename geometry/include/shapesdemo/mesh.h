@@ -30,6 +30,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -165,6 +166,34 @@ mesh_stats write_mesh(const mesh_generator &shape, mesh_format format, const std
 // temporary of the path write under way (an unnamed one goes with the
 // process), or empties a file being rewritten in place. Async-signal-safe.
 void abandon_mesh_write() noexcept;
+
+// What a path write tells its caller besides writing. `notice` gets one line
+// (no program name, no newline) when the write does something the user
+// should hear of: the file is rewritten in place, it waits for another
+// writer, it removed a temporary an ended process left. `before_commit` runs
+// once the new bytes are whole and before they take the target's name or
+// are copied into it: what it throws abandons the write, leaving the old
+// file. Both may be empty.
+struct mesh_file_events {
+    std::function<void(const std::string &)> notice;
+    std::function<void()> before_commit;
+};
+
+// Calls `write` with a file open for writing and puts what it wrote under
+// `path`, as write_mesh does:
+//   - a new or replaced file: a temporary in the target's folder (unnamed
+//     where the file system allows) renamed over the target once whole;
+//   - a file the user may write where the rename is refused (a folder that
+//     may not be written, a sticky folder, another file system): the bytes
+//     go to a temporary (beside it, or in TMPDIR) and are then copied into
+//     the file under an exclusive lock (flock); a second such writer waits
+//     for the first; only an ending during the copy leaves it empty;
+//   - a character device, a FIFO or an open descriptor (/dev/null,
+//     /dev/stdout, /dev/fd/N, a pipe): written straight through.
+// Throws mesh_error; what `write` or `before_commit` throws goes on, and the
+// old file stands.
+void write_mesh_file(const std::string &path, const std::function<void(std::FILE *)> &write,
+                     const mesh_file_events &events = {});
 
 // Writes the shape to an open file, flushed at the end; the caller closes it.
 // The file goes to the stream in blocks of 1 MiB, on the caller's thread.
