@@ -222,66 +222,6 @@ kogl::mesh_error::kind failure_of(const std::function<void()> &write) {
     return kogl::mesh_error::kind(-1);
 }
 
-// A write that cannot start or is refused leaves the folder as it was: the
-// old file under the target's name and no temporary beside it.
-TEST_F(mesh_files, refused_writes_leave_the_folder_as_it_was) {
-    const kogl::sphere good(4, 3, 3, red, 40);
-    const kogl::sphere nan_radius(std::nanf(""), 3, 3, red, 40);
-    const kogl::cube inf_box(INFINITY, 1, 1, red, 40, 1);
-    const fs::path old = dir / "old.obj";
-    std::FILE *f = std::fopen(old.c_str(), "w");
-    std::fputs("old", f);
-    std::fclose(f);
-    fs::create_directory(dir / "sub");
-    ASSERT_EQ(mkfifo((dir / "pipe.obj").c_str(), 0600), 0);
-
-    using k = kogl::mesh_error;
-    const struct {
-        const char *what;
-        const kogl::shape3d &shape;
-        std::string path;
-        k::kind kind;
-    } rows[] = {
-        {"NaN record", nan_radius, old.string(), k::bad_records},
-        {"infinite record", inf_box, old.string(), k::bad_records},
-        {"missing folder", good, (dir / "none" / "x.obj").string(), k::cannot_create},
-        {"target is a folder", good, (dir / "sub").string(), k::cannot_create},
-        {"target is a pipe", good, (dir / "pipe.obj").string(), k::cannot_create},
-        {"no file name", good, (dir / "sub" / "").string(), k::cannot_create},
-        {"empty path", good, "", k::cannot_create},
-    };
-    for (const auto &r : rows) {
-        EXPECT_EQ(failure_of([&] { kogl::write_mesh(r.shape, mesh_format::obj, r.path); }), r.kind)
-            << r.what;
-        EXPECT_EQ(listing(), (std::vector<std::string>{"old.obj", "pipe.obj", "sub"})) << r.what;
-        EXPECT_EQ(mesh_reader::slurp(old.string()), "old") << r.what;
-        EXPECT_TRUE(fs::is_empty(dir / "sub")) << r.what;
-    }
-    if (geteuid() != 0) {  // root writes into read-only folders
-        fs::permissions(dir / "sub", fs::perms::owner_read | fs::perms::owner_exec);
-        EXPECT_EQ(failure_of([&] {
-                      kogl::write_mesh(good, mesh_format::stl, (dir / "sub" / "x.stl").string());
-                  }),
-                  k::cannot_create);
-        fs::permissions(dir / "sub", fs::perms::owner_all);
-    }
-}
-
-// Writing through a link replaces the file it names and keeps the link.
-TEST_F(mesh_files, link_is_followed) {
-    const kogl::cube box(1, 2, 3, red, 40, 1);
-    fs::create_directory(dir / "real");
-    std::FILE *f = std::fopen((dir / "real" / "box.stl").c_str(), "w");
-    std::fclose(f);
-    fs::create_symlink(fs::path("real") / "box.stl", dir / "link.stl");
-    kogl::write_mesh(box, mesh_format::stl, (dir / "link.stl").string());
-    EXPECT_TRUE(fs::is_symlink(dir / "link.stl"));
-    EXPECT_EQ(listing(), (std::vector<std::string>{"link.stl", "real"}));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "real"), fs::directory_iterator()), 1);
-    EXPECT_TRUE(matches(box.GetBodies(),
-                        mesh_reader::read_file((dir / "real" / "box.stl").string()), formats[3]));
-}
-
 // A disk that fills up: /dev/full fails every write with ENOSPC.
 TEST(mesh_write, disk_full_is_an_error) {
     std::FILE *full = std::fopen("/dev/full", "wb");
@@ -300,52 +240,6 @@ TEST(mesh_write, disk_full_is_an_error) {
                     << " records" << (weld ? ", welded" : "");
             }
     std::fclose(full);
-}
-
-// A write that fails half-way (the file size limit, as a full disk would)
-// keeps the old file under the target's name and removes its temporary: in
-// the first block, and blocks later, for each writer.
-TEST_F(mesh_files, write_failing_half_way_keeps_the_old_file) {
-    const struct {
-        const char *where;
-        int size;      // stacks and slices of the two-colour sphere
-        rlim_t limit;  // bytes
-        mesh_format format;
-    } cases[] = {
-        {"in the first block", 32, 8192, mesh_format::ply_ascii},          // some 300 KB
-        {"after the first blocks", 300, 3 << 20, mesh_format::ply_ascii},  // some 26 MB
-        {"after the first blocks", 300, 3 << 20, mesh_format::glb},          // some 13 MB
-        {"after the first blocks", 300, 3 << 20, mesh_format::stl},          // some 9 MB
-        {"after the first blocks", 300, 3 << 20, mesh_format::ply_binary},   // some 22 MB
-    };
-    const fs::path target = dir / "sphere.ply";
-    for (const auto &c : cases) {
-        std::FILE *f = std::fopen(target.c_str(), "w");
-        std::fputs("old", f);
-        std::fclose(f);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit = {c.limit, c.limit};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            const kogl::sphereK s(4, c.size, c.size, red, blue, 40);
-            int code = 3;
-            try {
-                kogl::write_mesh(s, c.format, target.string());
-            } catch (const kogl::mesh_error &e) {
-                code = e.reason() == kogl::mesh_error::write_failed ? 0 : 4;
-            }
-            _exit(code);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status)) << c.where;
-        EXPECT_EQ(WEXITSTATUS(status), 0)
-            << c.where << ": 3: the write succeeded, 4: another failure";
-        EXPECT_EQ(listing(), std::vector<std::string>{"sphere.ply"}) << c.where;
-        EXPECT_EQ(mesh_reader::slurp(target.string()), "old") << c.where;
-    }
 }
 
 // ---- the mesh options --------------------------------------------------------

@@ -17,6 +17,11 @@ mkdir folder.obj
 table=$(cat <<'ROWS'
 no shape given|
 unknown shape 'torus'|torus -o x.obj
+unknown shape 'spher' (did you mean sphere?)|-o x.obj spher
+unknown option '--versio' (did you mean --version?)|--versio
+unknown option '--radiu' for sphere (did you mean --radius?)|sphere --radiu 3 -o x.obj
+unknown option '--stack' (did you mean --stacks?)|--stack 3 sphere -o x.obj
+unexpected argument 'cube'|sphere -o x.obj cube
 cannot tell the format of 'x.off'|sphere -o x.off
 cannot tell the format of 'x'|sphere -o x
 unknown format 'off'|sphere --format off -o x.obj
@@ -35,6 +40,17 @@ unknown option '--colour' for cube|cube --colour 1,0,0 -o x.obj
 --width: '-inf' is not a finite number|cube --width -inf -o x.obj
 --height: '1e39' is not a finite number|cylinder --height 1e39 -o x.obj
 --outer-radius: 'NaN' is not a finite number|disk --outer-radius NaN -o x.obj
+--radius: 0 is not above 0|sphere --radius 0 -o x.obj
+--width: -10 is negative; a size is above 0|cube --width -10 -o x.obj
+--height: -1 is negative|cylinder -o x.obj --height -1
+--top-radius: -1 is negative|cylinder --top-radius -1 -o x.obj
+--outer-radius: 0 is not above 0|disk --outer-radius 0 -o x.obj
+--radius: 1e-50 is below the smallest size, 1.17549435e-38|sphere --radius 1e-50 -o x.obj
+--depth: 1e-39 is below the smallest size|cube --depth 1e-39 -o x.obj
+unknown format ''|sphere --format= -o x.obj
+sphere: no triangle is left to write (every one collapses at this weld tolerance)|sphere --weld --weld-tolerance 1 -o x.ply
+sphere: record 3 holds a value that is not finite (--radius 3e38 is too large to make it)|sphere --radius 3e38 -o x.obj
+cube: no triangle is left to write (every one is degenerate at --width 1e30)|cube --width 1e30 -o x.glb
 --stacks: '1.5' is not an integer|sphere --stacks 1.5 -o x.obj
 --slices: 99999999999 is out of range|sphereK --slices 99999999999 -o x.ply
 --divisions: -3 is negative|cube --divisions -3 -o x.stl
@@ -77,6 +93,9 @@ check "good command" "sphereK: 864 records, 288 triangles -> ok.ply (ply-binary)
   "$("$tool" sphereK --radius=4 --stacks 12 --slices 12 --seed 1 --color-a 1,0,0 -o ok.ply)"
 check "count 0 takes the generator's guard" "disk: 18 records, 6 triangles -> d.stl (stl)" \
   "$("$tool" disk --slices 0 --rings 5 -o d.stl)"
+check "options before the shape; a cone's top radius 0" "cylinder: 600 records, 190 triangles -> c.obj (obj)" \
+  "$("$tool" -o c.obj --top-radius 0 --weld cylinder | sed 's/, welded.*//')"
+rm c.obj
 
 # The file size limit makes the write fail after its first blocks.
 printf old >big.obj
@@ -86,7 +105,7 @@ code=$?
 set -e
 check "failed write: exit 1" "1" "$code"
 check "failed write: one line" "1" "$(wc -l <err)"
-check "failed write: message" "shapesdemo-mesh: mesh: write failed: File too large" "$(cat err)"
+check "failed write: message" "shapesdemo-mesh: write failed: File too large" "$(cat err)"
 check "failed write: old file kept, no temporary left" "old|big.obj d.stl err folder.obj ok.ply out" \
   "$(cat big.obj)|$(ls -A | tr '\n' ' ' | sed 's/ $//')"
 
@@ -119,7 +138,7 @@ set +e
 code=$?
 set -e
 check "newline in the path: exit 2, one line" "2 1" "$code $(wc -l <err)"
-check "newline in the path: escaped" "shapesdemo-mesh: mesh: cannot write 'missing/a\nb.obj': No such file or directory" "$(cat err)"
+check "newline in the path: escaped" "shapesdemo-mesh: cannot write 'missing/a\nb.obj': No such file or directory" "$(cat err)"
 
 # A standard output that refuses the help, the version or the success line.
 for args in "--help" "--version" "sphere -o full.obj"; do

@@ -6,6 +6,7 @@
 // but the target stands in the folder.
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -187,73 +189,224 @@ TEST_F(mesh_file, hard_link_is_split) {
     EXPECT_EQ(listing(), (std::vector<std::string>{"a.stl", "b.stl"}));
 }
 
-// Runs `body` in a child that may not write to `folder` (root drops to
-// nobody, who owns the folder's files); returns the child's exit code.
-int as_other_user(const fs::path &folder, const std::function<int()> &body) {
-    if (geteuid() == 0) {
-        for (const auto &e : fs::recursive_directory_iterator(folder))
-            if (chown(e.path().c_str(), 65534, 65534) != 0)
-                return 90;
-        if (chown(folder.c_str(), 65534, 65534) != 0 || chmod(folder.parent_path().c_str(), 0755))
-            return 91;
+// A file the writer may write where the rename is refused: in a folder it
+// may not write (0555), or another user's file in a sticky folder (1777).
+// The bytes are made in a temporary (in TMPDIR, or beside the target) and
+// copied in: the file keeps its inode and links, and a write that fails
+// leaves the old contents; only where no temporary can be made anywhere is
+// the file written directly, and a failure then leaves it empty, never a
+// part. Each row runs as a second user (nobody), so it needs root.
+TEST_F(mesh_file, rewritten_in_place_where_the_rename_is_refused) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to run as a second user";
+    const kogl::sphere big(4, 64, 64, red, 40);  // some 400 KB as OBJ
+    const struct {
+        const char *what;
+        mode_t folder_mode;
+        bool staging;       // TMPDIR may be written
+        rlim_t size_limit;  // 0: none
+        const char *left;   // "new", "old" or "" (empty)
+        const char *notice;
+    } rows[] = {
+        {"read-only folder", 0555, true, 0, "new", "is rewritten in place (its folder may not"},
+        {"read-only folder, failed write", 0555, true, 8192, "old", "is rewritten in place"},
+        {"read-only folder, no temporary", 0555, false, 0, "new", "no temporary file can be made"},
+        {"read-only folder, no temporary, failed write", 0555, false, 8192, "",
+         "no temporary file can be made"},
+        {"sticky folder, another user's file", 01777, true, 0, "new",
+         "it cannot be replaced: Operation not permitted"},
+        {"sticky folder, failed write", 01777, true, 8192, "old", ""},
+    };
+    ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+    const fs::path staging = dir / "staging";
+    fs::create_directory(staging);
+    ASSERT_EQ(chmod(staging.c_str(), 01777), 0);
+    const fs::path folder = dir / "f";
+    const std::string path = (folder / "x.obj").string();
+    for (const auto &r : rows) {
+        fs::create_directory(folder);
+        put(folder / "x.obj", "old");
+        fs::create_hard_link(folder / "x.obj", folder / "y.obj");
+        ASSERT_EQ(chmod(path.c_str(), 0666), 0);
+        ASSERT_EQ(chmod(folder.c_str(), r.folder_mode), 0);
+        struct stat before;
+        ASSERT_EQ(stat(path.c_str(), &before), 0);
+        int notices[2];
+        ASSERT_EQ(pipe(notices), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(notices[0]);
+            setenv("TMPDIR", r.staging ? staging.c_str() : "/nonexistent", 1);
+            if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)
+                _exit(90);
+            std::signal(SIGXFSZ, SIG_IGN);
+            if (r.size_limit) {
+                const rlimit limit = {r.size_limit, r.size_limit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            kogl::mesh_file_events events;
+            events.notice = [&](const std::string &line) {
+                const std::string l = line + "\n";
+                if (write(notices[1], l.data(), l.size()) < 0)
+                    _exit(91);
+            };
+            try {
+                kogl::write_mesh_file(
+                    path, [&](std::FILE *f) { kogl::write_mesh(big, mesh_format::obj, f); },
+                    events);
+                _exit(0);
+            } catch (const kogl::mesh_error &e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                _exit(e.reason() == kogl::mesh_error::write_failed ? 1 : 2);
+            }
+        }
+        close(notices[1]);
+        std::string said;
+        char buf[512];
+        for (ssize_t n; (n = read(notices[0], buf, sizeof buf)) > 0;)
+            said.append(buf, std::size_t(n));
+        close(notices[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << r.what;
+        EXPECT_EQ(WEXITSTATUS(status), r.size_limit ? 1 : 0) << r.what;
+        EXPECT_NE(said.find(r.notice), std::string::npos) << r.what << ": " << said;
+        struct stat after;
+        ASSERT_EQ(stat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << r.what;
+        const std::string want = std::string(r.left) == "new"   ? bytes_of(big, mesh_format::obj)
+                                 : std::string(r.left) == "old" ? "old"
+                                                                : "";
+        const std::string got = mesh_reader::slurp((folder / "y.obj").string());
+        EXPECT_TRUE(got == want) << r.what << ": " << got.size() << " bytes, want "
+                                 << want.size();
+        EXPECT_EQ(listing(folder), (std::vector<std::string>{"x.obj", "y.obj"})) << r.what;
+        EXPECT_TRUE(fs::is_empty(staging)) << r.what;
+        chmod(folder.c_str(), 0755);
+        fs::remove_all(folder);
     }
-    const pid_t child = fork();
-    if (child == 0) {
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(92);
-        _exit(body());
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
 }
 
-// A file the writer may write, in a folder it may not: rewritten in place,
-// so it keeps its inode and links; a write that then fails leaves it empty.
-TEST_F(mesh_file, file_in_read_only_folder_is_rewritten_in_place) {
-    const fs::path folder = dir / "ro";
-    fs::create_directory(folder);
-    put(folder / "x.obj", "old");
-    fs::create_hard_link(folder / "x.obj", folder / "y.obj");
-    struct stat before;
-    ASSERT_EQ(stat((folder / "x.obj").c_str(), &before), 0);
-    ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
-    const std::string path = (folder / "x.obj").string();
-    EXPECT_EQ(as_other_user(folder,
-                            [&] {
-                                try {
-                                    kogl::write_mesh(box, mesh_format::obj, path);
-                                    return 0;
-                                } catch (const kogl::mesh_error &e) {
-                                    std::fprintf(stderr, "%s\n", e.what());
-                                    return 1;
-                                }
-                            }),
-              0);
-    struct stat after;
-    ASSERT_EQ(stat(path.c_str(), &after), 0);
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(mesh_reader::slurp((folder / "y.obj").string()), bytes_of(box, mesh_format::obj));
-    EXPECT_EQ(listing(folder), (std::vector<std::string>{"x.obj", "y.obj"}));
+// A character device, a FIFO and an open descriptor named as a path are
+// written straight through: the bytes reach the reader, and nothing is
+// made beside them.
+TEST_F(mesh_file, devices_fifos_and_descriptors_are_written_straight_through) {
+    const std::string want = bytes_of(box, mesh_format::stl);
+    ASSERT_EQ(mkfifo((dir / "pipe.stl").c_str(), 0600), 0);
+    int through[2];
+    ASSERT_EQ(pipe(through), 0);
+    const struct {
+        const char *what;
+        std::string path;
+        std::function<std::string()> read;  // what a reader got; "" for none
+    } rows[] = {
+        {"/dev/null", "/dev/null", nullptr},
+        {"a FIFO", (dir / "pipe.stl").string(),
+         [&] { return mesh_reader::slurp((dir / "pipe.stl").string()); }},
+        {"/dev/fd/N of a pipe", "/dev/fd/" + std::to_string(through[1]),
+         [&] {
+             std::string got;
+             char buf[4096];
+             for (ssize_t n; (n = read(through[0], buf, sizeof buf)) > 0;)
+                 got.append(buf, std::size_t(n));
+             return got;
+         }},
+    };
+    for (const auto &r : rows) {
+        std::string got;
+        std::thread reader;
+        if (r.read)
+            reader = std::thread([&] { got = r.read(); });
+        EXPECT_NO_THROW(kogl::write_mesh(box, mesh_format::stl, r.path)) << r.what;
+        if (r.path.rfind("/dev/fd/", 0) == 0)
+            close(through[1]);  // the reader's end of file
+        if (reader.joinable())
+            reader.join();
+        if (r.read) {
+            EXPECT_TRUE(got == want) << r.what << ": " << got.size() << " bytes";
+        }
+        EXPECT_EQ(listing(), std::vector<std::string>{"pipe.stl"}) << r.what;
+    }
+    close(through[0]);
+}
 
-    // Past the file size limit the rewrite fails: an empty file, not a part.
-    const kogl::sphere big(4, 64, 64, red, 40);
-    EXPECT_EQ(as_other_user(folder,
-                            [&] {
-                                std::signal(SIGXFSZ, SIG_IGN);
-                                const rlimit limit = {8192, 8192};
-                                setrlimit(RLIMIT_FSIZE, &limit);
-                                try {
-                                    kogl::write_mesh(big, mesh_format::obj, path);
-                                    return 3;
-                                } catch (const kogl::mesh_error &e) {
-                                    return e.reason() == kogl::mesh_error::write_failed ? 0 : 4;
-                                }
-                            }),
-              0);
-    EXPECT_EQ(fs::file_size(path), 0u);
-    EXPECT_EQ(listing(folder), (std::vector<std::string>{"x.obj", "y.obj"}));
-    chmod(folder.c_str(), 0755);
+// A write that cannot start, is refused or fails half-way leaves the folder
+// as it was: the old file under the target's name and no temporary beside
+// it. The half-way failures (the file size limit, as a full disk would) come
+// in the first block and in later blocks, for each writer. Each row runs in
+// a child, which the size limit needs.
+TEST_F(mesh_file, refused_and_failed_writes_leave_the_folder_as_it_was) {
+    const ko3d::color<float> blue(0, 0, 1, 1);
+    const fs::path old = dir / "old.ply";
+    fs::create_directory(dir / "sub");
+    using k = kogl::mesh_error;
+    const auto sphere_k = [&](int n, mesh_format f) {
+        return [=, &blue](const std::string &path) {
+            kogl::write_mesh(kogl::sphereK(4, n, n, red, blue, 40), f, path);
+        };
+    };
+    const auto one = [&](const kogl::shape3d &shape) {
+        return [&shape](const std::string &path) {
+            kogl::write_mesh(shape, mesh_format::obj, path);
+        };
+    };
+    const kogl::sphere good(4, 3, 3, red, 40);
+    const kogl::sphere nan_radius(std::nanf(""), 3, 3, red, 40);
+    const kogl::cube inf_box(INFINITY, 1, 1, red, 40, 1);
+    const struct {
+        const char *what;
+        std::function<void(const std::string &)> write;
+        std::string path;
+        rlim_t size_limit;  // 0: none
+        k::kind kind;
+    } rows[] = {
+        {"NaN record", one(nan_radius), old.string(), 0, k::bad_records},
+        {"infinite record", one(inf_box), old.string(), 0, k::bad_records},
+        {"missing folder", one(good), (dir / "none" / "x.obj").string(), 0, k::cannot_create},
+        {"target is a folder", one(good), (dir / "sub").string(), 0, k::cannot_create},
+        {"no file name", one(good), (dir / "sub" / "").string(), 0, k::cannot_create},
+        {"empty path", one(good), "", 0, k::cannot_create},
+        {"failing in the first block", sphere_k(32, mesh_format::ply_ascii), old.string(), 8192,
+         k::write_failed},  // some 300 KB
+        {"failing after the first blocks (text PLY)", sphere_k(300, mesh_format::ply_ascii), old.string(),
+         3 << 20, k::write_failed},  // some 26 MB
+        {"failing after the first blocks (GLB)", sphere_k(300, mesh_format::glb), old.string(),
+         3 << 20, k::write_failed},  // some 13 MB
+        {"failing after the first blocks (STL)", sphere_k(300, mesh_format::stl), old.string(),
+         3 << 20, k::write_failed},  // some 9 MB
+        {"failing after the first blocks (binary PLY)", sphere_k(300, mesh_format::ply_binary),
+         old.string(), 3 << 20, k::write_failed},  // some 22 MB
+    };
+    for (const auto &r : rows) {
+        put(old, "old");
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            if (r.size_limit) {
+                const rlimit limit = {r.size_limit, r.size_limit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
+            try {
+                r.write(r.path);
+                _exit(50);
+            } catch (const kogl::mesh_error &e) {
+                const std::string what = e.what();
+                if (what.find('\n') != std::string::npos || what.rfind("mesh: ", 0) != 0)
+                    _exit(51);
+                _exit(int(e.reason()));
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << r.what;
+        EXPECT_EQ(WEXITSTATUS(status), int(r.kind))
+            << r.what << ": 50: the write succeeded, 51: not one line starting 'mesh: '";
+        EXPECT_EQ(listing(), (std::vector<std::string>{"old.ply", "sub"})) << r.what;
+        EXPECT_EQ(mesh_reader::slurp(old.string()), "old") << r.what;
+        EXPECT_TRUE(fs::is_empty(dir / "sub")) << r.what;
+    }
 }
 
 // Names up to the 255-byte limit are written (the temporary's own name is
@@ -302,7 +455,8 @@ TEST_F(mesh_file, invalid_format_throws_and_keeps_the_old_file) {
 // file: it ends by that signal at once (the old file still stands, so the
 // write did not run to its end), and leaves no temporary beside it. SIGKILL
 // cannot be caught: it leaves nothing where the file system has unnamed
-// files, and the named temporary where it has not (as documented).
+// files, and the named temporary where it has not, which the next write in
+// the folder removes.
 TEST_F(mesh_file, signal_mid_write_ends_the_command_at_once_and_leaves_nothing) {
     const fs::path target = dir / "big.obj";
     for (const int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, SIGKILL}) {
@@ -360,6 +514,22 @@ TEST_F(mesh_file, signal_mid_write_ends_the_command_at_once_and_leaves_nothing) 
             std::sort(left.begin(), left.end());
         }
         EXPECT_EQ(listing(), left) << strsignal(sig);
+        if (left.size() > 1) {
+            // The next write in the folder removes the temporary, whose
+            // writer has ended, and says so.
+            const std::string err = (fs::temp_directory_path() /
+                                     ("mesh_file_sweep." + std::to_string(getpid())))
+                                        .string();
+            const std::string command = std::string(SHAPESDEMO_MESH_COMMAND) + " cube -o '" +
+                                        (dir / "other.stl").string() + "' >/dev/null 2>" + err;
+            EXPECT_EQ(std::system(command.c_str()), 0);
+            const std::string said = mesh_reader::slurp(err);
+            fs::remove(err);
+            EXPECT_EQ(said, "shapesdemo-mesh: removed '" + fs::path(temporary).filename().string() +
+                                "', left by process " + std::to_string(child) +
+                                ", which has ended\n");
+            EXPECT_EQ(listing(), (std::vector<std::string>{"big.obj", "other.stl"}));
+        }
         for (const auto &name : listing())
             fs::remove(dir / name);
     }
