@@ -2,21 +2,40 @@
 // parameters and writes it as a mesh file (OBJ, PLY, binary STL or glTF 2.0).
 //
 //   shapesdemo-mesh SHAPE [--PARAMETER VALUE]... [--seed N] [--format F]
-//                   [MESH OPTION]... -o FILE
+//                   [MESH OPTION]... -o FILE      (options before or after SHAPE)
 //
 //   [x] every generator and every parameter of it, with the demo's values as
 //       defaults; --help lists them all, --version gives the version
 //   [x] the format from FILE's extension, or --format; -o - writes the file
 //       to the standard output
 //   [x] bad input: one line on stderr and exit 2 (unknown shape, parameter or
-//       format; missing or non-numeric value; NaN or infinite size; a count
-//       whose record count no file can hold, or whose shape needs more memory
-//       than the machine has free; a path that cannot be written)
-//   [x] a failed write (disk full, no inodes left, I/O error), or the
-//       standard output refusing the success line or the help: one line and
-//       exit 1; nothing new is left under FILE
-//   [x] a signal that ends the program ends it at once, by that signal,
-//       with the old file standing and no temporary file left
+//       format, with the nearest known name; missing or non-numeric value;
+//       a size that is not finite, not above 0 or below the smallest normal
+//       float; a count whose record count no file can hold, or whose shape
+//       needs more memory than the process may take; a shape left with no
+//       triangle; a record too large to hold, naming the largest value
+//       given; a path that cannot be written)
+//   [x] a failed write or a resource running out (disk full, no inodes, I/O
+//       error, no descriptors, no memory), or the standard output refusing
+//       the success line: one line and exit 1
+//   [x] the success line is printed once the file is whole and before it
+//       takes FILE's name, so a standard output that refuses it (closed,
+//       full) leaves the old file standing
+//   [x] what each ending leaves under FILE, by the way it is written:
+//         replaced (a temporary renamed over FILE): any failure or signal
+//           leaves the old file and no temporary; SIGKILL may leave a named
+//           temporary where the file system has no unnamed files, which the
+//           next run in that folder removes and names on stderr
+//         rewritten in place (the rename is refused: a folder the user may
+//           not write, another user's file in a sticky folder): said on
+//           stderr first; the new bytes are made in a temporary and copied
+//           in under an exclusive lock, a second writer waiting for it; a
+//           failure or signal before the copy leaves the old file, during
+//           the copy an empty one (never a part)
+//         a device, FIFO or open descriptor (/dev/null, /dev/stdout, a
+//           pipe): written straight through; an ending leaves what was
+//           written
+//   [x] a signal that ends the program ends it at once, by that signal
 //   [x] control characters in a message (a newline in a path) are escaped,
 //       so that every message stays one line
 //   [x] the records go from the generator straight into the file: memory
@@ -281,15 +300,19 @@ void help() {
                         p.meaning, p.fallback);
     }
     std::printf(
-        "\n  SIZE: a finite number; N: an integer, counts 0 or more (0 takes the\n"
-        "  generator's guard).\n\nOptions:\n"
+        "\n  SIZE: a finite number above 0 and at least 1.17549435e-38 (inner-radius,\n"
+        "  base-radius and top-radius may be 0); N: an integer, counts 0 or more (0\n"
+        "  takes the generator's guard). Options go before or after the shape.\n\nOptions:\n"
         "  --seed N       seed of the random vertex colours of cubeK, sphereK, cylinderK,\n"
         "                 0 to 4294967295 [1] (srand; the same seed picks the same colours\n"
         "                 with the same C library)\n"
         "  --format F     the file format, else taken from FILE's extension\n"
         "  -o, --output FILE  the file to write; it appears only when complete, and a\n"
-        "                 file it replaces keeps its mode; - writes to the standard\n"
-        "                 output (give --format)\n"
+        "                 file it replaces keeps its mode; where it cannot be replaced\n"
+        "                 (a folder you may not write, a sticky folder) it is rewritten\n"
+        "                 in place, under a lock, and said; - writes to the standard\n"
+        "                 output (give --format); a device, FIFO or /dev/stdout is\n"
+        "                 written straight through\n"
         "  -h, --help     this text\n"
         "  --version      the version\n\nMesh options (without them every file holds the\n"
         "shape's records as they are):\n"
@@ -303,7 +326,8 @@ void help() {
         "                 vertices (up to some 65 bytes a record); without --weld it\n"
         "                 does not grow with the mesh\n"
         "  --weld-tolerance T  the distance that merges, as a part of the shape's size\n"
-        "                 (its bounding box's largest extent), 0 to 1 [5e-7]\n"
+        "                 (its bounding box's largest extent), 0 to 1 [5e-7]; a weld\n"
+        "                 that leaves no triangle is refused\n"
         "  --normals smooth|none  normals of a welded PLY or glTF file: the area-weighted\n"
         "                 mean at each vertex, or none (glTF viewers then shade flat)\n"
         "                 [smooth]\n"
@@ -325,8 +349,11 @@ void help() {
         "              two-colour shapes; triangles without a unit normal are dropped and\n"
         "              counted; material: diffuse as base colour, metallic 0, roughness\n"
         "              (2 / (shininess + 2))^(1/4); ambient and specular are not carried\n"
-        "\nExit codes: 0 written; 1 the write failed (disk full, no inodes left, I/O\n"
-        "error, out of memory); 2 bad input; 128 + N ended by signal N.\n");
+        "\nExit codes: 0 written; 1 the write failed or a resource ran out (disk full,\n"
+        "no inodes left, I/O error, no file descriptors, out of memory, a standard\n"
+        "output that refuses the success line); 2 bad input (the shape, an option or\n"
+        "a value, a request larger than the memory it may take, a path that cannot\n"
+        "be written); 128 + N ended by signal N.\n");
 }
 
 // A message as one line: control characters (a newline in a path) escaped.

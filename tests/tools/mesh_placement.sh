@@ -147,12 +147,17 @@ set -e
 row "standard output full" 1 "shapesdemo-mesh: cannot write the standard output: No space left on device" \
   "s.obj" old
 
-# Out of file descriptors (EMFILE) is a resource failure, not bad input.
+# Out of file descriptors (EMFILE) is a resource failure, not bad input: the
+# lowest limit under which the program loads (the descriptors this test is
+# given vary) leaves none for the file.
 fresh 755
-set +e
-(ulimit -n 4; exec "$tool" cube -o f/s.obj) >out 2>err
-code=$?
-set -e
+for limit in $(seq 3 20); do
+  set +e
+  (ulimit -n "$limit"; exec "$tool" cube -o f/s.obj) >out 2>err
+  code=$?
+  set -e
+  [ "$code" = 127 ] || break  # 127: the loader found no descriptor for a library
+done
 row "no descriptors left" 1 "shapesdemo-mesh: cannot write 'f/s.obj': Too many open files" "s.obj" old
 
 # Devices and pipes are written straight through: /dev/null, /dev/stdout
