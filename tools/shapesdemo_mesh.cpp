@@ -323,7 +323,7 @@ void help() {
         "                 drop the triangles that collapse, index the faces; OBJ keeps each\n"
         "                 triangle's normal and each corner's texture coordinate, PLY and\n"
         "                 glTF have no texture coordinates. Memory grows with the welded\n"
-        "                 vertices (up to some 65 bytes a record); without --weld it\n"
+        "                 vertices (up to some 75 bytes a record); without --weld it\n"
         "                 does not grow with the mesh\n"
         "  --weld-tolerance T  the distance that merges, as a part of the shape's size\n"
         "                 (its bounding box's largest extent), 0 to 1 [5e-7]; a weld\n"
@@ -737,11 +737,16 @@ kogl::mesh_format pick_format(const request &r) {
 }
 
 // The memory a request takes beyond the program's own: streamed records need
-// the writer's buffers only; a weld holds the welded vertices, the kept
-// triangles and its search tables: 63 bytes a record at most as measured on
-// a 1000 x 1000 sphere (the two-colour one's PLY, whose vertices are one per
-// position and colour, the most), counted here as 80.
-constexpr std::int64_t weld_bytes_per_record = 80;
+// the writer's buffers only; a weld, on the caller's thread alone, holds the
+// welded vertices, the kept triangles and its index. The smallest address
+// space (ulimit -v) under which welded spheres, two-colour spheres and
+// cylinders from 500 x 500 to 1400 x 1400 were written, less the unwelded
+// command's, came to 42 to 74 bytes a record (the most: the two-colour
+// sphere's PLY and the two-colour cylinder's GLB at 1200 x 1200, whose
+// vertices are one per position and colour, and whose tables had just grown
+// by half or double); counted here as 96, so that a request let through
+// does not run out later.
+constexpr std::int64_t weld_bytes_per_record = 96;
 std::int64_t memory_needed(const request &r, std::int64_t records) {
     const std::int64_t buffers = std::int64_t(1) << 20;
     return r.options.weld ? records * weld_bytes_per_record + buffers : buffers;
@@ -823,7 +828,8 @@ void check_size(const request &r, const kogl::mesh_generator &g) {
     const std::int64_t available = memory_available();
     if (available > 0 && needed > available)
         throw bad_input{std::string(r.shape->name) + ": these counts need " + megabytes(needed) +
-                        " of memory, more than the " + megabytes(available) + " available"};
+                        " of memory" + (r.options.weld ? " to weld" : "") + ", more than the " +
+                        megabytes(available) + " available"};
 }
 
 void print_or_fail() {

@@ -120,7 +120,7 @@ if [ -z "${ASAN_OPTIONS:-}" ]; then
   set -e
   check "too large for the memory: exit 2, one line" "2 1" "$code $(wc -l <err)"
   check "too large for the memory: message" "yes" \
-    "$(grep -q '^shapesdemo-mesh: sphere: these counts need [0-9]* MB of memory, more than the [0-9]* MB available$' err && echo yes)"
+    "$(grep -q '^shapesdemo-mesh: sphere: these counts need [0-9]* MB of memory to weld, more than the [0-9]* MB available$' err && echo yes)"
   set +e
   (ulimit -v 300000; exec "$tool" sphere --stacks 3000 --slices 3000 --format stl -o -) 2>err |
     wc -c >size
@@ -128,6 +128,28 @@ if [ -z "${ASAN_OPTIONS:-}" ]; then
   set -e
   check "streamed in 300 MB: exit 0, the whole file" "0 $((84 + 50 * 6 * 3000 * 3000 / 3))" \
     "$code $(cat size)"
+  # Under each limit a weld is refused with exit 2 or written: the check lets
+  # through nothing that then runs out of memory (exit 1).
+  for limit in 150000 250000 400000 700000; do
+    for args in "sphere --stacks 600 --slices 600 --weld -o w.obj" \
+                "sphereK --stacks 1200 --slices 1200 --weld -o w.ply" \
+                "cylinderK --stacks 1000 --slices 1000 --weld -o w.glb"; do
+      set +e
+      # shellcheck disable=SC2086  # the arguments are words
+      (ulimit -v "$limit"; exec "$tool" $args) >out 2>err
+      code=$?
+      set -e
+      outcome=$code
+      if [ "$code" = 2 ] && grep -q '^shapesdemo-mesh: [a-zA-Z]*: these counts need [0-9]* MB of memory to weld, more than the [0-9]* MB available$' err; then
+        outcome="refused"
+      elif [ "$code" = 0 ]; then
+        outcome="written"
+      fi
+      check "[ulimit -v $limit; $args] refused or written" "yes" \
+        "$(case $outcome in refused|written) echo yes ;; *) echo "no: exit $code, $(head -n 1 err)" ;; esac)"
+      rm -f w.obj w.ply w.glb
+    done
+  done
 else
   echo "skipped: too large for the memory (AddressSanitizer needs the address space)"
 fi

@@ -7,7 +7,7 @@
 # without it, except in CI, where they fail.
 set -euo pipefail
 tool=$(realpath "$1")
-. "$(dirname "$0")/../windows/check.sh"
+. "$(dirname "$0")/../support/check.sh"
 work=$(mktemp -d)
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 chmod 755 "$work"
