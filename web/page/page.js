@@ -65,7 +65,7 @@
   // compiled as it arrives where the server says it is WebAssembly, from a
   // buffer otherwise. Later runs instantiate the module compiled first.
   var compiled = null;
-  var instantiate = function(m, wasmUrl, imports, receive) {
+  var instantiate = function(wasmUrl, imports, receive) {
     var wasmFile = wasmUrl.replace(/^.*\//, '');
     var started = function(result) {
       compiled = result.module;
@@ -167,7 +167,7 @@
         show(failure, 'canvas.getContext(\'webgl2\') gave no context.');
       },
       instantiateWasm: function(imports, receive) {
-        instantiate(m, script.replace(/\.js$/, '.wasm'), imports, receive);
+        instantiate(script.replace(/\.js$/, '.wasm'), imports, receive);
         return {};
       },
     };
