@@ -1,4 +1,4 @@
-// system.cpp: the browser backend's message boxes.
+// messagebox.cpp: the browser backend's message boxes.
 //
 // Provides:
 //   [x] the browser's own dialogs, alert for MB_OK (IDOK) and confirm for
