@@ -3,11 +3,15 @@
 # script): ShowWindow returns all the same, after saying so on standard
 # error, and the program runs its loop with its window unmapped; a
 # termination signal ends it with 0 well within its 3 s watchdog, whether it
-# comes while ShowWindow still waits for the map or after.
-#   never_mapped.sh PROGRAM SIGNAL WHEN        (WHEN: waiting or running)
+# comes while ShowWindow still waits for the map or after. With WHEN "late"
+# the manager maps the window 4 s after the request, once ShowWindow has
+# given up: the window then shows and takes keys (the Escape release ends
+# the program with 27), and SIGNAL is not sent.
+#   never_mapped.sh PROGRAM SIGNAL WHEN        (WHEN: waiting, running or late)
 # Runs under tests/support/with-xvfb.
 set -euo pipefail
 here=$(dirname "$0")
+. "$here/../support/program-window.sh"
 program=$1
 signal=$2
 when=$3
@@ -19,7 +23,9 @@ cleanup_more() {
 }
 said='display: the window manager has not shown the window within 2 s; going on without it'
 
-python3 "$here/never-mapping-wm" >"$wm_out" 2>&1 &
+wm_options=()
+[ "$when" = late ] && wm_options=(--map-after 4)
+python3 "$here/never-mapping-wm" "${wm_options[@]}" >"$wm_out" 2>&1 &
 wm=$!
 for _ in $(seq 200); do
   grep -q '^ready$' "$wm_out" && break
@@ -30,6 +36,16 @@ grep -q '^ready$' "$wm_out" || fail "the window manager did not start within 10 
 
 "$program" >"$log" 2>&1 &
 pid=$!
+if [ "$when" = late ]; then
+  window=$(wait_for_window "$pid" 15) || fail "no window shown after the manager's late map"
+  grep -qF "$said" "$log" || fail "the window showed before ShowWindow gave up on the map"
+  press_escape "$window"
+  wait_for_exit "$pid" || fail "still running 10 s after the Escape release"
+  pid=
+  [ "$exit_code" -eq 27 ] || fail "exit code $exit_code after the Escape release, expected 27"
+  echo "PASS: the window shown late took the Escape release: exit 27"
+  exit 0
+fi
 if [ "$when" = waiting ]; then
   sleep 1  # inside ShowWindow's 2 s wait for the map
   grep -qF "$said" "$log" && fail "ShowWindow gave up on the map within 1 s"
