@@ -21,6 +21,9 @@
 #             lintian, appstream, mmdebstrap)
 #   install   the CMake install check (program, desktop-file-utils, man-db)
 #   browser   the browser build (emscripten); chromium: headless Chromium
+#   printing  PrusaSlicer, the slicer that reads the mesh command's 3MF and
+#             STL files in scripts/printing-test.sh (some 90 MB to download,
+#             400 MB installed, so kept out of the test group)
 set -euo pipefail
 
 group_packages() {
@@ -67,6 +70,7 @@ group_packages() {
       echo desktop-file-utils imagemagick appstream man-db
       ;;
     browser) echo cmake make python3 emscripten ;;
+    printing) echo prusa-slicer ;;
     chromium) echo python3 chromium chromium-sandbox fonts-dejavu-core ;;
     *) return 1 ;;
   esac

@@ -59,6 +59,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -316,39 +317,51 @@ void help() {
         "  -h, --help     this text\n"
         "  --version      the version\n\nMesh options (without them every file holds the\n"
         "shape's records as they are):\n"
-        "  --colours bytes|float  PLY vertex colours of the two-colour shapes: uchar\n"
-        "                 0-255 (255 * c rounded, clamped) or the records' floats [bytes]\n"
+        "  --colours bytes|float  PLY vertex colours of the two-colour shapes: uint8\n"
+        "                 0-255 (255 * c rounded, clamped) or the records' floats, which\n"
+        "                 meshio and three.js read as they are but VTK casts to bytes\n"
+        "                 (0 or 1 of 255: near black, alpha invisible) [bytes]\n"
         "  --weld         merge corners within the weld tolerance into one vertex (one per\n"
-        "                 position and colour in PLY and glTF), write every zero as +0,\n"
-        "                 drop the triangles that collapse, index the faces; OBJ keeps each\n"
-        "                 triangle's normal and each corner's texture coordinate, PLY and\n"
-        "                 glTF have no texture coordinates. Memory grows with the welded\n"
+        "                 position and colour in OBJ, PLY and glTF), write every zero as\n"
+        "                 +0, drop the triangles that collapse, index the faces; welded\n"
+        "                 files have no texture coordinates. Memory grows with the welded\n"
         "                 vertices (up to some 75 bytes a record); without --weld it\n"
         "                 does not grow with the mesh\n"
         "  --weld-tolerance T  the distance that merges, as a part of the shape's size\n"
         "                 (its bounding box's largest extent), 0 to 1 [5e-7]; a weld\n"
         "                 that leaves no triangle is refused\n"
-        "  --normals smooth|none  normals of a welded PLY or glTF file: the area-weighted\n"
-        "                 mean at each vertex, or none (glTF viewers then shade flat)\n"
-        "                 [smooth]\n"
+        "  --normals smooth|none  normals of a welded OBJ, PLY or glTF file: the\n"
+        "                 area-weighted mean at each vertex, or none (viewers then shade\n"
+        "                 flat) [smooth]\n"
         "  --caps         cylinder, cylinderK: a disk on each end whose radius is not 0,\n"
         "                 facing out; with --weld the file is a closed solid\n"
         "  --placed X,Y,Z[,AX,AY,AZ]  the shape turned about x, y, then z (degrees) and\n"
         "                 moved to X,Y,Z, as the program draws a placed shape\n"
+        "  --up y|z       the file's up axis: y as the program draws (and glTF defines),\n"
+        "                 or z as slicers and CAD take it: (x, y, z) becomes (x, -z, y),\n"
+        "                 exactly, after --placed [y]\n"
+        "  --units mm|cm|m|in  the length one unit of the shape stands for, in a 3MF\n"
+        "                 file [mm]\n"
         "\nFormats:\n"
-        "  obj         Wavefront OBJ (.obj): v, vt, vn per vertex; f v/vt/vn per triangle\n"
+        "  obj         Wavefront OBJ (.obj): v, vt, vn per vertex; f v/vt/vn per triangle;\n"
+        "              two-colour shapes as v x y z r g b (0-1); beside FILE, its .mtl\n"
+        "              file with the shape's Kd, Ka, Ks, Ns and d (not with -o -)\n"
         "  ply         PLY, binary little-endian (.ply); also ply-binary\n"
         "  ply-ascii   PLY as text\n"
-        "              PLY vertices: x y z nx ny nz s t, and red green blue alpha (bytes,\n"
-        "              or floats with --colours float) for the two-colour shapes; faces:\n"
+        "              PLY vertices: x y z nx ny nz s t, and red green blue alpha (uint8,\n"
+        "              or float with --colours float) for the two-colour shapes; faces:\n"
         "              lists of three int indices\n"
-        "  stl         binary STL (.stl): face normal and corners, no texture or colour\n"
+        "  stl         binary STL (.stl): face normal and corners, no texture or colour;\n"
+        "              the zero-area triangles (a sphere's poles) are dropped and counted\n"
         "  gltf        glTF 2.0 (.gltf): JSON with its buffer embedded as a base64 data URI\n"
         "  glb         glTF 2.0 binary (.glb)\n"
         "              glTF: POSITION, NORMAL, TEXCOORD_0 (v from the top), COLOR_0 for the\n"
-        "              two-colour shapes; triangles without a unit normal are dropped and\n"
-        "              counted; material: diffuse as base colour, metallic 0, roughness\n"
+        "              two-colour shapes, linear (the sRGB transfer undone); triangles\n"
+        "              without a unit normal are dropped and counted; material: diffuse\n"
+        "              (linear) as base colour, metallic 0, roughness\n"
         "              (2 / (shininess + 2))^(1/4); ambient and specular are not carried\n"
+        "  3mf         3MF (.3mf), for printing: always welded, one object of the positions\n"
+        "              and triangles in --units, the shape's colour as its material\n"
         "\nExit codes: 0 written; 1 the write failed or a resource ran out (disk full,\n"
         "no inodes left, I/O error, no file descriptors, out of memory, a standard\n"
         "output that refuses the success line); 2 bad input (the shape, an option or\n"
@@ -482,7 +495,7 @@ bool is_mesh_flag(const std::string &option) { return option == "weld" || option
 
 bool is_mesh_option(const std::string &option) {
     return option == "colours" || option == "weld-tolerance" || option == "normals" ||
-           option == "placed";
+           option == "placed" || option == "up" || option == "units";
 }
 
 std::vector<float> parse_floats(const std::string &option, const std::string &text) {
@@ -513,6 +526,24 @@ void take_mesh_option(request &r, const std::string &option, const std::string &
         if (value != "smooth" && value != "none")
             throw bad_input{"--normals: '" + value + "' is neither smooth nor none"};
         r.options.normals = value == "none" ? kogl::mesh_normals::none : kogl::mesh_normals::smooth;
+    } else if (option == "up") {
+        if (value != "y" && value != "z")
+            throw bad_input{"--up: '" + value + "' is neither y nor z"};
+        r.options.up = value == "z" ? kogl::mesh_up::z : kogl::mesh_up::y;
+    } else if (option == "units") {
+        static const std::pair<const char *, kogl::mesh_units> units[] = {
+            {"mm", kogl::mesh_units::millimetre},
+            {"cm", kogl::mesh_units::centimetre},
+            {"m", kogl::mesh_units::metre},
+            {"in", kogl::mesh_units::inch}};
+        bool known = false;
+        for (const auto &[name, u] : units)
+            if (value == name) {
+                r.options.units = u;
+                known = true;
+            }
+        if (!known)
+            throw bad_input{"--units: '" + value + "' is none of mm, cm, m, in"};
     } else if (option == "weld-tolerance") {
         const float t = parse_float(option, value);
         if (t < 0 || t > 1)
@@ -725,14 +756,14 @@ kogl::mesh_format pick_format(const request &r) {
     if (r.format_given) {
         if (!kogl::mesh_format_from_name(r.format_name, f))
             throw bad_input{"unknown format '" + r.format_name +
-                            "' (obj, ply, ply-binary, ply-ascii, stl, gltf, glb)"};
+                            "' (obj, ply, ply-binary, ply-ascii, stl, gltf, glb, 3mf)"};
         return f;
     }
     if (r.to_stdout())
         throw bad_input{"writing to the standard output (-o -) needs --format"};
     if (!kogl::mesh_format_from_path(r.path, f))
         throw bad_input{"cannot tell the format of '" + r.path +
-                        "' from its extension (.obj, .ply, .stl, .gltf, .glb); give --format"};
+                        "' from its extension (.obj, .ply, .stl, .gltf, .glb, .3mf); give --format"};
     return f;
 }
 
@@ -747,8 +778,12 @@ kogl::mesh_format pick_format(const request &r) {
 // by half or double); counted here as 96, so that a request let through
 // does not run out later.
 constexpr std::int64_t weld_bytes_per_record = 96;
-std::int64_t memory_needed(const request &r, std::int64_t records) {
+// A 3MF file is always welded, and its model text (under 100 bytes a
+// triangle) is held whole before it is stored.
+std::int64_t memory_needed(const request &r, std::int64_t records, kogl::mesh_format format) {
     const std::int64_t buffers = std::int64_t(1) << 20;
+    if (format == kogl::mesh_format::threemf)
+        return records * (weld_bytes_per_record + 40) + buffers;
     return r.options.weld ? records * weld_bytes_per_record + buffers : buffers;
 }
 
@@ -815,7 +850,7 @@ std::int64_t records_of(const request &r, const kogl::mesh_generator &g) {
     return side > INT64_MAX - caps ? INT64_MAX : side + caps;
 }
 
-void check_size(const request &r, const kogl::mesh_generator &g) {
+void check_size(const request &r, const kogl::mesh_generator &g, kogl::mesh_format format) {
     const std::int64_t records = records_of(r, g);
     if (records == INT64_MAX)
         throw bad_input{std::string(r.shape->name) + ": these counts make more records than the " +
@@ -824,7 +859,7 @@ void check_size(const request &r, const kogl::mesh_generator &g) {
         throw bad_input{std::string(r.shape->name) + ": these counts make " +
                         std::to_string(records) + " records, more than the " +
                         std::to_string(kogl::mesh_max_records) + " a mesh file can hold"};
-    const std::int64_t needed = memory_needed(r, records);
+    const std::int64_t needed = memory_needed(r, records, format);
     const std::int64_t available = memory_available();
     if (available > 0 && needed > available)
         throw bad_input{std::string(r.shape->name) + ": these counts need " + megabytes(needed) +
@@ -887,8 +922,20 @@ int run(int argc, char **argv) {
     kogl::mesh_generator g = r.shape->describe(r.v);
     g.position = r.position;
     g.angle = r.angle;
-    check_size(r, g);
+    check_size(r, g, format);
     const bool into_stdout = is_standard_output(r.path);
+    // An OBJ file written to a regular file names its material file beside
+    // it, written once the OBJ file stands: a refused or failed OBJ write
+    // leaves no material file, and a device or pipe gets none.
+    kogl::mesh_options options = r.options;
+    std::error_code ignored;
+    const std::filesystem::file_type type = std::filesystem::status(r.path, ignored).type();
+    const bool material = format == kogl::mesh_format::obj && !r.to_stdout() && !into_stdout &&
+                          (type == std::filesystem::file_type::not_found ||
+                           type == std::filesystem::file_type::regular);
+    const std::string mtl = material ? kogl::mesh_material_path(r.path) : "";
+    if (material)
+        options.material_file = std::filesystem::path(mtl).filename().string();
 #ifndef _WIN32
     // The success line must find the standard output open before the
     // target is touched.
@@ -912,17 +959,19 @@ int run(int argc, char **argv) {
                      (long long)(3 * (written.triangles + written.dropped)),
                      (long long)written.triangles, one_line(r.path).c_str(),
                      kogl::mesh_format_name(format));
-        if (r.options.weld)
+        if (r.options.weld || format == kogl::mesh_format::threemf)
             std::fprintf(to, ", welded: %lld vertices", (long long)written.vertices);
         if (written.dropped)
             std::fprintf(to, ", %lld degenerate triangles dropped", (long long)written.dropped);
+        if (material)
+            std::fprintf(to, ", material %s", one_line(mtl).c_str());
         std::fprintf(to, "\n");
         if (!into_stdout)
             print_or_fail();
     };
     try {
         if (r.to_stdout()) {
-            written = kogl::write_mesh(g, format, stdout, r.options);
+            written = kogl::write_mesh(g, format, stdout, options);
             summary();
         } else {
             kogl::mesh_file_events events;
@@ -931,15 +980,17 @@ int run(int argc, char **argv) {
             };
             events.before_commit = summary;
             kogl::write_mesh_file(
-                r.path, [&](std::FILE *file) { written = kogl::write_mesh(g, format, file, r.options); },
+                r.path, [&](std::FILE *file) { written = kogl::write_mesh(g, format, file, options); },
                 events);
+            if (material)
+                kogl::write_mesh_material(g, mtl);
         }
     } catch (const kogl::mesh_error &e) {
         if (e.reason() == kogl::mesh_error::bad_records)
             bad_records(r, e);
         throw;
     } catch (const std::bad_alloc &) {
-        throw out_of_memory{r.options.weld};
+        throw out_of_memory{r.options.weld || format == kogl::mesh_format::threemf};
     }
     return 0;
 }

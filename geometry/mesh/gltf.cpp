@@ -1,14 +1,16 @@
 // glTF 2.0, as a .gltf file with its buffer as a base64 data URI or as a .glb
 // file: POSITION (with min and max), NORMAL, TEXCOORD_0 (v turned to glTF's
-// top-left origin: 1 - v), COLOR_0 for the two-colour shapes (clamped to
-// 0-1), indices when welded, one vertex buffer with the attributes
-// interleaved, a generator string, as the writers whose files validate do.
+// top-left origin: 1 - v), COLOR_0 for the two-colour shapes (clamped to 0-1
+// and made linear, as is the base colour factor), indices when welded, one
+// vertex buffer with the attributes interleaved, a generator string, as the
+// writers whose files validate do.
 // glTF admits only unit normals: triangles without one are left out, and so
 // are those whose corners the weld would join.
 #include <cmath>
 #include <limits>
 #include <string>
 
+#include "slivers.h"
 #include "writers.h"
 
 #ifndef SHAPESDEMO_VERSION
@@ -37,9 +39,18 @@ std::string json_number(double v) {
 
 float unit_clamp(float c) { return c < 0 ? 0.0f : c > 1 ? 1.0f : c; }
 
+// The program's colours are display values, drawn by OpenGL as they are on an
+// sRGB screen; glTF's COLOR_0 and base colour factor are linear, which
+// viewers turn back with the sRGB transfer function. So red, green and blue
+// (clamped to 0-1) go through its inverse here; alpha is linear in both.
+float linear(float c) {
+    const double d = unit_clamp(c);
+    return float(d <= 0.04045 ? d / 12.92 : std::pow((d + 0.055) / 1.055, 2.4));
+}
+
 // The JSON up to the buffer's data: everything but the buffer comes first,
 // so that a .gltf file's base64 data is the last value.
-std::string json(const layout &l, const gltf_material &mat, bool embedded) {
+std::string json(const layout &l, const shape_material &mat, bool embedded) {
     std::string j = "{\"asset\":{\"version\":\"2.0\",\"generator\":\"shapesdemo " SHAPESDEMO_VERSION
                     "\"},\"scene\":0,";
     const std::int64_t triangles = (l.indices ? l.indices : l.vertices) / 3;
@@ -94,8 +105,8 @@ std::string json(const layout &l, const gltf_material &mat, bool embedded) {
     const double roughness = std::pow(2.0 / (double(n) + 2), 0.25);
     j += "\"meshes\":[{\"primitives\":[" + primitive + "]}],";
     j += "\"materials\":[{\"pbrMetallicRoughness\":{\"baseColorFactor\":[" +
-         json_number(unit_clamp(mat.base.r)) + "," + json_number(unit_clamp(mat.base.g)) + "," +
-         json_number(unit_clamp(mat.base.b)) + "," + json_number(unit_clamp(mat.base.a)) +
+         json_number(linear(mat.base.r)) + "," + json_number(linear(mat.base.g)) + "," +
+         json_number(linear(mat.base.b)) + "," + json_number(unit_clamp(mat.base.a)) +
          "],\"metallicFactor\":0,\"roughnessFactor\":" + json_number(roughness) + "}}],";
     j += "\"accessors\":[" + accessors + "],\"bufferViews\":[" + views + "],";
     j += "\"buffers\":[{\"byteLength\":" + std::to_string(l.bytes());
@@ -137,15 +148,15 @@ char *vertex(char *at, const layout &l, const vec &p, const vec *n, const tex *m
     if (l.texcoords)
         at = store(store(at, plus_zero(m->u)), plus_zero(float(1.0 - double(m->v))));
     if (l.colours)
-        for (const float f : {c->r, c->g, c->b, c->a})
-            at = store(at, unit_clamp(f) + 0.0f);
+        for (const float f : {linear(c->r), linear(c->g), linear(c->b), unit_clamp(c->a)})
+            at = store(at, f + 0.0f);
     return at;
 }
 
 // The file around the binary data: GLB's header and chunks, or the JSON of
 // a .gltf file with the data as base64 in it. `data` writes the bytes.
 template <typename Data>
-void write_file(const layout &l, const gltf_material &mat, bool glb, byte_sink &out, Data &&data) {
+void write_file(const layout &l, const shape_material &mat, bool glb, byte_sink &out, Data &&data) {
     const bool empty = (l.indices ? l.indices : l.vertices) == 0;
     std::string text = json(l, mat, !glb);
     if (!glb) {
@@ -179,131 +190,22 @@ void write_file(const layout &l, const gltf_material &mat, bool glb, byte_sink &
     data(bin);
 }
 
-// The squared distance of a triangle's two closest corners.
-template <typename Record>
-double closest_corners(const Record *t) {
-    const auto d2 = [](const vec &a, const vec &b) {
-        const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, dz = double(b.z) - a.z;
-        return dx * dx + dy * dy + dz * dz;
-    };
-    return std::min(std::min(d2(t[0].vertex, t[1].vertex), d2(t[1].vertex, t[2].vertex)),
-                    d2(t[0].vertex, t[2].vertex));
-}
-
-// A triangle glTF takes: a unit normal, and no two corners within the weld
-// tolerance of each other, the triangles the weld would collapse (the
-// slivers of a sphere's lower pole and of a cone's tip, whose corners differ
-// by float rounding and whose normals point inward). An area threshold
-// cannot tell those from the real thin triangles next to the poles of a
-// finely divided sphere, which are smaller than the slivers.
-template <typename Record>
-bool keeps(const Record *t, double reach) {
-    return unit_length(t[0].normal) && closest_corners(t) > reach * reach;
-}
-
-// Counts a triangle glTF keeps: its corners and their bounds.
-template <typename Record>
-void count_kept(const Record *t, double reach, std::int64_t &vertices, bounds &box) {
-    if (!keeps(t, reach))
-        return;
-    vertices += 3;
-    for (int c = 0; c < 3; ++c)
-        box.add(plus_zero(t[c].vertex));
-}
-
-// What glTF's header needs before the data: the triangles kept and their
-// bounds. Which triangles are kept depends on the size of the whole shape,
-// known only at the end of a pass, so one pass over the records keeps apart
-// the unit-normal triangles whose corners come close for the size seen so
-// far (a few: the slivers at poles and tips) and sums up the others; at the
-// end the few are judged against the whole size. When a triangle summed up
-// turns out to lie within the final distance (the size grew a long way after
-// it), or the few are too many to hold, a second pass judges every triangle.
-template <typename Record>
-class survey {
-public:
-    explicit survey(double tolerance) : tolerance_(tolerance) {}
-
-    void add(const Record *t) {
-        ++triangles_;
-        for (int c = 0; c < 3; ++c)
-            all_.add(t[c].vertex);
-        if (!unit_length(t[0].normal))
-            return;
-        const double m = closest_corners(t);
-        const double near = 2 * tolerance_ * all_.extent();
-        if (m <= near * near) {
-            if (close_.size() < max_close)
-                close_.push_back({m, {t[0].vertex, t[1].vertex, t[2].vertex}});
-            else
-                overflow_ = true;
-            return;
-        }
-        far_least_ = std::min(far_least_, m);
-        ++far_;
-        for (int c = 0; c < 3; ++c)
-            far_box_.add(plus_zero(t[c].vertex));
-    }
-    double reach() const { return tolerance_ * all_.extent(); }
-    std::int64_t triangles() const { return triangles_; }
-    // The kept triangles' corners and bounds into the layout, when this pass
-    // can tell them.
-    bool judge(layout &l) const {
-        const double r2 = reach() * reach();
-        if (overflow_ || far_least_ <= r2)
-            return false;
-        l.vertices = 3 * far_;
-        l.box = far_box_;
-        for (const close_triangle &c : close_)
-            if (c.least > r2) {
-                l.vertices += 3;
-                for (const vec &p : c.corners)
-                    l.box.add(plus_zero(p));
-            }
-        return true;
-    }
-
-private:
-    static constexpr std::size_t max_close = 16384;
-    struct close_triangle {
-        double least;
-        vec corners[3];
-    };
-    double tolerance_;
-    bounds all_, far_box_;
-    std::int64_t triangles_ = 0, far_ = 0;
-    double far_least_ = std::numeric_limits<double>::infinity();
-    std::vector<close_triangle> close_;
-    bool overflow_ = false;
-};
-
 }  // namespace
 
 template <typename Record>
-mesh_stats write_gltf(const source<Record> &s, bool glb, const gltf_material &mat,
+mesh_stats write_gltf(const source<Record> &s, bool glb, const shape_material &mat,
                       double tolerance, byte_sink &out) {
-    survey<Record> seen(tolerance);
-    s.for_each_chunk(
-        [&](const Record *r, std::size_t triangles) {
-            for (const Record *t = r; t != r + 3 * triangles; t += 3)
-                seen.add(t);
-        },
-        false);
-    const double reach = seen.reach();
+    const kept_triangles k = count_kept(s, tolerance, true);
+    const double reach = k.reach;
     layout l;
     l.colours = has_colour<Record>;
-    if (!seen.judge(l))
-        s.for_each_chunk(
-            [&](const Record *r, std::size_t triangles) {
-                for (const Record *t = r; t != r + 3 * triangles; t += 3)
-                    count_kept(t, reach, l.vertices, l.box);
-            },
-            false);
+    l.vertices = 3 * k.kept;
+    l.box = k.box;
     write_file(l, mat, glb, out, [&](binary_data &bin) {
         s.for_each_chunk(
             [&](const Record *r, std::size_t triangles) {
                 for (const Record *t = r; t != r + 3 * triangles; t += 3) {
-                    if (!keeps(t, reach))
+                    if (!keeps(t, reach, true))
                         continue;
                     char *at = bin.room();
                     for (int c = 0; c < 3; ++c) {
@@ -317,10 +219,10 @@ mesh_stats write_gltf(const source<Record> &s, bool glb, const gltf_material &ma
             },
             true);
     });
-    return {l.vertices, l.vertices / 3, seen.triangles() - l.vertices / 3};
+    return {l.vertices, k.kept, k.triangles - k.kept};
 }
 
-mesh_stats write_gltf(const indexed_mesh &m, bool glb, bool normals, const gltf_material &mat,
+mesh_stats write_gltf(const indexed_mesh &m, bool glb, bool normals, const shape_material &mat,
                       byte_sink &out) {
     layout l;
     l.normals = normals;
@@ -341,9 +243,9 @@ mesh_stats write_gltf(const indexed_mesh &m, bool glb, bool normals, const gltf_
     return {l.vertices, l.indices / 3, m.dropped};
 }
 
-template mesh_stats write_gltf(const source<plain_record> &, bool, const gltf_material &, double,
+template mesh_stats write_gltf(const source<plain_record> &, bool, const shape_material &, double,
                                byte_sink &);
-template mesh_stats write_gltf(const source<colour_record> &, bool, const gltf_material &, double,
+template mesh_stats write_gltf(const source<colour_record> &, bool, const shape_material &, double,
                                byte_sink &);
 
 }  // namespace kogl::mesh_parts

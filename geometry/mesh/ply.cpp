@@ -1,7 +1,6 @@
 // PLY, ASCII or binary little-endian: x y z, nx ny nz, s t and, for the
 // two-colour shapes, red green blue alpha as bytes (each float times 255,
-// rounded, clamped to 0-255: the type most readers take for colour) or, on
-// request, as the records' floats; faces as lists of three int indices.
+// rounded, clamped to 0-255) or, on request, as the records' floats; faces as lists of three int indices.
 // Welded: x y z, the smooth normals unless none are asked for, the colour.
 #include "writers.h"
 
@@ -15,9 +14,12 @@ void header(byte_sink &out, bool binary, std::int64_t vertices, std::int64_t fac
     out.put("comment shapesdemo mesh\nelement vertex " + std::to_string(vertices) + "\n");
     for (const char *p : floats)
         out.put(std::string("property float ") + p + "\n");
+    // Bytes are named uint8, not uchar: both mean an unsigned byte, but
+    // Debian's meshio (7.0) reads a binary uchar as a signed one (255 as -1),
+    // while VTK, three.js and assimp read either as 0-255.
     if (colours)
         for (const char *p : {"red", "green", "blue", "alpha"})
-            out.put(std::string(as == mesh_colours::bytes ? "property uchar " : "property float ") +
+            out.put(std::string(as == mesh_colours::bytes ? "property uint8 " : "property float ") +
                     p + "\n");
     out.put("element face " + std::to_string(faces) +
             "\nproperty list uchar int vertex_indices\nend_header\n");

@@ -2,7 +2,10 @@
 // "solid", which marks ASCII STL), the triangle count, then per triangle its
 // normal, the three corners and a zero attribute word. STL numbers no
 // vertex, so a welded file holds each kept triangle with its corners moved to
-// their vertices' positions.
+// their vertices' positions. An unwelded file leaves out the triangles the
+// weld would collapse (the zero-area facets of a sphere's poles, a cone's
+// tip), which slicers count as degenerate and as open edges around them.
+#include "slivers.h"
 #include "writers.h"
 
 namespace kogl::mesh_parts {
@@ -26,14 +29,17 @@ void triangle(byte_sink &out, const vec &n, const vec &a, const vec &b, const ve
 }  // namespace
 
 template <typename Record>
-void write_stl(const source<Record> &s, byte_sink &out) {
-    header(out, s.records / 3);
+std::int64_t write_stl(const source<Record> &s, double tolerance, byte_sink &out) {
+    const kept_triangles k = count_kept(s, tolerance, false);
+    header(out, k.kept);
     s.for_each_chunk(
         [&](const Record *r, std::size_t triangles) {
             for (const Record *t = r; t != r + 3 * triangles; t += 3)
-                triangle(out, t[0].normal, t[0].vertex, t[1].vertex, t[2].vertex);
+                if (keeps(t, k.reach, false))
+                    triangle(out, t[0].normal, t[0].vertex, t[1].vertex, t[2].vertex);
         },
-        true);
+        false);
+    return k.kept;
 }
 
 void write_stl(const indexed_mesh &m, byte_sink &out) {
@@ -43,7 +49,7 @@ void write_stl(const indexed_mesh &m, byte_sink &out) {
                  m.positions[m.index[3 * t + 1]], m.positions[m.index[3 * t + 2]]);
 }
 
-template void write_stl(const source<plain_record> &, byte_sink &);
-template void write_stl(const source<colour_record> &, byte_sink &);
+template std::int64_t write_stl(const source<plain_record> &, double, byte_sink &);
+template std::int64_t write_stl(const source<colour_record> &, double, byte_sink &);
 
 }  // namespace kogl::mesh_parts

@@ -63,8 +63,7 @@ mesh_reader::mesh read_bytes(const std::string &bytes) {
 }
 
 // A welded file's vertices and triangles as sets: each vertex by the bits of
-// all it holds, each triangle by its corners' (and, in OBJ, each corner's own
-// normal and texture coordinate), turned to start at its least corner so
+// all it holds, each triangle by its corners', turned to start at its least corner so
 // that its winding stays; both sorted, then hashed.
 std::uint64_t welded_sets(const std::string &bytes) {
     const mesh_reader::mesh m = read_bytes(bytes);
@@ -78,8 +77,6 @@ std::uint64_t welded_sets(const std::string &bytes) {
         std::string c[3];
         for (int k = 0; k < 3; ++k) {
             c[k] = bits(m.vertices.at(m.triangles[3 * t + k]));
-            if (!m.corner_attributes.empty())
-                c[k] += bits(m.corner_attributes.at(3 * t + k));
         }
         const int first = int(std::min_element(c, c + 3) - c);
         triangles.push_back(c[first] + c[(first + 1) % 3] + c[(first + 2) % 3]);
@@ -171,7 +168,7 @@ struct option_row {
 };
 const std::vector<option_row> &option_rows() {
     static const std::vector<option_row> rows = [] {
-        std::vector<option_row> r(6);
+        std::vector<option_row> r(7);
         r[0].name = "plain";
         r[1].name = "placed, float colours";
         r[1].o.placed = true;
@@ -188,6 +185,9 @@ const std::vector<option_row> &option_rows() {
         r[5].o.weld = true;
         r[5].o.placed = true;
         r[5].o.weld_tolerance = 0.02;
+        r[6].name = "placed, z up";
+        r[6].o.placed = true;
+        r[6].o.up = kogl::mesh_up::z;
         return r;
     }();
     return rows;

@@ -68,17 +68,49 @@ const std::vector<shape_case> &shapes() {
     return all;
 }
 
+// OBJ holds the two-colour shapes' red, green and blue clamped to 0-1; STL
+// leaves out the triangles with two corners on one point.
 struct format_case {
     mesh_format format;
     const char *extension;
-    bool uv, colours;
+    bool uv, colours, clamped_rgb;
 };
 const format_case formats[] = {
-    {mesh_format::obj, ".obj", true, false},
-    {mesh_format::ply_ascii, ".ply", true, true},
-    {mesh_format::ply_binary, ".ply", true, true},
-    {mesh_format::stl, ".stl", false, false},
+    {mesh_format::obj, ".obj", true, true, true},
+    {mesh_format::ply_ascii, ".ply", true, true, false},
+    {mesh_format::ply_binary, ".ply", true, true, false},
+    {mesh_format::stl, ".stl", false, false, false},
 };
+
+// The records of the triangles whose corners lie further apart than the
+// default weld tolerance times the records' size: what an unwelded STL holds.
+template <typename Record>
+kogl::record_array<Record> apart(const kogl::record_array<Record> &records) {
+    double lo[3] = {INFINITY, INFINITY, INFINITY}, hi[3] = {-INFINITY, -INFINITY, -INFINITY};
+    for (const Record &r : records)
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], double(r.vertex.Get()[a]));
+            hi[a] = std::max(hi[a], double(r.vertex.Get()[a]));
+        }
+    double size = 0;
+    for (int a = 0; a < 3 && !records.empty(); ++a)
+        size = std::max(size, hi[a] - lo[a]);
+    const double reach = kogl::mesh_options().weld_tolerance * size;
+    kogl::record_array<Record> kept;
+    for (size_t t = 0; t + 2 < records.size(); t += 3) {
+        bool far = true;
+        for (int e = 0; e < 3; ++e) {
+            const float *p = records[t + e].vertex.Get(), *q = records[t + (e + 1) % 3].vertex.Get();
+            double d2 = 0;
+            for (int a = 0; a < 3; ++a)
+                d2 += (double(p[a]) - q[a]) * (double(p[a]) - q[a]);
+            far = far && d2 > reach * reach;
+        }
+        if (far)
+            kept.insert(kept.end(), records.begin() + long(t), records.begin() + long(t) + 3);
+    }
+    return kept;
+}
 // The exact records: PLY colours as floats.
 kogl::mesh_options exact() {
     kogl::mesh_options o;
@@ -91,9 +123,10 @@ bool same_bits(const float *a, const float *b, int n) {
 }
 
 template <typename Record>
-::testing::AssertionResult matches(const kogl::record_array<Record> &records, const mesh_reader::mesh &m,
+::testing::AssertionResult matches(const kogl::record_array<Record> &all, const mesh_reader::mesh &m,
                                    const format_case &f) {
     constexpr bool two = std::is_same_v<Record, peek::bodyk>;
+    const kogl::record_array<Record> records = f.format == mesh_format::stl ? apart(all) : all;
     if (m.vertices.size() != records.size() || m.triangles.size() != records.size())
         return ::testing::AssertionFailure()
                << m.vertices.size() << " vertices and " << m.triangles.size() / 3
@@ -107,9 +140,14 @@ template <typename Record>
                     same_bits(v.n, r.normal.Get(), 3);
         if (f.uv)
             same = same && same_bits(v.uv, r.map.Get(), 2);
-        if constexpr (two)
-            if (f.colours)
+        if constexpr (two) {
+            if (f.clamped_rgb) {
+                for (int c = 0; c < 3; ++c)
+                    same = same && v.rgba[c] == std::clamp(r.diffuse.Get()[c], 0.0f, 1.0f);
+            } else if (f.colours) {
                 same = same && same_bits(v.rgba, r.diffuse.Get(), 4);
+            }
+        }
         if (!same)
             return ::testing::AssertionFailure() << "record " << k << " differs";
     }
@@ -360,9 +398,6 @@ int negative_zeros(const mesh_reader::mesh &m) {
     for (const mesh_reader::vertex &v : m.vertices)
         for (const float f : {v.p[0], v.p[1], v.p[2], v.n[0], v.n[1], v.n[2]})
             n += f == 0 && std::signbit(f);
-    for (const mesh_reader::vertex &c : m.corner_attributes)
-        for (const float f : {c.n[0], c.n[1], c.n[2]})
-            n += f == 0 && std::signbit(f);
     return n;
 }
 
@@ -586,22 +621,69 @@ TEST(mesh_weld, pieces_weld_as_corner_by_corner) {
     }
 }
 
-// A welded OBJ keeps each triangle's own normal (flat) through its vn and
-// each corner's texture coordinate through its vt.
-TEST(mesh_weld, obj_keeps_the_flat_normals_and_texture_coordinates) {
-    const kogl::cube box(2, 4, 6, red, 40, 2);
-    const mesh_reader::mesh m = read_back(box, mesh_format::obj, welded());
-    const auto &records = box.GetBodies();
-    ASSERT_EQ(m.corner_attributes.size(), records.size());
-    EXPECT_EQ(m.vertices.size(), 26u);  // a 2 x 2 x 2 grid's surface points
-    for (size_t k = 0; k < records.size(); ++k) {
-        const auto same = [](const float *a, const float *b, int n) {  // -0 as +0
-            return std::equal(a, a + n, b);
-        };
-        EXPECT_TRUE(same(m.corner_attributes[k].n, records[k - k % 3].normal.Get(), 3)) << k;
-        EXPECT_TRUE(same(m.corner_attributes[k].uv, records[k].map.Get(), 2)) << k;
-        EXPECT_TRUE(same(m.vertices[m.triangles[k]].p, records[k].vertex.Get(), 3)) << k;
+// An OBJ file names the material file asked for and uses its one material;
+// the material file holds the shape's colours, clamped, its shininess and
+// alpha; the two-colour shapes' Kd is white (their vertices carry colour).
+TEST_F(mesh_files, obj_material_file) {
+    kogl::mesh_options o;
+    o.material_file = "ball.mtl";
+    const kogl::sphere ball(3, 4, 4, peek::colour(0.25f, 1.5f, -1, 0.5f), 17);
+    const std::string obj = (dir / "ball.obj").string();
+    kogl::write_mesh(ball, mesh_format::obj, obj, o);
+    const mesh_reader::mesh m = mesh_reader::read_file(obj);
+    EXPECT_EQ(m.material_file, "ball.mtl");
+    EXPECT_EQ(m.material, "shape");
+    EXPECT_EQ(kogl::mesh_material_path(obj), (dir / "ball.mtl").string());
+    EXPECT_EQ(kogl::mesh_material_path("a.mtl"), "a.mtl.mtl");
+    EXPECT_EQ(kogl::mesh_material_path("noext"), "noext.mtl");
+    kogl::write_mesh_material(ball, kogl::mesh_material_path(obj));
+    EXPECT_EQ(mesh_reader::slurp((dir / "ball.mtl").string()),
+              "# shapesdemo mesh material\nnewmtl shape\nKa 0.3 0.3 0.3\nKd 0.25 1 0\n"
+              "Ks 1 1 1\nNs 17\nd 0.5\nillum 2\n");
+    const kogl::cubeK box(1, 1, 1, red, blue, 40, 1);
+    kogl::write_mesh_material(box, (dir / "box.mtl").string());
+    EXPECT_NE(mesh_reader::slurp((dir / "box.mtl").string()).find("\nKd 1 1 1\n"),
+              std::string::npos);
+    // Without a material file asked for, none is named.
+    kogl::write_mesh(ball, mesh_format::obj, obj);
+    EXPECT_EQ(mesh_reader::read_file(obj).material_file, "");
+}
+
+// A welded OBJ holds what the welded PLY holds, vertex for vertex: one v
+// (with the colour, clamped, for the two-colour shapes) and one vn per
+// vertex, so that v, vn counts match as meshio needs, and the same faces.
+TEST(mesh_weld, obj_holds_the_welded_ply_vertices) {
+    const kogl::sphere ball(3, 6, 8, red, 40);
+    const kogl::cubeK box(3.1f, 2.2f, 1.3f, odd_a, odd_b, 40, 2);
+    const kogl::shape3d *ones[] = {&ball, nullptr};
+    for (const kogl::shape3d *one : ones) {
+        kogl::mesh_options o = welded();
+        o.colours = kogl::mesh_colours::floats;
+        std::srand(5);
+        const mesh_reader::mesh obj =
+            one ? read_back(*one, mesh_format::obj, o) : read_back(box, mesh_format::obj, o);
+        std::srand(5);
+        const mesh_reader::mesh ply = one ? read_back(*one, mesh_format::ply_binary, o)
+                                          : read_back(box, mesh_format::ply_binary, o);
+        SCOPED_TRACE(one ? "sphere" : "cubeK");
+        EXPECT_TRUE(obj.has_normals);
+        EXPECT_FALSE(obj.has_uv);
+        EXPECT_EQ(obj.has_colours, !one);
+        ASSERT_EQ(obj.vertices.size(), ply.vertices.size());
+        EXPECT_EQ(obj.triangles, ply.triangles);
+        for (size_t v = 0; v < obj.vertices.size(); ++v) {
+            const mesh_reader::vertex &a = obj.vertices[v], &b = ply.vertices[v];
+            EXPECT_TRUE(std::equal(a.p, a.p + 3, b.p) && std::equal(a.n, a.n + 3, b.n)) << v;
+            for (int c = 0; c < 3 && !one; ++c)
+                EXPECT_EQ(a.rgba[c], std::clamp(b.rgba[c], 0.0f, 1.0f)) << v;
+        }
     }
+    // --normals none: v lines and faces alone.
+    kogl::mesh_options none = welded();
+    none.normals = kogl::mesh_normals::none;
+    const mesh_reader::mesh flat = read_back(ball, mesh_format::obj, none);
+    EXPECT_FALSE(flat.has_normals);
+    EXPECT_FALSE(flat.triangles.empty());
 }
 
 // Smooth normals of a welded sphere point outward along the radius; none
@@ -627,6 +709,19 @@ TEST(mesh_weld, smooth_normals_or_none) {
 // are dropped and counted, and nothing else), v turned to the top-left
 // origin, POSITION's min and max, COLOR_0 for the two-colour shapes, the
 // material's mapping, the generator's name; .gltf and .glb hold the same.
+// A display (sRGB) value as glTF's linear one, clamped to 0-1 first.
+float linear_of(float c) {
+    const double d = std::clamp(double(c), 0.0, 1.0);
+    return float(d <= 0.04045 ? d / 12.92 : std::pow((d + 0.055) / 1.055, 2.4));
+}
+
+TEST(mesh_gltf, linear_of_known_values) {  // the sRGB standard's figures
+    const float rows[][2] = {{0, 0},        {1, 1},          {0.5f, 0.2140411f},
+                             {0.04045f, 0.0031308f}, {2.25f, 1}, {-0.3f, 0}};
+    for (const auto &r : rows)
+        EXPECT_NEAR(linear_of(r[0]), r[1], 1e-6) << r[0];
+}
+
 template <typename Shape>
 void check_gltf(const Shape &shape, std::int64_t dropped, const peek::colour &base, int shininess) {
     constexpr bool two = std::is_base_of_v<kogl::shape3dK, Shape>;
@@ -651,8 +746,10 @@ void check_gltf(const Shape &shape, std::int64_t dropped, const peek::colour &ba
                         got.p[2] == records[k].vertex.z && got.uv[0] == records[k].map.u &&
                         got.uv[1] == float(1.0 - double(records[k].map.v));
             if constexpr (two) {
-                for (int c = 0; c < 4; ++c)
-                    same = same && got.rgba[c] == std::min(1.0f, std::max(0.0f, records[k].diffuse.Get()[c]));
+                const float *d = records[k].diffuse.Get();
+                for (int c = 0; c < 3; ++c)
+                    same = same && std::fabs(got.rgba[c] - linear_of(d[c])) <= 1e-7f;
+                same = same && got.rgba[3] == std::clamp(d[3], 0.0f, 1.0f);
             }
             return same;
         };
@@ -697,8 +794,9 @@ void check_gltf(const Shape &shape, std::int64_t dropped, const peek::colour &ba
             EXPECT_EQ(float(position["max"][a].num), hi[a] + 0.0f);
         }
         const mesh_reader::json &pbr = file.doc["materials"][0]["pbrMetallicRoughness"];
-        for (size_t c = 0; c < 4; ++c)
-            EXPECT_EQ(float(pbr["baseColorFactor"][c].num), base.Get()[c]);
+        for (size_t c = 0; c < 3; ++c)
+            EXPECT_FLOAT_EQ(float(pbr["baseColorFactor"][c].num), linear_of(base.Get()[c]));
+        EXPECT_EQ(float(pbr["baseColorFactor"][3].num), base.Get()[3]);
         EXPECT_EQ(pbr["metallicFactor"].num, 0);
         EXPECT_NEAR(pbr["roughnessFactor"].num, std::pow(2.0 / (shininess + 2), 0.25), 1e-12);
         EXPECT_EQ(file.doc["asset"]["version"].str, "2.0");
@@ -917,12 +1015,15 @@ TEST_F(mesh_files, bad_requests_are_refused) {
          with([](kogl::mesh_options &o) { o.weld_tolerance = 1.5; })},
         {"tolerance NaN", mesh_format::ply_binary,
          with([](kogl::mesh_options &o) { o.weld_tolerance = double(NAN); })},
-        {"format 6", mesh_format(6), welded()},
+        {"format 7", mesh_format(7), welded()},
         {"format -1", mesh_format(-1), welded()},
         {"colours 2", mesh_format::ply_binary,
          with([](kogl::mesh_options &o) { o.colours = kogl::mesh_colours(2); })},
         {"normals -1", mesh_format::glb,
          with([](kogl::mesh_options &o) { o.normals = kogl::mesh_normals(-1); })},
+        {"up 2", mesh_format::stl, with([](kogl::mesh_options &o) { o.up = kogl::mesh_up(2); })},
+        {"units 4", mesh_format::threemf,
+         with([](kogl::mesh_options &o) { o.units = kogl::mesh_units(4); })},
     };
     const fs::path target = dir / "ball.ply";
     for (const auto &r : rows) {
@@ -987,6 +1088,47 @@ TEST_F(mesh_placed, file_vertices_stand_where_draw_puts_them) {
             for (const mesh_reader::vertex &v : m.vertices)
                 EXPECT_NEAR(v.n[0] * v.n[0] + v.n[1] * v.n[1] + v.n[2] * v.n[2], 1, 1e-5);
         }
+}
+
+// --up z turns the file's y into z and z into -y, exactly, after the
+// placement: every position and normal of a placed shape, and the capped
+// cone standing on z = 0 with its height along z and not a bit of y left
+// over from a cosine.
+TEST(mesh_up, z_is_a_swap_and_a_sign) {
+    kogl::cylinder cone(10, 5, 0, 8, 3, red, 40);
+    kogl::cubeK box(4, 3, 2, red, blue, 40, 2);
+    box.SetPosition({1, -2, 3});
+    box.GetAngle()[0] = 30;
+    box.GetAngle()[1] = -45;
+    kogl::mesh_options y;
+    y.colours = kogl::mesh_colours::floats;
+    y.placed = true;
+    y.caps = true;
+    kogl::mesh_options z = y;
+    z.up = kogl::mesh_up::z;
+    for (const bool two : {false, true}) {
+        SCOPED_TRACE(two ? "cubeK placed" : "cone");
+        const mesh_reader::mesh a = two ? read_back(box, mesh_format::ply_binary, y)
+                                        : read_back(cone, mesh_format::ply_binary, y);
+        const mesh_reader::mesh b = two ? read_back(box, mesh_format::ply_binary, z)
+                                        : read_back(cone, mesh_format::ply_binary, z);
+        ASSERT_EQ(a.vertices.size(), b.vertices.size());
+        for (size_t v = 0; v < a.vertices.size(); ++v) {
+            const mesh_reader::vertex &p = a.vertices[v], &q = b.vertices[v];
+            EXPECT_TRUE(q.p[0] == p.p[0] && q.p[1] == -p.p[2] && q.p[2] == p.p[1]) << v;
+            EXPECT_TRUE(q.n[0] == p.n[0] && q.n[1] == -p.n[2] && q.n[2] == p.n[1]) << v;
+        }
+    }
+    float lo = INFINITY, hi = -INFINITY;
+    int base = 0;
+    for (const mesh_reader::vertex &v : read_back(cone, mesh_format::stl, z).vertices) {
+        lo = std::min(lo, v.p[2]);
+        hi = std::max(hi, v.p[2]);
+        base += v.p[2] == 0;
+    }
+    EXPECT_EQ(lo, 0);
+    EXPECT_EQ(hi, 10);
+    EXPECT_GT(base, 0);
 }
 
 }  // namespace

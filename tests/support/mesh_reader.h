@@ -35,9 +35,7 @@ struct mesh {
     bool byte_colours = false;  // PLY: uchar red green blue alpha (rgba holds them / 255)
     std::vector<vertex> vertices;
     std::vector<std::uint32_t> triangles;  // three indices per triangle
-    // OBJ whose faces index v, vt and vn apart (a welded file): the vertices
-    // are the v lines, and each triangle's vn and each corner's vt are here.
-    std::vector<vertex> corner_attributes;  // three per triangle: n and uv
+    std::string material_file, material;  // OBJ: what mtllib and usemtl name
 };
 
 inline std::string slurp(const std::string &path) {
@@ -57,21 +55,28 @@ inline float text_float(const std::string &word) {
     return f;
 }
 
-// OBJ whose faces name the same index for v, vt and vn, as the writer makes them.
+// OBJ as the writer makes it: faces naming one index for v and for vt and
+// vn where there are any (f a/a/a, f a//a, f a), v lines of a position and
+// optionally r g b, `mtllib` and `usemtl` at most once each.
 inline mesh read_obj(const std::string &bytes) {
     mesh m;
     std::vector<vertex> pos, tex, nor;
-    std::vector<std::pair<unsigned long, unsigned long>> corner_index;  // vt, vn
-    bool separate = false;
     std::istringstream in(bytes);
     std::string line;
     while (std::getline(in, line)) {
         std::istringstream w(line);
         std::string tag, a, b, c;
         w >> tag;
-        if (tag == "v" && w >> a >> b >> c)
+        if (tag == "v" && w >> a >> b >> c) {
             pos.push_back({{text_float(a), text_float(b), text_float(c)}});
-        else if (tag == "vt" && w >> a >> b) {
+            std::string r, g, bl;
+            if (w >> r >> g >> bl) {
+                pos.back().rgba[0] = text_float(r);
+                pos.back().rgba[1] = text_float(g);
+                pos.back().rgba[2] = text_float(bl);
+                m.has_colours = true;
+            }
+        } else if (tag == "vt" && w >> a >> b) {
             tex.emplace_back();
             tex.back().uv[0] = text_float(a);
             tex.back().uv[1] = text_float(b);
@@ -85,42 +90,38 @@ inline mesh read_obj(const std::string &bytes) {
             int corners = 0;
             while (w >> corner) {
                 unsigned long iv = 0, it = 0, in_ = 0;
-                if (std::sscanf(corner.c_str(), "%lu/%lu/%lu", &iv, &it, &in_) != 3 || iv == 0 ||
-                    it == 0 || in_ == 0)
+                const bool full = std::sscanf(corner.c_str(), "%lu/%lu/%lu", &iv, &it, &in_) == 3;
+                const bool no_vt = !full && std::sscanf(corner.c_str(), "%lu//%lu", &iv, &in_) == 2;
+                const bool alone = !full && !no_vt && corner.find('/') == std::string::npos &&
+                                   std::sscanf(corner.c_str(), "%lu", &iv) == 1;
+                if (!(full || no_vt || alone) || iv == 0 || (full && iv != it) ||
+                    ((full || no_vt) && iv != in_))
                     throw std::runtime_error("obj: face corner '" + corner + "'");
-                separate |= iv != it || iv != in_;
                 m.triangles.push_back(std::uint32_t(iv - 1));
-                corner_index.push_back({it - 1, in_ - 1});
                 ++corners;
             }
             if (corners != 3)
                 throw std::runtime_error("obj: a face of " + std::to_string(corners) + " corners");
+        } else if ((tag == "mtllib" && m.material_file.empty() && w >> m.material_file) ||
+                   (tag == "usemtl" && m.material.empty() && w >> m.material)) {
         } else if (!tag.empty() && tag[0] != '#') {
             throw std::runtime_error("obj: unexpected line '" + line + "'");
         }
     }
-    m.has_normals = m.has_uv = true;
     for (const std::uint32_t i : m.triangles)
         if (i >= pos.size())
             throw std::runtime_error("obj: a face names vertex " + std::to_string(i + 1));
-    if (separate) {
-        for (const auto &[t, n] : corner_index) {
-            if (t >= tex.size() || n >= nor.size())
-                throw std::runtime_error("obj: a face names a missing vt or vn");
-            vertex c;
-            std::memcpy(c.uv, tex[t].uv, sizeof c.uv);
-            std::memcpy(c.n, nor[n].n, sizeof c.n);
-            m.corner_attributes.push_back(c);
-        }
-        m.vertices = pos;
-        return m;
-    }
-    if (pos.size() != tex.size() || pos.size() != nor.size())
+    m.has_uv = !tex.empty();
+    m.has_normals = !nor.empty();
+    if ((m.has_uv && tex.size() != pos.size()) || (m.has_normals && nor.size() != pos.size()))
         throw std::runtime_error("obj: v, vt and vn counts differ");
     for (size_t k = 0; k < pos.size(); ++k) {
-        pos[k].uv[0] = tex[k].uv[0];
-        pos[k].uv[1] = tex[k].uv[1];
-        std::memcpy(pos[k].n, nor[k].n, sizeof pos[k].n);
+        if (m.has_uv) {
+            pos[k].uv[0] = tex[k].uv[0];
+            pos[k].uv[1] = tex[k].uv[1];
+        }
+        if (m.has_normals)
+            std::memcpy(pos[k].n, nor[k].n, sizeof pos[k].n);
     }
     m.vertices = pos;
     return m;
@@ -162,8 +163,8 @@ inline mesh read_ply(const std::string &bytes) {
             (in_vertex ? vertices : faces) = std::stoul(b);
         } else if (tag == "property") {
             w >> a >> b >> c >> d;
-            if (in_vertex && (a == "float" || a == "uchar"))
-                properties.push_back({b, a == "uchar"});
+            if (in_vertex && (a == "float" || a == "uchar" || a == "uint8"))
+                properties.push_back({b, a != "float"});
             else if (!in_vertex && a == "list" && b == "uchar" && c == "int" &&
                      d == "vertex_indices")
                 face_list = true;

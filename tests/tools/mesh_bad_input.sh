@@ -126,7 +126,8 @@ if [ -z "${ASAN_OPTIONS:-}" ]; then
     wc -c >size
   code=${PIPESTATUS[0]}
   set -e
-  check "streamed in 300 MB: exit 0, the whole file" "0 $((84 + 50 * 6 * 3000 * 3000 / 3))" \
+  # (less the 2 x 3000 zero-area triangles at the poles)
+  check "streamed in 300 MB: exit 0, the whole file" "0 $((84 + 50 * (6 * 3000 * 3000 / 3 - 2 * 3000)))" \
     "$code $(cat size)"
   # Under each limit a weld is refused with exit 2 or written: the check lets
   # through nothing that then runs out of memory (exit 1).

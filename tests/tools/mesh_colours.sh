@@ -5,7 +5,11 @@
 # three.js's PLYLoader (in Node) and assimp (`assimp dump`) must read the same
 # colour at every vertex. PLYLoader also reads the --colours float file to the
 # same colours, and every reading must agree with the records' own colours,
-# taken from the float file by meshio.
+# taken from the float file by meshio, which must read the byte file's
+# colours as the same 0-255 bytes. Then three.js holds the same linear
+# colours from a two-colour cube's PLY file (bytes, which PLYLoader turns
+# from sRGB to linear) and its GLB file (COLOR_0, linear as written): the
+# 0.5 grey of the display as 0.214 in both.
 #   mesh_colours.sh PATH-TO-shapesdemo-mesh NPM-DIR
 set -euo pipefail
 tool=$(realpath "$1")
@@ -27,7 +31,7 @@ for weld in "" --weld; do
   "$tool" sphereK --radius 4 --stacks 12 --slices 12 --seed 3 $weld -o "$name.ply" >/dev/null
   # shellcheck disable=SC2086
   "$tool" sphereK --radius 4 --stacks 12 --slices 12 --seed 3 $weld --colours float -o "$name-float.ply" >/dev/null
-  check "$name.ply: colours as uchar" "property uchar red" \
+  check "$name.ply: colours as bytes" "property uint8 red" \
     "$(grep -a -m1 'property .* red' "$name.ply")"
 
   "$python" - "$name.ply" >"$name.vtk" <<'PY'
@@ -56,6 +60,13 @@ for r, g, b in zip(d["red"], d["green"], d["blue"]):
     print(*(round(float(c) * 255) for c in (r, g, b)))
 PY
   check "$name: VTK agrees with the records" "" "$(cmp "$name.vtk" "$name.records" 2>&1 || true)"
+  "$python" - "$name.ply" >"$name.meshio" <<'PY'
+import sys, meshio
+d = meshio.read(sys.argv[1]).point_data
+for r, g, b in zip(d["red"], d["green"], d["blue"]):
+    print(int(r), int(g), int(b))
+PY
+  check "$name.ply: meshio agrees with VTK" "" "$(cmp "$name.meshio" "$name.vtk" 2>&1 || true)"
 
   node "$js/readers.mjs" ply "$name.ply" "$name-float.ply" >"$name.three"
   for f in 1 2; do
@@ -72,4 +83,20 @@ for c in json.load(sys.stdin)["colours"]:
     "$name.assxml" >"$name.assimp"
   check "$name.ply: assimp agrees with VTK" "" "$(cmp "$name.assimp" "$name.vtk" 2>&1 || true)"
 done
+
+"$tool" cubeK --divisions 1 --color-a 0.5,0.5,0.5 --color-b 0.2,0.6,1 -o grey.ply >/dev/null
+"$tool" cubeK --divisions 1 --color-a 0.5,0.5,0.5 --color-b 0.2,0.6,1 -o grey.glb >/dev/null
+node "$js/readers.mjs" linear grey.ply grey.glb >grey.json
+found=$("$python" - grey.json <<'PY'
+import json, sys
+ply, glb = (json.loads(line)["colours"] for line in open(sys.argv[1]))
+# A byte holds the display value to half a step of 1/255: some 0.0015 when linear.
+same = len(ply) == len(glb) == 2 and all(abs(a - b) <= 0.002 for p, g in zip(ply, glb)
+                                         for a, b in zip(p, g))
+grey = [c for c in glb if abs(c[0] - c[1]) < 1e-9]
+print("same" if same else f"PLY {ply}, GLB {glb}",
+      f"{grey[0][0]:.3f}" if grey else "no grey")
+PY
+)
+check "two-colour cube: three.js's linear colours from PLY and GLB, and 0.5 grey as" "same 0.214" "$found"
 check_summary mesh_colours

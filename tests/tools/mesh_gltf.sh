@@ -6,8 +6,9 @@
 # NORMAL, and COLOR_0 for the two-colour shapes only. For shapes with no
 # degenerate triangle, what GLTFLoader loads is the records, as meshio reads
 # them from the float PLY file: the positions bit for bit, the normals, the
-# texture coordinates with v turned (1 - t) and the colours; the material is
-# the shape's: the diffuse colour as base colour (white for the two-colour
+# texture coordinates with v turned (1 - t) and the colours made linear (the
+# sRGB transfer function undone); the material is the shape's: the diffuse
+# colour, linear, as base colour (white for the two-colour
 # shapes, whose colours are COLOR_0), metalness 0, roughness
 # (2 / (shininess + 2))^(1/4).
 #   mesh_gltf.sh PATH-TO-shapesdemo-mesh NPM-DIR
@@ -99,6 +100,8 @@ m = meshio.read(sys.argv[1])
 d = m.point_data
 g = json.load(open(sys.argv[2]))
 f32 = lambda a: numpy.asarray(a, dtype=numpy.float64).astype(numpy.float32)  # noqa: E731
+# The shape's colours are display values, glTF's linear: sRGB's transfer undone.
+linear = lambda c: c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4  # noqa: E731
 def close(a, b, tolerance):
     a, b = numpy.asarray(a, dtype=numpy.float64), numpy.asarray(b, dtype=numpy.float64)
     return a.shape == b.shape and bool(numpy.all(numpy.abs(a - b) <= tolerance))
@@ -111,11 +114,14 @@ st = numpy.stack([d["s"], 1 - d["t"].astype(numpy.float64)], axis=1)
 print("texture coordinates", "s, 1 - t" if g["uv"] is not None and close(g["uv"], st, 1e-6) else "differ")
 if "red" in d:
     rgba = numpy.stack([d[c] for c in ("red", "green", "blue", "alpha")], axis=1)
+    rgba = numpy.concatenate([numpy.vectorize(linear)(numpy.clip(rgba[:, :3].astype(numpy.float64), 0, 1)),
+                              rgba[:, 3:]], axis=1)
     print("colours", "the records'" if g["colour"] is not None and close(g["colour"], rgba, 1e-6) else "differ")
 else:
     print("colours", "none" if g["colour"] is None else "present")
 mat = g["material"]
 want = [float(c) for c in sys.argv[3].split(",")]
+want = [linear(c) for c in want[:3]] + want[3:]
 print("material colour", "the shape's" if close(mat["colour"], want, 1e-6) else f"{mat['colour']}")
 rough = (2 / (float(sys.argv[4]) + 2)) ** 0.25
 print("metalness, roughness", "0, (2 / (shininess + 2))^(1/4)"

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Every file shapesdemo-mesh writes, read by real readers: assimp (`assimp
-# info -r`, no post-processing) and meshio must report one vertex per record
-# and one triangle per three records, and admesh must read every STL file's
-# facets. meshio joins equal STL corners, so there it must find the number
-# of distinct corner positions (by value); its PLY points of the two-colour shapes must
-# carry red, green, blue and alpha.
+# info -r`, no post-processing) and meshio must report one vertex per
+# record and the triangles the command reports (an STL file leaves out the
+# zero-area ones), and admesh must read every STL file's facets. meshio joins
+# equal STL corners, so there it must find the number of distinct corner
+# positions (by value); its PLY points of the two-colour shapes must carry
+# red, green, blue and alpha as bytes 0-255 (255 among them), and its OBJ
+# points their red, green and blue (0-1) after x, y, z. meshio also reads
+# every welded OBJ and PLY file: the welded vertices the command reports,
+# and the triangles.
 #   mesh_real_readers.sh PATH-TO-shapesdemo-mesh
 set -euo pipefail
 tool=$(realpath "$1")
@@ -34,8 +38,14 @@ for s in "${shapes[@]}"; do
     file=$name-$format.$ext
     # shellcheck disable=SC2086  # the parameters are words
     line=$("$tool" $s --format "$format" -o "$file")
-    records=$(sed -E 's/^[^:]*: ([0-9]+) records.*/\1/' <<<"$line")
-    echo "$file $records $((records / 3))" >>files
+    triangles=$(sed -E 's/^[^:]*: [0-9]+ records, ([0-9]+) triangles.*/\1/' <<<"$line")
+    echo "$file $((3 * triangles)) $triangles" >>files
+    [ "$format" = stl ] && continue
+    # shellcheck disable=SC2086
+    line=$("$tool" $s --format "$format" --weld -o "welded-$file")
+    triangles=$(sed -E 's/^[^:]*: [0-9]+ records, ([0-9]+) triangles.*/\1/' <<<"$line")
+    vertices=$(sed -E 's/.*welded: ([0-9]+) vertices.*/\1/' <<<"$line")
+    echo "welded-$file $vertices $triangles" >>welded
   done
 done
 
@@ -64,15 +74,46 @@ for line in open(sys.argv[1]):
         corners = {struct.unpack_from("<3f", data, 84 + 50 * t + 12 + 12 * c)
                    for t in range(n) for c in range(3)}
         points = len(corners)
-    colours = all(k in m.point_data for k in ("red", "green", "blue", "alpha"))
-    want_colours = "K-ply" in name
+    d = m.point_data
+    colours = all(k in d for k in ("red", "green", "blue", "alpha"))
+    if colours:
+        c = [d[k] for k in ("red", "green", "blue", "alpha")]
+        colours = (all(str(a.dtype) == "uint8" for a in c) and max(int(a.max()) for a in c) == 255
+                   and min(int(a.min()) for a in c) >= 0)
+    elif "K-obj" in name:
+        colours = m.points.shape[1] == 6 and 0 <= m.points[:, 3:].min() and m.points[:, 3:].max() == 1
+    want_colours = "K-ply" in name or "K-obj" in name
     print(name, len(m.points) == points and tri == int(triangles) and not other
           and colours == want_colours,
-          f"{len(m.points)} points (want {points}), {tri} triangles, other cells {other}, colours {colours}")
+          f"{len(m.points)} points (want {points}), {tri} triangles, other cells {other}, "
+          f"colours 0-255 (0-1 in OBJ) {colours}")
 PY
 while read -r file ok rest; do
   check "meshio $file" "True" "$ok$( [ "$ok" = True ] || echo " $rest")"
 done <meshio.txt
 check "meshio read every file" "$(wc -l <files)" "$(wc -l <meshio.txt)"
+
+# The welded OBJ and PLY files, by meshio: the welded vertices as points
+# (an OBJ's vn, one a vertex, as point data), the triangles, PLY colours as
+# bytes.
+"$python" - welded <<'PY' >welded.txt
+import sys, meshio
+for line in open(sys.argv[1]):
+    name, vertices, triangles = line.split()
+    try:
+        m = meshio.read(name)
+    except Exception as e:  # noqa: BLE001  the reader's failure is the finding
+        print(name, False, f"{type(e).__name__}: {e}")
+        continue
+    tri = sum(len(c.data) for c in m.cells if c.type == "triangle")
+    ok = len(m.points) == int(vertices) and tri == int(triangles)
+    if "K-ply" in name:
+        ok = ok and str(m.point_data["red"].dtype) == "uint8" and int(m.point_data["red"].max()) == 255
+    print(name, ok, f"{len(m.points)} points (want {vertices}), {tri} triangles (want {triangles})")
+PY
+while read -r file ok rest; do
+  check "meshio $file" "True" "$ok$( [ "$ok" = True ] || echo " $rest")"
+done <welded.txt
+check "meshio read every welded file" "$(wc -l <welded)" "$(wc -l <welded.txt)"
 
 check_summary mesh_real_readers

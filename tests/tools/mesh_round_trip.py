@@ -2,9 +2,12 @@
 """The unwelded files hold the records bit for bit, as an outside reader
 (Debian's meshio) reads them: for shapes with sizes and colours that need
 every digit, meshio's reading of the OBJ (positions, texture coordinates,
-normals) and of the text and binary PLY with --colours float (all of these
-and the colours) is, bit for bit, the floats the binary PLY file holds; the
-STL file's bytes hold its corners bit for bit, and meshio reads them equal.
+normals; the two-colour shapes' red, green and blue clamped to 0-1 after
+each position) and of the text and binary PLY with --colours float (all of
+these and the colours) is, bit for bit, the floats the binary PLY file
+holds; the STL file's bytes hold the corners of the triangles whose corners
+lie apart (further than the weld tolerance, 5e-7 of the size) bit for bit,
+and meshio reads them equal.
 
    mesh_round_trip.py PATH-TO-shapesdemo-mesh
 Prints one line per check and "mesh_round_trip: N passed, N failed"."""
@@ -100,10 +103,23 @@ def check_files(name, files):
             check(f"{name} {fmt} float colours, meshio: {what}", *same(read, want))
 
     m = meshio.read(files["obj"])
-    for what, read, want in (("positions", m.points, position),
-                             ("texture coordinates", m.point_data["obj:vt"][:, :2], uv),
-                             ("normals", m.point_data["obj:vn"], normal)):
+    parts = [("positions", m.points[:, :3], position),
+             ("texture coordinates", m.point_data["obj:vt"][:, :2], uv),
+             ("normals", m.point_data["obj:vn"], normal)]
+    if two:
+        parts.append(("colours", m.points[:, 3:], numpy.clip(rgba[:, :3], 0, 1)))
+    check(f"{name} obj, meshio: {'six' if two else 'three'} values a point",
+          m.points.shape[1] == (6 if two else 3), f"{m.points.shape[1]}")
+    for what, read, want in parts:
         check(f"{name} obj, meshio: {what}", *same(read, want))
+
+    # The triangles an STL file holds: those with no two corners within the
+    # weld tolerance of each other.
+    p = position.astype(numpy.float64).reshape(-1, 3, 3)
+    reach = 5e-7 * numpy.max(position.max(axis=0).astype(numpy.float64) - position.min(axis=0))
+    least = numpy.min([numpy.sum((p[:, a] - p[:, b]) ** 2, axis=1)
+                       for a, b in ((0, 1), (1, 2), (0, 2))], axis=0)
+    position = position.reshape(-1, 3, 3)[least > reach * reach].reshape(-1, 3)
 
     # meshio joins equal STL corners, by value, so that -0 and +0 are
     # one point (whose sign is either): each triangle's corners are

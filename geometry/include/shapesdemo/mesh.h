@@ -1,19 +1,26 @@
-// Mesh files from a shape's records: Wavefront OBJ, PLY (ASCII or binary
-// little-endian), binary STL and glTF 2.0 (.gltf with its buffer embedded as
-// a data URI, or .glb).
+// Mesh files from a shape's records: Wavefront OBJ (with its .mtl material
+// file), PLY (ASCII or binary little-endian), binary STL, glTF 2.0 (.gltf
+// with its buffer embedded as a data URI, or .glb) and 3MF.
 //
 //   [x] one vertex per record, records 3k, 3k+1, 3k+2 make triangle k, in the
 //       shape's order and winding (counter-clockwise seen from the side the
 //       triangle faces), so a file holds exactly the records of the shape
 //   [x] every float reads back bit for bit: binary formats store the 32-bit
 //       values, text formats the shortest decimal that reads back the same
-//   [x] OBJ: v, vt and vn per record, then f a/a/a b/b/b c/c/c per triangle
+//   [x] OBJ: v, vt and vn per record, then f a/a/a b/b/b c/c/c per triangle;
+//       the two-colour shapes' colours as `v x y z r g b` (0-1); the
+//       shape's material in a .mtl file of its own (write_mesh_material),
+//       which the OBJ file names when asked to
 //   [x] PLY: x y z, nx ny nz, s t and, for the two-colour shapes, red green
 //       blue alpha as bytes (each float times 255, rounded, clamped to
-//       0-255) or, on request, as the records' floats; faces as lists of
-//       three int indices
-//   [x] STL: the records' face normal and three corners per triangle; no
-//       texture coordinates or colours, which the format cannot hold
+//       0-255, typed uint8) or, on request, as the records' floats; faces as
+//       lists of three int indices
+//   [x] STL: the records' face normal and three corners per triangle, less
+//       the triangles whose corners the weld would join (zero-area facets at
+//       a sphere's poles and a cone's tip); no texture coordinates or
+//       colours, which the format cannot hold
+//   [x] 3MF: always welded (one indexed, closed mesh), in the unit given
+//       (millimetres by default), with the shape's colour as display colour
 //   [x] glTF: see write_mesh below; triangles without a unit normal are left
 //       out, as glTF admits only unit normals
 //   [x] welded output: positions within a tolerance merged, indexed
@@ -24,7 +31,7 @@
 //       the name only when complete: a failed write leaves the old file as
 //       it was and nothing beside it; a replaced file keeps its mode, and a
 //       symbolic link given as the path stays
-//   [ ] no ASCII STL; the ambient and specular colours are not carried
+//   [ ] no ASCII STL; the ambient and specular colours reach OBJ files only
 #ifndef SHAPESDEMO_MESH_H
 #define SHAPESDEMO_MESH_H
 
@@ -39,7 +46,7 @@
 
 namespace kogl {
 
-enum class mesh_format { obj, ply_ascii, ply_binary, stl, gltf, glb };
+enum class mesh_format { obj, ply_ascii, ply_binary, stl, gltf, glb, threemf };
 
 // How a PLY file holds the two-colour shapes' vertex colours.
 enum class mesh_colours {
@@ -47,12 +54,22 @@ enum class mesh_colours {
     floats,  // float red green blue alpha: the records' values exactly
 };
 
-// The normals of a welded PLY or glTF file (a welded OBJ file keeps each
-// triangle's own normal through its vn index).
+// The normals of a welded OBJ, PLY or glTF file.
 enum class mesh_normals {
     smooth,  // the area-weighted mean of the triangles' normals at each vertex
     none,    // no normals (glTF viewers then shade each triangle flat)
 };
+
+// Which way is up in the file. The shapes are built Y-up, as OpenGL and glTF
+// take it; 3D printing and most CAD take Z as up.
+enum class mesh_up {
+    y,  // as built
+    z,  // turned by +90 degrees about x: (x, y, z) becomes (x, -z, y), exactly
+};
+
+// The length a unit of the shape's coordinates stands for, in a 3MF file
+// (the other formats hold no unit).
+enum class mesh_units { millimetre, centimetre, metre, inch };
 
 // How the records become a file. The defaults write the records as they are.
 struct mesh_options {
@@ -61,10 +78,11 @@ struct mesh_options {
     // shape's size (the largest extent of its bounding box) become one vertex
     // (for the two-colour shapes: one vertex per position and colour), every
     // zero is written as +0, triangles with two corners on one vertex are
-    // left out and the faces index the vertices. A welded file's texture
-    // coordinates: OBJ keeps each corner's through its vt index; PLY and glTF,
-    // whose vertices hold one each, have none. Welding holds the welded
-    // vertices and the triangles in memory.
+    // left out and the faces index the vertices. A welded file has no texture
+    // coordinates, since its vertices hold one each; a welded OBJ file holds
+    // one v (with its colour) and one vn per vertex, as meshio reads it.
+    // Welding holds the welded vertices and the triangles in memory. 3MF
+    // files are always welded.
     bool weld = false;
     double weld_tolerance = 5e-7;
     mesh_normals normals = mesh_normals::smooth;
@@ -76,6 +94,13 @@ struct mesh_options {
     // The shape's position and angle applied as Draw applies them: turned
     // about x, then y, then z (degrees), then moved by the position.
     bool placed = false;
+    // Applied after the placement: with z, the shape's y is the file's z.
+    mesh_up up = mesh_up::y;
+    mesh_units units = mesh_units::millimetre;
+    // An OBJ file names this material file (mtllib, a name relative to the
+    // OBJ file's folder) and uses its material; empty: none. See
+    // write_mesh_material.
+    std::string material_file;
 };
 
 // What a write put in the file.
@@ -103,6 +128,8 @@ struct mesh_generator {
     // slices, rings.
     int counts[2] = {0, 0};
     ko3d::color<float> diffuse{1, 0, 0, 1};   // one-colour shapes
+    ko3d::color<float> ambient{0.3f, 0.3f, 0.3f, 0.3f};  // the generators' own,
+    ko3d::color<float> specular{1, 1, 1, 1};             // as the built shapes have
     ko3d::color<float> colour_a{1, 0, 0, 1};  // two-colour shapes: odd rand()
     ko3d::color<float> colour_b{0, 0, 1, 1};  // even rand()
     int shininess = 40;
@@ -132,18 +159,21 @@ private:
 // The most records a mesh file takes: PLY indices are 32-bit signed.
 constexpr std::int64_t mesh_max_records = 2147483647;
 
-// "obj", "ply" (binary), "ply-binary", "ply-ascii", "stl", "gltf", "glb";
-// false for any other.
+// "obj", "ply" (binary), "ply-binary", "ply-ascii", "stl", "gltf", "glb",
+// "3mf"; false for any other.
 bool mesh_format_from_name(const std::string &name, mesh_format &format);
 // From the extension of a path, in any letter case: .obj, .ply (binary), .stl,
-// .gltf, .glb.
+// .gltf, .glb, .3mf.
 bool mesh_format_from_path(const std::string &path, mesh_format &format);
 const char *mesh_format_name(mesh_format format);
 
 // glTF files hold: POSITION (with min and max), NORMAL (unit length),
 // TEXCOORD_0 (v turned to glTF's top-left origin: 1 - v), COLOR_0 for the
 // two-colour shapes (clamped to 0-1), indices when welded, one vertex buffer
-// with the attributes interleaved. The material: the diffuse colour as the
+// with the attributes interleaved. The program's colours are display (sRGB)
+// values and glTF's are linear, so COLOR_0's and the base colour factor's
+// red, green and blue go through the sRGB transfer function's inverse
+// (alpha as it is). The material: the diffuse colour as the
 // base colour factor (white for the two-colour shapes, whose COLOR_0 is
 // their diffuse colour), metallic 0, roughness = (2 / (shininess + 2))^(1/4)
 // (the exponent's Beckmann slope, whose square root is the roughness), one
@@ -152,8 +182,8 @@ const char *mesh_format_name(mesh_format format);
 // Writes the shape to `path` through a temporary file in the same folder.
 // Throws mesh_error; on any failure nothing new stands under `path`. A file
 // that may be written in a folder that may not is rewritten in place, and
-// left empty if the write fails. A value of mesh_format, mesh_colours or
-// mesh_normals outside its enumerators, or a weld tolerance outside 0-1,
+// left empty if the write fails. A value of mesh_format, mesh_colours,
+// mesh_normals, mesh_up or mesh_units outside its enumerators, or a weld tolerance outside 0-1,
 // throws std::invalid_argument and leaves the old file as it was.
 mesh_stats write_mesh(const shape3d &shape, mesh_format format, const std::string &path,
                       const mesh_options &options = {});
@@ -207,6 +237,19 @@ mesh_stats write_mesh(const shape3dK &shape, mesh_format format, std::FILE *file
                       const mesh_options &options = {});
 mesh_stats write_mesh(const mesh_generator &shape, mesh_format format, std::FILE *file,
                       const mesh_options &options = {});
+
+// The shape's material as a Wavefront material file (.mtl) of one material,
+// `shape`: Kd the diffuse colour (white for the two-colour shapes, whose
+// vertices carry theirs), Ka the ambient, Ks the specular, Ns the shininess,
+// d the diffuse alpha, illum 2; colours clamped to 0-1. Written to `path` as
+// write_mesh writes a file; an OBJ file uses it through
+// mesh_options::material_file.
+void write_mesh_material(const shape3d &shape, const std::string &path);
+void write_mesh_material(const shape3dK &shape, const std::string &path);
+void write_mesh_material(const mesh_generator &shape, const std::string &path);
+// Where an OBJ file's material file goes: the path with .mtl for its
+// extension (.mtl added when that is the path itself).
+std::string mesh_material_path(const std::string &path);
 
 }  // namespace kogl
 

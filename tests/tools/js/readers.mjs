@@ -10,6 +10,10 @@
 //                                   coordinates and colours in index order,
 //                                   and its material's colour, metalness and
 //                                   roughness
+//   node readers.mjs linear FILE...  the distinct vertex colours three.js
+//                                   holds (linear red, green, blue) of a PLY
+//                                   file (PLYLoader) or a glTF file's mesh
+//                                   (GLTFLoader)
 import { readFileSync } from 'node:fs';
 import { basename } from 'node:path';
 import { PLYLoader } from 'three/examples/jsm/loaders/PLYLoader.js';
@@ -85,7 +89,23 @@ async function attributes(file) {
     };
 }
 
+async function linear(file) {
+    let colour;
+    if (file.endsWith('.ply')) {
+        colour = new PLYLoader().parse(arrayBuffer(file)).getAttribute('color');
+    } else {
+        const loaded = await new GLTFLoader().parseAsync(arrayBuffer(file), '');
+        loaded.scene.traverse(node => { if (node.isMesh) colour = node.geometry.getAttribute('color'); });
+    }
+    const seen = new Map();
+    for (let i = 0; colour && i < colour.count; ++i) {
+        const c = [colour.getX(i), colour.getY(i), colour.getZ(i)];
+        seen.set(c.join(','), c);
+    }
+    return { file: basename(file), colours: [...seen.values()].sort((a, b) => a[0] - b[0] || a[1] - b[1] || a[2] - b[2]) };
+}
+
 const [what, ...files] = process.argv.slice(2);
-const read = { ply: plyColours, gltf, attributes }[what];
+const read = { ply: plyColours, gltf, attributes, linear }[what];
 for (const file of files)
     console.log(JSON.stringify(await read(file)));
