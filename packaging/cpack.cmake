@@ -55,7 +55,7 @@ if(SHAPESDEMO_INSTALL_LIBRARY)
   set(CPACK_DEBIAN_PROGRAM_DESCRIPTION "${CPACK_DEBIAN_PACKAGE_DESCRIPTION}
 
 The package also holds shapesdemo-mesh, a command that writes any shape of
-the library as an OBJ, PLY, STL or glTF file.")
+the library as an OBJ, PLY, STL, glTF or 3MF file.")
   set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION graphics)
   set(CPACK_DEBIAN_DEV_PACKAGE_NAME libshapesdemo-dev)  # its doc folder is named in packaging/
   set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
@@ -70,8 +70,8 @@ The geometry library of the shapesdemo program, for programs of your own:
 small value types for vectors, colours and texture coordinates, triangle
 lists with flat face normals, generators for boxes, spheres, cylinders,
 cones and disks (also with two random vertex colours), read access to every
-vertex record, and writers for Wavefront OBJ, PLY, binary STL and glTF 2.0
-(.gltf and .glb) files.
+vertex record, and writers for Wavefront OBJ, PLY, binary STL, glTF 2.0
+(.gltf and .glb) and 3MF files.
 
 This package holds the C++17 headers, the static library, the CMake
 package (find_package(shapesdemo), target shapesdemo::geometry) and the

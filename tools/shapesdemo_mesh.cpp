@@ -319,7 +319,7 @@ void help() {
         "shape's records as they are):\n"
         "  --colours bytes|float  PLY vertex colours of the two-colour shapes: uint8\n"
         "                 0-255 (255 * c rounded, clamped) or the records' floats, which\n"
-        "                 meshio and three.js read as they are but VTK casts to bytes\n"
+        "                 three.js, assimp and meshio read as 0-1 but VTK casts to bytes\n"
         "                 (0 or 1 of 255: near black, alpha invisible) [bytes]\n"
         "  --weld         merge corners within the weld tolerance into one vertex (one per\n"
         "                 position and colour in OBJ, PLY and glTF), write every zero as\n"
