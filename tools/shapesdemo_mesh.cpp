@@ -342,10 +342,12 @@ void help() {
         "                 exactly, after --placed [y]\n"
         "  --units mm|cm|m|in  the length one unit of the shape stands for, in a 3MF\n"
         "                 file [mm]\n"
+        "  --mtl          OBJ: write the shape's material file beside FILE and name it\n"
         "\nFormats:\n"
         "  obj         Wavefront OBJ (.obj): v, vt, vn per vertex; f v/vt/vn per triangle;\n"
-        "              two-colour shapes as v x y z r g b (0-1); beside FILE, its .mtl\n"
-        "              file with the shape's Kd, Ka, Ks, Ns and d (not with -o -)\n"
+        "              two-colour shapes as v x y z r g b (0-1); with --mtl, its material\n"
+        "              file beside FILE (FILE's name with .mtl: the shape's Kd, Ka, Ks,\n"
+        "              Ns and d), named by mtllib (not for -o - or a device)\n"
         "  ply         PLY, binary little-endian (.ply); also ply-binary\n"
         "  ply-ascii   PLY as text\n"
         "              PLY vertices: x y z nx ny nz s t, and red green blue alpha (uint8,\n"
@@ -486,12 +488,15 @@ struct request {
     // that makes a value too large to hold.
     std::vector<std::pair<std::string, std::string>> sizes_given;
     std::string placed_given;
+    bool material = false;  // --mtl
     bool to_stdout() const { return path == "-"; }
 };
 
 // ---- how the records become a file ----
 // The mesh options that take no value.
-bool is_mesh_flag(const std::string &option) { return option == "weld" || option == "caps"; }
+bool is_mesh_flag(const std::string &option) {
+    return option == "weld" || option == "caps" || option == "mtl";
+}
 
 bool is_mesh_option(const std::string &option) {
     return option == "colours" || option == "weld-tolerance" || option == "normals" ||
@@ -512,6 +517,8 @@ std::vector<float> parse_floats(const std::string &option, const std::string &te
 void take_mesh_flag(request &r, const std::string &option) {
     if (option == "weld")
         r.options.weld = true;
+    else if (option == "mtl")
+        r.material = true;
     else
         r.options.caps = true;
 }
@@ -623,7 +630,7 @@ std::string did_you_mean(const std::string &word, const std::vector<std::string>
 const std::vector<std::string> &common_options() {
     static const std::vector<std::string> names = {
         "seed", "format", "output", "help", "version", "colours", "weld", "weld-tolerance",
-        "normals", "caps", "placed"};
+        "normals", "caps", "placed", "up", "units", "mtl"};
     return names;
 }
 
@@ -924,13 +931,14 @@ int run(int argc, char **argv) {
     g.angle = r.angle;
     check_size(r, g, format);
     const bool into_stdout = is_standard_output(r.path);
-    // An OBJ file written to a regular file names its material file beside
-    // it, written once the OBJ file stands: a refused or failed OBJ write
-    // leaves no material file, and a device or pipe gets none.
+    // With --mtl an OBJ file written to a regular file names its material
+    // file beside it, written once the OBJ file stands: a refused or failed
+    // OBJ write leaves no material file, and a device or pipe gets none.
     kogl::mesh_options options = r.options;
     std::error_code ignored;
     const std::filesystem::file_type type = std::filesystem::status(r.path, ignored).type();
-    const bool material = format == kogl::mesh_format::obj && !r.to_stdout() && !into_stdout &&
+    const bool material = r.material && format == kogl::mesh_format::obj && !r.to_stdout() &&
+                          !into_stdout &&
                           (type == std::filesystem::file_type::not_found ||
                            type == std::filesystem::file_type::regular);
     const std::string mtl = material ? kogl::mesh_material_path(r.path) : "";

@@ -4,7 +4,8 @@
 // one v, and one vn unless no normals are asked for, per vertex, faces
 // indexing both (a//a) or v alone: meshio takes every vn and vt line as a
 // value of the v of its number, so their counts must match. The material
-// goes to a .mtl file, named by `mtllib` and used by `usemtl shape`.
+// goes to a .mtl file, named by `mtllib` (when asked) and used by `usemtl
+// shape`.
 #include <string>
 
 #include "writers.h"

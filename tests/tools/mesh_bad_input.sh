@@ -26,6 +26,9 @@ cannot tell the format of 'x.off'|sphere -o x.off
 cannot tell the format of 'x'|sphere -o x
 unknown format 'off'|sphere --format off -o x.obj
 unknown format 'PLY'|sphere --format PLY -o x.ply
+--up: 'x' is neither y nor z|sphere --up x -o x.3mf
+--units: 'ft' is none of mm, cm, m, in|sphere --units ft -o x.3mf
+--mtl takes no value|sphere --mtl=yes -o x.obj
 missing value for --radius|sphere -o x.obj --radius
 missing value for -o|sphere -o
 no output file given|sphere --radius 4

@@ -9,7 +9,10 @@
 # colours as the same 0-255 bytes. Then three.js holds the same linear
 # colours from a two-colour cube's PLY file (bytes, which PLYLoader turns
 # from sRGB to linear) and its GLB file (COLOR_0, linear as written): the
-# 0.5 grey of the display as 0.214 in both.
+# 0.5 grey of the display as 0.214 in both. Last, three.js's OBJLoader with
+# MTLLoader: a red cube's OBJ with --mtl loads red (white without), a grey
+# one's material is the GLB's linear grey, and a two-colour cube's OBJ holds
+# red and blue vertex colours.
 #   mesh_colours.sh PATH-TO-shapesdemo-mesh NPM-DIR
 set -euo pipefail
 tool=$(realpath "$1")
@@ -99,4 +102,27 @@ print("same" if same else f"PLY {ply}, GLB {glb}",
 PY
 )
 check "two-colour cube: three.js's linear colours from PLY and GLB, and 0.5 grey as" "same 0.214" "$found"
+
+"$tool" cube --color 1,0,0 --mtl -o red.obj >/dev/null
+"$tool" cube --color 1,0,0 -o plain.obj >/dev/null
+"$tool" cube --color 0.5,0.5,0.5 --mtl -o grey.obj >/dev/null
+"$tool" cube --color 0.5,0.5,0.5 -o grey-one.glb >/dev/null
+"$tool" cubeK --divisions 1 --mtl -o two.obj >/dev/null
+node "$js/readers.mjs" obj red.obj plain.obj grey.obj two.obj >obj.json
+node "$js/readers.mjs" attributes grey-one.glb >grey-one.json
+"$python" - obj.json grey-one.json >obj.txt <<'PY'
+import json, sys
+r = {j["file"]: j["meshes"] for j in map(json.loads, open(sys.argv[1]))}
+glb = json.load(open(sys.argv[2]))["material"]["colour"][:3]
+show = lambda c: ",".join(f"{x:.3f}" for x in c)  # noqa: E731
+print("red.obj", show(r["red.obj"][0]["material"]))
+print("plain.obj", show(r["plain.obj"][0]["material"]))
+print("grey.obj", "the GLB's" if all(abs(a - b) < 1e-6 for a, b in zip(r["grey.obj"][0]["material"], glb))
+      else f'{r["grey.obj"][0]["material"]} against {glb}')
+print("two.obj", ";".join(show(c) for c in r["two.obj"][0]["vertexColours"]))
+PY
+check "OBJLoader, a red cube with --mtl: material colour" "red.obj 1.000,0.000,0.000" "$(sed -n 1p obj.txt)"
+check "OBJLoader, a red cube without: white" "plain.obj 1.000,1.000,1.000" "$(sed -n 2p obj.txt)"
+check "OBJLoader, a grey cube with --mtl: GLTFLoader's linear grey" "grey.obj the GLB's" "$(sed -n 3p obj.txt)"
+check "OBJLoader, a two-colour cube: vertex colours" "two.obj 0.000,0.000,1.000;1.000,0.000,0.000" "$(sed -n 4p obj.txt)"
 check_summary mesh_colours

@@ -14,10 +14,15 @@
 //                                   holds (linear red, green, blue) of a PLY
 //                                   file (PLYLoader) or a glTF file's mesh
 //                                   (GLTFLoader)
+//   node readers.mjs obj FILE...     what OBJLoader (with MTLLoader for the
+//                                   file's mtllib) loads: each mesh's material
+//                                   colour and its distinct vertex colours
 import { readFileSync } from 'node:fs';
-import { basename } from 'node:path';
+import { basename, dirname, join } from 'node:path';
 import { PLYLoader } from 'three/examples/jsm/loaders/PLYLoader.js';
 import { GLTFLoader } from 'three/examples/jsm/loaders/GLTFLoader.js';
+import { OBJLoader } from 'three/examples/jsm/loaders/OBJLoader.js';
+import { MTLLoader } from 'three/examples/jsm/loaders/MTLLoader.js';
 import validator from 'gltf-validator';
 
 // three's file loader (which reads the embedded data: URI buffer) reports
@@ -105,7 +110,32 @@ async function linear(file) {
     return { file: basename(file), colours: [...seen.values()].sort((a, b) => a[0] - b[0] || a[1] - b[1] || a[2] - b[2]) };
 }
 
+function obj(file) {
+    const text = readFileSync(file, 'utf8');
+    const loader = new OBJLoader();
+    const mtllib = /^mtllib (.*)$/m.exec(text);
+    if (mtllib) {
+        const materials = new MTLLoader().parse(readFileSync(join(dirname(file), mtllib[1]), 'utf8'), '');
+        materials.preload();
+        loader.setMaterials(materials);
+    }
+    const meshes = [];
+    loader.parse(text).traverse(node => {
+        if (!node.isMesh)
+            return;
+        const c = node.material.color;
+        const a = node.geometry.getAttribute('color');
+        const seen = new Map();
+        for (let i = 0; a && i < a.count; ++i) {
+            const v = [a.getX(i), a.getY(i), a.getZ(i)].map(x => Math.round(x * 1000) / 1000);
+            seen.set(v.join(','), v);
+        }
+        meshes.push({ material: [c.r, c.g, c.b], vertexColours: [...seen.values()].sort() });
+    });
+    return { file: basename(file), meshes };
+}
+
 const [what, ...files] = process.argv.slice(2);
-const read = { ply: plyColours, gltf, attributes, linear }[what];
+const read = { ply: plyColours, gltf, attributes, linear, obj }[what];
 for (const file of files)
     console.log(JSON.stringify(await read(file)));
