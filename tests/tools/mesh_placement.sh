@@ -34,7 +34,7 @@ row() {
   list=$(ls -A f | tr '\n' ' ' | sed 's/ $//')
   if [ -n "$want_content" ]; then
     if [ "$want_content" = old ]; then
-      content=$([ "$(cat f/s.obj)" = old ] && echo old || echo other)
+      content=$([ "$(cat f/s.obj)" = old ] && echo old || echo "other ($(wc -c <f/s.obj) bytes)")
     else
       content=$(cmp -s f/s.obj "ref/$want_content" && echo "$want_content" || echo other)
     fi
@@ -95,6 +95,32 @@ if [ "$second_user" = yes ]; then
       "$(sed -n 2p err.1)|$([ "$(sed -n 2p err.1)" = "$(sed -n 2p err.2)" ] && echo same)"
     check "two in-place writers, run $i: one writer's whole file" "yes" \
       "$([ "$whole" != "a mix of both" ] && echo yes || echo "no: $whole")"
+  done
+
+  # A termination signal while the new bytes are made, and while waiting
+  # for another writer's lock: the command ends by the signal, and the file
+  # keeps its old contents (the copy had not begun), with nothing left in
+  # the temporaries' folder.
+  mkdir -m 1777 staging
+  for when in "while the file is made" "while waiting for the lock"; do
+    fresh 755
+    [ "$when" = "while the file is made" ] || { exec 9>>f/s.obj; flock -x 9; }
+    set +e
+    # setpriv itself, not the function, so that $! is the command's process.
+    TMPDIR=$work/staging setpriv --reuid=65534 --regid=65534 --clear-groups \
+      "$tool" sphere --stacks 1500 --slices 1500 -o f/s.obj >out 2>err 9>&- &
+    writer=$!
+    want="is rewritten in place"
+    [ "$when" = "while the file is made" ] || want="waiting for another writer"
+    for _ in $(seq 400); do grep -q "$want" err && break; sleep 0.01; done
+    kill -TERM "$writer"
+    wait "$writer"
+    code=$?
+    set -e
+    exec 9>&-
+    row "SIGTERM $when, in place" 143 \
+      "shapesdemo-mesh: 'f/s.obj' is rewritten in place (its folder may not be written): *" "s.obj" old
+    check "SIGTERM $when, in place: no temporary left" "" "$(ls -A staging)"
   done
 
   # A sticky shared folder with another user's 0666 file: the rename is
