@@ -175,16 +175,22 @@ row "standard output full" 1 "shapesdemo-mesh: cannot write the standard output:
 
 # Out of file descriptors (EMFILE) is a resource failure, not bad input: the
 # lowest limit under which the program loads (the descriptors this test is
-# given vary) leaves none for the file.
-fresh 755
-for limit in $(seq 3 20); do
-  set +e
-  (ulimit -n "$limit"; exec "$tool" cube -o f/s.obj) >out 2>err
-  code=$?
-  set -e
-  [ "$code" = 127 ] || break  # 127: the loader found no descriptor for a library
-done
-row "no descriptors left" 1 "shapesdemo-mesh: cannot write 'f/s.obj': Too many open files" "s.obj" old
+# given vary) leaves none for the file. UndefinedBehaviorSanitizer probes
+# memory through a pipe of its own, and with no descriptor left reports
+# every object as having an invalid vptr: the row runs without it.
+if [ -z "${ASAN_OPTIONS:-}${UBSAN_OPTIONS:-}" ]; then
+  fresh 755
+  for limit in $(seq 3 20); do
+    set +e
+    (ulimit -n "$limit"; exec "$tool" cube -o f/s.obj) >out 2>err
+    code=$?
+    set -e
+    [ "$code" = 127 ] || break  # 127: the loader found no descriptor for a library
+  done
+  row "no descriptors left" 1 "shapesdemo-mesh: cannot write 'f/s.obj': Too many open files" "s.obj" old
+else
+  echo "skipped: no descriptors left (the sanitizers' runtime needs descriptors of its own)"
+fi
 
 # Devices and pipes are written straight through: /dev/null, /dev/stdout
 # into a pipe (the success line then goes to stderr), a FIFO.
