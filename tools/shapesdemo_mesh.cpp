@@ -330,9 +330,15 @@ void help() {
         "  --weld-tolerance T  the distance that merges, as a part of the shape's size\n"
         "                 (its bounding box's largest extent), 0 to 1 [5e-7]; a weld\n"
         "                 that leaves no triangle is refused\n"
-        "  --normals smooth|none  normals of a welded OBJ, PLY or glTF file: the\n"
-        "                 area-weighted mean at each vertex, or none (viewers then shade\n"
-        "                 flat) [smooth]\n"
+        "  --normals creased|smooth|none  normals of a welded OBJ, PLY or glTF file:\n"
+        "                 creased, each corner's the area-weighted mean of the triangles\n"
+        "                 at its position within the crease angle of its own (vertices\n"
+        "                 split at sharper edges: a cube's faces flat, a sphere smooth);\n"
+        "                 smooth, the mean of all at each vertex; or none (viewers then\n"
+        "                 shade flat) [creased]\n"
+        "  --crease-angle DEG  the sharpest turn between faces that stays smooth, 0 to\n"
+        "                 180 [60, as three.js's toCreasedNormals; Blender's 30 would\n"
+        "                 facet the default spheres and cylinders]\n"
         "  --caps         cylinder, cylinderK: a disk on each end whose radius is not 0,\n"
         "                 facing out; with --weld the file is a closed solid\n"
         "  --placed X,Y,Z[,AX,AY,AZ]  the shape turned about x, y, then z (degrees) and\n"
@@ -500,7 +506,7 @@ bool is_mesh_flag(const std::string &option) {
 
 bool is_mesh_option(const std::string &option) {
     return option == "colours" || option == "weld-tolerance" || option == "normals" ||
-           option == "placed" || option == "up" || option == "units";
+           option == "placed" || option == "up" || option == "units" || option == "crease-angle";
 }
 
 std::vector<float> parse_floats(const std::string &option, const std::string &text) {
@@ -530,9 +536,16 @@ void take_mesh_option(request &r, const std::string &option, const std::string &
         r.options.colours =
             value == "float" ? kogl::mesh_colours::floats : kogl::mesh_colours::bytes;
     } else if (option == "normals") {
-        if (value != "smooth" && value != "none")
-            throw bad_input{"--normals: '" + value + "' is neither smooth nor none"};
-        r.options.normals = value == "none" ? kogl::mesh_normals::none : kogl::mesh_normals::smooth;
+        if (value != "creased" && value != "smooth" && value != "none")
+            throw bad_input{"--normals: '" + value + "' is none of creased, smooth, none"};
+        r.options.normals = value == "none"      ? kogl::mesh_normals::none
+                            : value == "smooth" ? kogl::mesh_normals::smooth
+                                                : kogl::mesh_normals::creased;
+    } else if (option == "crease-angle") {
+        const float a = parse_float(option, value);
+        if (!(a >= 0 && a <= 180))
+            throw bad_input{"--crease-angle: " + value + " is not between 0 and 180"};
+        r.options.crease_angle = a;
     } else if (option == "up") {
         if (value != "y" && value != "z")
             throw bad_input{"--up: '" + value + "' is neither y nor z"};
@@ -630,7 +643,7 @@ std::string did_you_mean(const std::string &word, const std::vector<std::string>
 const std::vector<std::string> &common_options() {
     static const std::vector<std::string> names = {
         "seed", "format", "output", "help", "version", "colours", "weld", "weld-tolerance",
-        "normals", "caps", "placed", "up", "units", "mtl"};
+        "normals", "crease-angle", "caps", "placed", "up", "units", "mtl"};
     return names;
 }
 

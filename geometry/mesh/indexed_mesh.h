@@ -29,6 +29,16 @@ struct indexed_mesh {
     std::vector<vec> smooth_normals() const;
 };
 
+// A welded mesh with creased normals (creases.cpp): its vertices split where
+// a corner's normal differs from the vertex's others, one normal a vertex.
+struct creased_mesh {
+    indexed_mesh mesh;
+    std::vector<vec> normals;
+};
+// Each corner's normal: the area-weighted mean of the triangles at its
+// position whose normals lie within `degrees` of its own triangle's.
+creased_mesh crease(const indexed_mesh &m, double degrees);
+
 struct index_request {
     double tolerance = 0;       // times the shape's size: positions this near are one
     bool by_colour = false;     // a vertex per position and colour (PLY, glTF)

@@ -41,9 +41,12 @@ void check_request(mesh_format format, const mesh_options &o) {
     if (o.colours != mesh_colours::bytes && o.colours != mesh_colours::floats)
         throw std::invalid_argument("mesh: " + std::to_string(int(o.colours)) +
                                     " is not a colour form (bytes or floats)");
-    if (o.normals != mesh_normals::smooth && o.normals != mesh_normals::none)
+    if (o.normals != mesh_normals::creased && o.normals != mesh_normals::smooth &&
+        o.normals != mesh_normals::none)
         throw std::invalid_argument("mesh: " + std::to_string(int(o.normals)) +
-                                    " is not a choice of normals (smooth or none)");
+                                    " is not a choice of normals (creased, smooth or none)");
+    if (!(o.crease_angle >= 0 && o.crease_angle <= 180))
+        throw std::invalid_argument("mesh: a crease angle is 0 to 180 degrees");
     if (o.up != mesh_up::y && o.up != mesh_up::z)
         throw std::invalid_argument("mesh: " + std::to_string(int(o.up)) +
                                     " is not an up axis (y or z)");
@@ -93,8 +96,21 @@ mesh_stats write_source(const source<Record> &s, mesh_format format, const mesh_
         // then joined by position again in the file).
         request.by_colour = ply || gltf || threemf || format == mesh_format::obj;
         request.unit_normals = gltf;
-        const indexed_mesh m = index(s, request);
-        const bool normals = o.normals == mesh_normals::smooth;
+        const indexed_mesh welded = index(s, request);
+        // Creased normals split vertices (not in STL and 3MF, which hold
+        // no normals a vertex).
+        const bool split = o.normals == mesh_normals::creased && !threemf &&
+                           format != mesh_format::stl;
+        creased_mesh creased;
+        if (split)
+            creased = crease(welded, o.crease_angle);
+        const indexed_mesh &m = split ? creased.mesh : welded;
+        std::vector<vec> smooth;
+        if (o.normals == mesh_normals::smooth)
+            smooth = m.smooth_normals();
+        const std::vector<vec> *normals = split                                ? &creased.normals
+                                          : o.normals == mesh_normals::smooth ? &smooth
+                                                                               : nullptr;
         stats = {std::int64_t(m.positions.size()), std::int64_t(m.triangles()), m.dropped};
         if (format == mesh_format::obj)
             write_obj(m, mtllib, normals, out);

@@ -78,7 +78,9 @@ void write_obj(const source<Record> &s, const std::string &mtllib, byte_sink &ou
         true);
 }
 
-void write_obj(const indexed_mesh &m, const std::string &mtllib, bool normals, byte_sink &out) {
+void write_obj(const indexed_mesh &m, const std::string &mtllib, const std::vector<vec> *n,
+               byte_sink &out) {
+    const bool normals = n != nullptr;
     out.put("# shapesdemo mesh, welded: " + std::to_string(m.positions.size()) + " vertices, " +
             std::to_string(m.triangles()) + " triangles\n");
     material_lines(mtllib, out);
@@ -87,8 +89,8 @@ void write_obj(const indexed_mesh &m, const std::string &mtllib, bool normals, b
         out.commit(position(out.claim(line_room(6)), m.positions[v],
                             colours ? &m.colours[v] : nullptr));
     if (normals)
-        for (const vec &n : m.smooth_normals())
-            out.commit(tagged(out.claim(line_room(3)), "vn ", n.Get(), 3));
+        for (const vec &v : *n)
+            out.commit(tagged(out.claim(line_room(3)), "vn ", v.Get(), 3));
     for (std::size_t t = 0; t < m.triangles(); ++t) {
         char *at = out.claim(2 + 6 * (decimal_room + 2));
         *at++ = 'f';

@@ -1,7 +1,7 @@
 // PLY, ASCII or binary little-endian: x y z, nx ny nz, s t and, for the
 // two-colour shapes, red green blue alpha as bytes (each float times 255,
 // rounded, clamped to 0-255) or, on request, as the records' floats; faces as lists of three int indices.
-// Welded: x y z, the smooth normals unless none are asked for, the colour.
+// Welded: x y z, the normals given (creased or smooth) unless none, the colour.
 #include "writers.h"
 
 namespace kogl::mesh_parts {
@@ -100,7 +100,9 @@ void write_ply(const source<Record> &s, bool binary, mesh_colours as, byte_sink 
         face(out, binary, k, k + 1, k + 2);
 }
 
-void write_ply(const indexed_mesh &m, bool binary, mesh_colours as, bool normals, byte_sink &out) {
+void write_ply(const indexed_mesh &m, bool binary, mesh_colours as, const std::vector<vec> *n,
+               byte_sink &out) {
+    const bool normals = n != nullptr;
     const bool colours = !m.colours.empty();
     const std::int64_t vertices = std::int64_t(m.positions.size());
     const std::int64_t faces = std::int64_t(m.triangles());
@@ -108,14 +110,13 @@ void write_ply(const indexed_mesh &m, bool binary, mesh_colours as, bool normals
         header(out, binary, vertices, faces, {"x", "y", "z", "nx", "ny", "nz"}, colours, as);
     else
         header(out, binary, vertices, faces, {"x", "y", "z"}, colours, as);
-    const std::vector<vec> n = normals ? m.smooth_normals() : std::vector<vec>();
     for (std::size_t v = 0; v < m.positions.size(); ++v) {
         const vec &p = m.positions[v];
         float f[6] = {p.x, p.y, p.z, 0, 0, 0};
         if (normals) {
-            f[3] = n[v].x;
-            f[4] = n[v].y;
-            f[5] = n[v].z;
+            f[3] = (*n)[v].x;
+            f[4] = (*n)[v].y;
+            f[5] = (*n)[v].z;
         }
         out.commit(vertex(out.claim(vertex_room), binary, f, normals ? 6 : 3,
                           colours ? &m.colours[v] : nullptr, as));

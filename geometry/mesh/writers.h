@@ -21,12 +21,15 @@ struct shape_material {
 // An OBJ file names its material file with `mtllib` (none when empty).
 template <typename Record>
 void write_obj(const source<Record> &s, const std::string &mtllib, byte_sink &out);
-void write_obj(const indexed_mesh &m, const std::string &mtllib, bool normals, byte_sink &out);
+// A welded file's normals: one a vertex, or none (null).
+void write_obj(const indexed_mesh &m, const std::string &mtllib, const std::vector<vec> *normals,
+               byte_sink &out);
 void write_mtl(const shape_material &mat, byte_sink &out);
 
 template <typename Record>
 void write_ply(const source<Record> &s, bool binary, mesh_colours as, byte_sink &out);
-void write_ply(const indexed_mesh &m, bool binary, mesh_colours as, bool normals, byte_sink &out);
+void write_ply(const indexed_mesh &m, bool binary, mesh_colours as, const std::vector<vec> *normals,
+               byte_sink &out);
 
 // Unwelded, leaves out the triangles whose corners lie within the weld
 // tolerance of each other, and returns how many it wrote.
@@ -37,7 +40,8 @@ void write_stl(const indexed_mesh &m, byte_sink &out);
 template <typename Record>
 mesh_stats write_gltf(const source<Record> &s, bool glb, const shape_material &mat,
                       double tolerance, byte_sink &out);
-mesh_stats write_gltf(const indexed_mesh &m, bool glb, bool normals, const shape_material &mat,
+mesh_stats write_gltf(const indexed_mesh &m, bool glb, const std::vector<vec> *normals,
+                      const shape_material &mat,
                       byte_sink &out);
 
 // 3MF: one object of the mesh's positions, in the unit given.

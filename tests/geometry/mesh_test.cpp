@@ -488,8 +488,12 @@ TEST(mesh_weld, closed_solids_in_every_format) {
             SCOPED_TRACE(std::string(r.name) + " as " + kogl::mesh_format_name(f));
             std::srand(7);
             kogl::mesh_stats stats;
-            const mesh_reader::mesh m = r.one ? read_back(*r.one(), f, welded(true), &stats)
-                                              : read_back(*r.two(), f, welded(true), &stats);
+            // Smooth normals: one vertex a position, which the counts below
+            // check (creased ones split vertices, not positions).
+            kogl::mesh_options o = welded(true);
+            o.normals = kogl::mesh_normals::smooth;
+            const mesh_reader::mesh m = r.one ? read_back(*r.one(), f, o, &stats)
+                                              : read_back(*r.two(), f, o, &stats);
             const topology t = topology_of(m);
             EXPECT_EQ(t.open_or_non_manifold, 0);
             EXPECT_EQ(t.collapsed, 0);
@@ -594,6 +598,7 @@ TEST(mesh_weld, pieces_weld_as_corner_by_corner) {
         SCOPED_TRACE(r.name);
         kogl::mesh_options o = welded(true);
         o.weld_tolerance = r.tolerance;
+        o.normals = kogl::mesh_normals::smooth;  // a vertex a position, as in STL
         kogl::mesh_stats one_stats, two_stats;
         const mesh_reader::mesh one = read_back(*r.one(), mesh_format::ply_binary, o, &one_stats);
         const mesh_reader::mesh two = read_back(*r.two(), mesh_format::ply_binary, o, &two_stats);
@@ -684,6 +689,51 @@ TEST(mesh_weld, obj_holds_the_welded_ply_vertices) {
     const mesh_reader::mesh flat = read_back(ball, mesh_format::obj, none);
     EXPECT_FALSE(flat.has_normals);
     EXPECT_FALSE(flat.triangles.empty());
+}
+
+// Creased normals (the default): every corner's normal within the crease
+// angle of its own face; a welded cube's 8 positions become 24 vertices with
+// flat faces, a capped cone's rim and tip split (at base radius and height 1
+// its smooth normals stand more than 90 degrees from a face); a sphere is its
+// smooth self, bit for bit; at 180 degrees every vertex is smooth again.
+TEST(mesh_weld, creased_normals) {
+    const auto worst = [](const mesh_reader::mesh &m) {
+        double most = 0;
+        for (size_t k = 0; k + 2 < m.triangles.size(); k += 3) {
+            const float *a = m.vertices[m.triangles[k]].p, *b = m.vertices[m.triangles[k + 1]].p,
+                        *c = m.vertices[m.triangles[k + 2]].p;
+            double f[3] = {(double(b[1]) - a[1]) * (double(c[2]) - a[2]) - (double(b[2]) - a[2]) * (double(c[1]) - a[1]),
+                           (double(b[2]) - a[2]) * (double(c[0]) - a[0]) - (double(b[0]) - a[0]) * (double(c[2]) - a[2]),
+                           (double(b[0]) - a[0]) * (double(c[1]) - a[1]) - (double(b[1]) - a[1]) * (double(c[0]) - a[0])};
+            const double l = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+            for (int e = 0; e < 3; ++e) {
+                const float *n = m.vertices[m.triangles[k + size_t(e)]].n;
+                const double d = (f[0] * n[0] + f[1] * n[1] + f[2] * n[2]) / l;
+                most = std::max(most, std::acos(std::clamp(d, -1.0, 1.0)) * 180 / 3.14159265358979323846);
+            }
+        }
+        return most;
+    };
+    const kogl::cube box(2, 4, 6, red, 40, 1);
+    const kogl::cylinder cone(1, 1, 0, 10, 3, red, 40);
+    const kogl::sphere ball(3, 12, 12, red, 40);
+    for (const mesh_format f : {mesh_format::obj, mesh_format::ply_binary, mesh_format::glb}) {
+        SCOPED_TRACE(kogl::mesh_format_name(f));
+        const mesh_reader::mesh cubed = read_back(box, f, welded());
+        EXPECT_EQ(cubed.vertices.size(), 24u);
+        EXPECT_LT(worst(cubed), 1e-3);
+        const mesh_reader::mesh capped = read_back(cone, f, welded(true));
+        EXPECT_LE(worst(capped), 60);
+        kogl::mesh_options smooth = welded(true);
+        smooth.normals = kogl::mesh_normals::smooth;
+        EXPECT_GT(worst(read_back(cone, f, smooth)), 90);  // what creases mend
+        EXPECT_EQ(topology_of(capped).open_or_non_manifold, 0);  // closed by position
+        smooth.caps = false;
+        EXPECT_EQ(bytes_of(ball, f, welded()), bytes_of(ball, f, smooth));
+        kogl::mesh_options wide = welded();
+        wide.crease_angle = 180;
+        EXPECT_EQ(bytes_of(box, f, wide), bytes_of(box, f, smooth));
+    }
 }
 
 // Smooth normals of a welded sphere point outward along the radius; none
@@ -1022,6 +1072,10 @@ TEST_F(mesh_files, bad_requests_are_refused) {
         {"normals -1", mesh_format::glb,
          with([](kogl::mesh_options &o) { o.normals = kogl::mesh_normals(-1); })},
         {"up 2", mesh_format::stl, with([](kogl::mesh_options &o) { o.up = kogl::mesh_up(2); })},
+        {"crease angle 181", mesh_format::glb,
+         with([](kogl::mesh_options &o) { o.crease_angle = 181; })},
+        {"crease angle NaN", mesh_format::ply_binary,
+         with([](kogl::mesh_options &o) { o.crease_angle = double(NAN); })},
         {"units 4", mesh_format::threemf,
          with([](kogl::mesh_options &o) { o.units = kogl::mesh_units(4); })},
     };

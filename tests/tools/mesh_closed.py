@@ -6,10 +6,13 @@ degenerate, V - E + F is 2, the signed volume is within 1e-5 (relative) of
 the exact volume of the polyhedron the shape's vertices span, and it is
 positive (every winding faces out).
 
-The two-colour shapes keep corners of different colour apart, so they are
-checked by position: vertices at the same position (exactly, as the weld
-writes one position for all of them) count as one before the edges are
-counted.
+Each shape is written with --normals smooth, one vertex a position, and
+checked as VTK reads it; then with the default creased normals, whose
+vertices split at sharp edges (a cube's corners into three), checked by
+position. The two-colour shapes keep corners of different colour apart, so
+they are always checked by position: vertices at the same position
+(exactly, as the weld writes one position for all of them) count as one
+before the edges are counted.
 
    mesh_closed.py PATH-TO-shapesdemo-mesh
 Prints one line per check and "mesh_closed: N passed, N failed"."""
@@ -79,8 +82,10 @@ CASES = [
     ("two-colour cone", "cylinderK --height 10 --base-radius 5 --top-radius 0 --slices 10 --stacks 3",
      cylinder_volume(10, 5, 0, 10)),
 ]
-CASES = [(name, args + (" --caps" if "cylinder" in args else "") + " --weld", volume)
-         for name, args, volume in CASES]
+CASES = [(f"{name}{', creased' if creased else ''}",
+          args + (" --caps" if "cylinder" in args else "") + " --weld"
+          + ("" if creased else " --normals smooth"), volume)
+         for name, args, volume in CASES for creased in (False, True)]
 
 passed = failed = 0
 
@@ -143,7 +148,7 @@ def check_case(tool, work, name, args, exact):
     if triangles is None:
         check(f"{name}: every face a triangle", False, f"face sizes {sorted(set(sizes))}")
         return
-    if args.split()[0].endswith("K"):
+    if args.split()[0].endswith("K") or "--normals smooth" not in args:
         # By position: one vertex for every distinct position.
         _, ids = numpy.unique(points, axis=0, return_inverse=True)
         ids = ids.reshape(-1)

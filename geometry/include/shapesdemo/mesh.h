@@ -23,7 +23,8 @@
 //       (millimetres by default), with the shape's colour as display colour
 //   [x] glTF: see write_mesh below; triangles without a unit normal are left
 //       out, as glTF admits only unit normals
-//   [x] welded output: positions within a tolerance merged, indexed
+//   [x] welded output: positions within a tolerance merged, indexed, with
+//       creased normals (vertices split at edges sharper than an angle)
 //   [x] caps closing a cylinder or cone; the shape's placement applied
 //   [x] a generator's records streamed to the file, never held in memory
 //   [x] a path is written through an unnamed file in its folder (or, where
@@ -56,6 +57,12 @@ enum class mesh_colours {
 
 // The normals of a welded OBJ, PLY or glTF file.
 enum class mesh_normals {
+    // Each corner's: the area-weighted mean of the triangles at its position
+    // whose normals lie within crease_angle of its own triangle's; corners
+    // of one vertex with different normals become vertices of their own (a
+    // cube's 24 vertices and flat faces, a capped cylinder's rims split
+    // between side and cap, a sphere smooth).
+    creased,
     smooth,  // the area-weighted mean of the triangles' normals at each vertex
     none,    // no normals (glTF viewers then shade each triangle flat)
 };
@@ -85,7 +92,11 @@ struct mesh_options {
     // files are always welded.
     bool weld = false;
     double weld_tolerance = 5e-7;
-    mesh_normals normals = mesh_normals::smooth;
+    mesh_normals normals = mesh_normals::creased;
+    // Degrees, 0 to 180. 60, as three.js's toCreasedNormals takes by default:
+    // Blender's 30 would facet the default spheres and cylinders, whose
+    // neighbouring faces turn by 30 to 36 degrees.
+    double crease_angle = 60;
     // A cylinder or cone (kogl::cylinder, cylinderK) gets a disk at each end
     // whose radius is not 0, built by the disk generator at the cylinder's
     // angles and facing out, so that the welded solid is closed. Other shapes
