@@ -804,7 +804,13 @@ std::int64_t memory_needed(const request &r, std::int64_t records, kogl::mesh_fo
     const std::int64_t buffers = std::int64_t(1) << 20;
     if (format == kogl::mesh_format::threemf)
         return records * (weld_bytes_per_record + 40) + buffers;
-    return r.options.weld ? records * weld_bytes_per_record + buffers : buffers;
+    // Creased normals copy the welded mesh with its corners' normals: 19
+    // bytes a record more on the two-colour 1000 x 1000 sphere's PLY (81
+    // against 63), counted as 32.
+    const bool creased = r.options.normals == kogl::mesh_normals::creased &&
+                         format != kogl::mesh_format::stl;
+    return r.options.weld ? records * (weld_bytes_per_record + (creased ? 32 : 0)) + buffers
+                          : buffers;
 }
 
 // The memory this process may still take, in bytes: the machine's available
