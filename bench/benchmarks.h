@@ -13,8 +13,10 @@ void register_draw_benchmarks();
 // ... up to max_n, and memory/<generator>/<n>.
 void register_generation_benchmarks(int max_n);
 
-// export/<shape>/<format>/<max_n> and format_only/<shape>/<format>/<max_n>:
-// writing the max_n x max_n sphere (and sphereK) against formatting its floats.
+// command/<format>/<n> against floor/<format>/<n> (the sphere the command
+// generates and writes, against writing or formatting its bytes alone),
+// welded/<format>/<max_n> against command/<format>/<max_n>, and
+// stream_rss/<format>.
 void register_export_benchmarks(int max_n);
 
 }  // namespace bench

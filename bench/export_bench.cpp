@@ -1,30 +1,27 @@
-// Mesh export.
-//   export/<shape>/<format>/<n>       writes the n x n shape (sphere or sphereK)
-//                                     to a real file with the library's
-//                                     writer; records per second
-//   format_only/<shape>/<format>/<n>  formats the very floats that file holds,
-//                                     in the same order, into a reused buffer
-//                                     (shortest decimals for the text formats,
-//                                     little-endian bytes for the binary ones):
-//                                     the floor of any writer of the format
-//   fwrite_only/<format>/<n>          writes as many bytes as that file holds
-//                                     to a real file, one fwrite per megabyte:
-//                                     the floor of any writer, for the binary
-//                                     formats (STL, PLY binary, GLB)
-//   weld/<shape>/<format>/<n>         the same shape welded (against export)
-//   stream_rss/<format>               peak RSS of shapesdemo-mesh streaming a
-//                                     3000 x 3000 sphere into the format (a
-//                                     child process each; counter peak_MB)
-// The shape is built once per size, outside the timing. export/, fwrite_only/
-// and weld/ all write to the same kind of destination: a file of their own in
-// $TMPDIR, or in the working folder when TMPDIR is not set (run from the
-// build, that is the build's file system). The file is unlinked as soon as it
-// is made, so nothing is left behind however the run ends, and is emptied and
-// rewound before every iteration, outside the timing, so that each iteration
-// writes a new file's worth of blocks into the page cache, as a real export
-// does (nothing is synced: neither the writers nor the baseline wait for the
-// disk). Writing to /dev/null instead would time no I/O at all in the
-// baseline and turn the ratios into the writers' formatting cost alone.
+// Mesh export, as the command writes a file: the generator's records made in
+// chunks and written through the library's path writer (the unnamed file
+// that takes the name when complete), generation included.
+//   command/<format>/<n>   the n x n sphere generated into a file; records per
+//                          second
+//   floor/<format>/<n>     the least any writer of that file does: for the
+//                          binary formats (STL, PLY binary, GLB) as many bytes
+//                          written to a file from one buffer, one fwrite per
+//                          MiB; for the text formats the same numbers (OBJ,
+//                          PLY ASCII: the records' floats and the faces'
+//                          indices) formatted with std::to_chars into a buffer
+//                          of 1 MiB, or (glTF) the records' floats as base64,
+//                          each full buffer written
+//   welded/<format>/<n>    the same sphere welded (against command/)
+//   stream_rss/<format>/3000     peak RSS of shapesdemo-mesh streaming a
+//                                3000 x 3000 sphere into the format (a child
+//                                process each; counter peak_MB)
+//   welded_rss/<shape>/<format>/1000  the same, welded, of a 1000 x 1000
+//                                sphere or sphereK (counter bytes_per_record)
+// Files go to /dev/shm when it can be written (memory, as the page cache
+// takes a file before the disk does: no disk's speed in the figures), else
+// to $TMPDIR or the working folder; each iteration's file is removed before
+// the next, outside the timing. Run the program under `taskset -c N` for the
+// one-core figures: the writers run on one thread either way.
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -36,212 +33,215 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <sys/wait.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "benchmarks.h"
 #include "shapesdemo/mesh.h"
 #include "shapesdemo/shape3d.h"
-#include "shapesdemo/shape3dk.h"
 
 namespace bench {
 
 namespace {
 
-using colour = ko3d::color<float>;
 using kogl::mesh_format;
 
-// The one shape of the current size, kept while its benchmarks run.
-template <typename Shape>
-const Shape &sphere_of(int n) {
-    static std::unique_ptr<Shape> shape;
+kogl::mesh_generator sphere_generator(int n) {
+    kogl::mesh_generator g;
+    g.kind = kogl::mesh_generator::sphere;
+    g.size[0] = 4;
+    g.counts[0] = n;
+    g.counts[1] = n;
+    return g;
+}
+
+// The one built sphere of the current size (the floor's numbers), kept while
+// its benchmarks run.
+const kogl::sphere &sphere_of(int n) {
+    static std::unique_ptr<kogl::sphere> shape;
     static int size = 0;
     if (!shape || size != n) {
         shape.reset();
-        if constexpr (std::is_same_v<Shape, kogl::sphere>)
-            shape = std::make_unique<Shape>(4, n, n, colour(1, 0, 0, 1), 40);
-        else
-            shape = std::make_unique<Shape>(4, n, n, colour(1, 0, 0, 1), colour(0, 0, 1, 1), 40);
+        shape = std::make_unique<kogl::sphere>(4, n, n, ko3d::color<float>(1, 0, 0, 1), 40);
         size = n;
     }
     return *shape;
 }
 
-// The floats of one record as the format stores them, in file order; STL
-// stores a triangle's normal once and no texture coordinates.
-template <typename Record>
-int floats_of(const kogl::record_array<Record> &r, std::size_t k, mesh_format f, float *out) {
-    int n = 0;
-    if (f == mesh_format::stl) {
-        if (k % 3 == 0)
-            for (float v : {r[k].normal.x, r[k].normal.y, r[k].normal.z})
-                out[n++] = v;
-        for (float v : {r[k].vertex.x, r[k].vertex.y, r[k].vertex.z})
-            out[n++] = v;
-        return n;
-    }
-    const bool obj = f == mesh_format::obj;
-    // GLB's vertex is PLY's: position, normal, texture coordinate.
-    for (float v : {r[k].vertex.x, r[k].vertex.y, r[k].vertex.z})
-        out[n++] = v;
-    if (obj)
-        for (float v : {r[k].map.u, r[k].map.v})
-            out[n++] = v;
-    for (float v : {r[k].normal.x, r[k].normal.y, r[k].normal.z})
-        out[n++] = v;
-    if (!obj)
-        for (float v : {r[k].map.u, r[k].map.v})
-            out[n++] = v;
-    if constexpr (std::is_same_v<Record, kogl::bodyK<float>>)
-        if (f != mesh_format::obj)
-            for (float v : {r[k].diffuse.r, r[k].diffuse.g, r[k].diffuse.b, r[k].diffuse.a})
-                out[n++] = v;
+std::string folder() {
+    if (access("/dev/shm", W_OK) == 0)
+        return "/dev/shm";
+    const char *dir = std::getenv("TMPDIR");
+    return dir && *dir ? dir : ".";
+}
+
+// A path of this process's own for the file an iteration writes.
+std::string file_path(const char *what) {
+    return folder() + "/shapesdemo-bench-" + std::to_string(getpid()) + "-" + what;
+}
+
+std::int64_t size_of(const std::string &path) {
+    std::FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return -1;
+    std::fseek(f, 0, SEEK_END);
+    const std::int64_t n = std::int64_t(ftello(f));
+    std::fclose(f);
     return n;
 }
 
-// An unlinked file to write to, emptied before each iteration.
-class scratch_file {
-public:
-    scratch_file() {
-        const char *dir = std::getenv("TMPDIR");
-        std::string path = std::string(dir && *dir ? dir : ".") + "/shapesdemo-bench-XXXXXX";
-        const int fd = mkstemp(path.data());
-        if (fd < 0)
-            return;
-        unlink(path.c_str());
-        file_ = fdopen(fd, "wb");
-        if (!file_)
-            close(fd);
-    }
-    scratch_file(const scratch_file &) = delete;
-    scratch_file &operator=(const scratch_file &) = delete;
-    ~scratch_file() {
-        if (file_)
-            std::fclose(file_);
-    }
-
-    std::FILE *get() const { return file_; }
-
-    // Drops what the last iteration wrote, outside the timing.
-    bool empty(benchmark::State &state) {
-        state.PauseTiming();
-        const bool ok = std::fflush(file_) == 0 && ftruncate(fileno(file_), 0) == 0 &&
-                        std::fseek(file_, 0, SEEK_SET) == 0;
-        state.ResumeTiming();
-        return ok;
-    }
-
-    // The bytes the last iteration wrote.
-    std::int64_t size() const { return std::int64_t(ftello(file_)); }
-
-private:
-    std::FILE *file_ = nullptr;
-};
-
-template <typename Shape>
-void export_mesh(benchmark::State &state, mesh_format format, bool weld) {
-    const Shape &s = sphere_of<Shape>(int(state.range(0)));
-    scratch_file out;
-    if (!out.get()) {
-        state.SkipWithError("cannot make a file in $TMPDIR or the working folder");
-        return;
-    }
+void command(benchmark::State &state, mesh_format format, bool weld) {
+    const kogl::mesh_generator g = sphere_generator(int(state.range(0)));
+    const std::string path = file_path("command");
     kogl::mesh_options o;
     o.weld = weld;
+    std::int64_t bytes = 0;
     for (auto _ : state) {
-        if (!out.empty(state)) {
-            state.SkipWithError("cannot empty the file");
-            return;
-        }
-        kogl::write_mesh(s, format, out.get(), o);
+        kogl::write_mesh(g, format, path, o);
+        state.PauseTiming();
+        bytes = size_of(path);
+        std::remove(path.c_str());
+        state.ResumeTiming();
     }
-    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(s.GetBodies().size()));
-    state.counters["records"] = double(s.GetBodies().size());
-    state.counters["bytes"] = double(out.size());
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * g.records());
+    state.counters["records"] = double(g.records());
+    state.counters["bytes"] = double(bytes);
 }
 
-template <typename Shape>
-void format_only(benchmark::State &state, mesh_format format) {
-    const Shape &s = sphere_of<Shape>(int(state.range(0)));
-    const auto &records = s.GetBodies();
-    const bool text = format == mesh_format::obj || format == mesh_format::ply_ascii;
-    std::vector<char> buffer(1 << 16);
-    for (auto _ : state) {
-        char *at = buffer.data();
-        char *const end = buffer.data() + buffer.size() - 16 * 32;
-        for (std::size_t k = 0; k < records.size(); ++k) {
-            float f[16];
-            const int n = floats_of(records, k, format, f);
-            for (int i = 0; i < n; ++i) {
-                if (text) {
-                    at = std::to_chars(at, at + 32, f[i]).ptr;
-                } else {
-                    std::uint32_t u;
-                    std::memcpy(&u, &f[i], 4);
-                    for (int b = 0; b < 4; ++b)
-                        *at++ = char(u >> (8 * b));
-                }
-            }
-            if (at > end) {
-                benchmark::DoNotOptimize(buffer.data());
-                benchmark::ClobberMemory();
-                at = buffer.data();
-            }
-        }
-        benchmark::DoNotOptimize(at);
-    }
-    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(records.size()));
-    state.counters["records"] = double(records.size());
-}
-
-// The bytes a write of the shape puts in a file, counted once.
-template <typename Shape>
-std::int64_t file_bytes(const Shape &s, mesh_format format) {
+// The bytes the command's file of the sphere holds, counted once.
+std::int64_t file_bytes(int n, mesh_format format) {
     static std::int64_t counted = 0;
     counted = 0;
     cookie_io_functions_t count = {};
-    count.write = [](void *, const char *, size_t n) -> ssize_t {
-        counted += std::int64_t(n);
-        return ssize_t(n);
+    count.write = [](void *, const char *, size_t k) -> ssize_t {
+        counted += std::int64_t(k);
+        return ssize_t(k);
     };
     std::FILE *f = fopencookie(nullptr, "wb", count);
-    kogl::write_mesh(s, format, f);
+    kogl::write_mesh(sphere_generator(n), format, f);
     std::fclose(f);
     return counted;
 }
 
-template <typename Shape>
-void fwrite_only(benchmark::State &state, mesh_format format) {
-    const Shape &s = sphere_of<Shape>(int(state.range(0)));
-    const std::int64_t bytes = file_bytes(s, format);
-    scratch_file out;
-    if (!out.get()) {
-        state.SkipWithError("cannot make a file in $TMPDIR or the working folder");
-        return;
+// A buffer of 1 MiB written to a file whenever the next piece may not fit.
+class megabyte_out {
+public:
+    explicit megabyte_out(std::FILE *f) : file_(f), buf_(1 << 20) {}
+    char *room(std::size_t n) {
+        if (buf_.size() - used_ < n)
+            flush();
+        return buf_.data() + used_;
     }
+    void took(char *end) { used_ = std::size_t(end - buf_.data()); }
+    bool flush() {
+        const bool ok = std::fwrite(buf_.data(), 1, used_, file_) == used_;
+        used_ = 0;
+        return ok;
+    }
+
+private:
+    std::FILE *file_;
+    std::vector<char> buf_;
+    std::size_t used_ = 0;
+};
+
+char *number(char *at, float v) { return std::to_chars(at, at + 32, v).ptr; }
+char *number(char *at, std::int64_t v) { return std::to_chars(at, at + 32, v).ptr; }
+
+// OBJ and PLY ASCII: every record's eight floats, then every triangle's
+// indices (OBJ: nine, PLY: four), each number followed by one byte.
+void text_numbers(const kogl::record_array<ko3d::body<float>> &r, bool obj, megabyte_out &out) {
+    for (std::size_t k = 0; k < r.size(); ++k) {
+        const float v[8] = {r[k].vertex.x, r[k].vertex.y, r[k].vertex.z, r[k].map.u,
+                            r[k].map.v,    r[k].normal.x, r[k].normal.y, r[k].normal.z};
+        char *at = out.room(8 * 32);
+        for (const float f : v) {
+            at = number(at, f);
+            *at++ = ' ';
+        }
+        out.took(at);
+    }
+    for (std::int64_t t = 0; t < std::int64_t(r.size()); t += 3) {
+        char *at = out.room(9 * 32);
+        for (int i = 0; i < (obj ? 9 : 4); ++i) {
+            at = number(at, obj ? t + 1 + i / 3 : i == 0 ? 3 : t + i - 1);
+            *at++ = ' ';
+        }
+        out.took(at);
+    }
+}
+
+// glTF: the records' floats as base64, three bytes to four characters.
+void base64_numbers(const kogl::record_array<ko3d::body<float>> &r, megabyte_out &out) {
+    static const char digits[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    constexpr std::size_t group = 3 * 32;  // three records' floats
+    unsigned char bytes[group];
+    for (std::size_t k = 0; k + 3 <= r.size(); k += 3) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            const float v[8] = {r[k + c].vertex.x, r[k + c].vertex.y, r[k + c].vertex.z,
+                                r[k + c].normal.x, r[k + c].normal.y, r[k + c].normal.z,
+                                r[k + c].map.u,    r[k + c].map.v};
+            std::memcpy(bytes + 32 * c, v, 32);
+        }
+        char *at = out.room(group / 3 * 4);
+        for (std::size_t b = 0; b < group; b += 3) {
+            const std::uint32_t g = std::uint32_t(bytes[b]) << 16 |
+                                    std::uint32_t(bytes[b + 1]) << 8 | bytes[b + 2];
+            *at++ = digits[g >> 18];
+            *at++ = digits[(g >> 12) & 63u];
+            *at++ = digits[(g >> 6) & 63u];
+            *at++ = digits[g & 63u];
+        }
+        out.took(at);
+    }
+}
+
+void floor(benchmark::State &state, mesh_format format) {
+    const int n = int(state.range(0));
+    const bool text = format == mesh_format::obj || format == mesh_format::ply_ascii ||
+                      format == mesh_format::gltf;
+    const std::int64_t bytes = text ? 0 : file_bytes(n, format);
+    const kogl::record_array<ko3d::body<float>> *records = text ? &sphere_of(n).GetBodies() : nullptr;
+    const std::string path = file_path("floor");
     const std::vector<char> megabyte(1 << 20, 'x');
+    std::int64_t written = 0;
     for (auto _ : state) {
-        if (!out.empty(state)) {
-            state.SkipWithError("cannot empty the file");
+        std::FILE *f = std::fopen(path.c_str(), "wb");
+        if (!f) {
+            state.SkipWithError("cannot make the file");
             return;
         }
-        for (std::int64_t left = bytes; left > 0; left -= std::int64_t(megabyte.size()))
-            if (std::fwrite(megabyte.data(), 1,
-                            std::size_t(std::min<std::int64_t>(left, std::int64_t(megabyte.size()))),
-                            out.get()) == 0) {
-                state.SkipWithError("cannot write the file");
-                return;
+        bool ok = true;
+        if (text) {
+            megabyte_out out(f);
+            if (format == mesh_format::gltf)
+                base64_numbers(*records, out);
+            else
+                text_numbers(*records, format == mesh_format::obj, out);
+            ok = out.flush();
+        } else {
+            for (std::int64_t left = bytes; left > 0 && ok; left -= std::int64_t(megabyte.size())) {
+                const std::size_t part =
+                    std::size_t(std::min<std::int64_t>(left, std::int64_t(megabyte.size())));
+                ok = std::fwrite(megabyte.data(), 1, part, f) == part;
             }
-        std::fflush(out.get());
+        }
+        ok = std::fclose(f) == 0 && ok;
+        state.PauseTiming();
+        written = size_of(path);
+        std::remove(path.c_str());
+        state.ResumeTiming();
+        if (!ok) {
+            state.SkipWithError("cannot write the file");
+            return;
+        }
     }
-    if (out.size() != bytes) {
-        state.SkipWithError("the file does not hold the writer's byte count");
-        return;
-    }
-    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(s.GetBodies().size()));
-    state.counters["records"] = double(s.GetBodies().size());
-    state.counters["bytes"] = double(bytes);
+    const std::int64_t count = sphere_generator(n).records();
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * count);
+    state.counters["records"] = double(count);
+    state.counters["bytes"] = double(written);
 }
 
 // The high-water mark of a process's resident memory since it last started
@@ -260,12 +260,19 @@ long vm_hwm_kb(pid_t pid) {
     return kb;
 }
 
-// Peak resident memory of the command streaming a 3000 x 3000 sphere into
-// the format on its standard output (/dev/null). Read from the child's
-// VmHWM while it runs, as its rusage would also count the pages it shared
-// with this process between fork and exec.
-void stream_rss(benchmark::State &state, const char *format) {
+// Peak resident memory of the command writing an n x n sphere (or sphereK)
+// into the format on its standard output (/dev/null), streamed or welded.
+// Read from the child's VmHWM while it runs, as its rusage would also count
+// the pages it shared with this process between fork and exec.
+void command_rss(benchmark::State &state, const char *shape, const char *format, bool weld) {
 #ifdef SHAPESDEMO_MESH_COMMAND
+    const std::string n = std::to_string(state.range(0));
+    std::vector<const char *> argv = {"shapesdemo-mesh", shape,  "--stacks", n.c_str(),
+                                      "--slices",        n.c_str(), "--format", format,
+                                      "-o",              "-"};
+    if (weld)
+        argv.push_back("--weld");
+    argv.push_back(nullptr);
     double peak_mb = 0;
     for (auto _ : state) {
         const pid_t child = fork();
@@ -273,8 +280,7 @@ void stream_rss(benchmark::State &state, const char *format) {
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
             dup2(null, 2);
-            execl(SHAPESDEMO_MESH_COMMAND, "shapesdemo-mesh", "sphere", "--stacks", "3000",
-                  "--slices", "3000", "--format", format, "-o", "-", static_cast<char *>(nullptr));
+            execv(SHAPESDEMO_MESH_COMMAND, const_cast<char *const *>(argv.data()));
             _exit(127);
         }
         if (child < 0) {
@@ -294,75 +300,68 @@ void stream_rss(benchmark::State &state, const char *format) {
         }
         peak_mb = std::max(peak_mb, double(kb) / 1024);
     }
+    const double records = 6.0 * double(state.range(0)) * double(state.range(0));
     state.counters["peak_MB"] = peak_mb;
-    state.counters["records"] = 6.0 * 3000 * 3000;
+    state.counters["records"] = records;
+    state.counters["bytes_per_record"] = peak_mb * 1024 * 1024 / records;
 #else
+    (void)shape;
     (void)format;
+    (void)weld;
     state.SkipWithError("built without the mesh command");
 #endif
 }
 
-template <typename Shape>
-void register_pair(const char *shape, const char *format_name, mesh_format format, int max_n) {
-    const std::string tail = std::string("/") + shape + "/" + format_name;
-    benchmark::RegisterBenchmark(("export" + tail).c_str(), export_mesh<Shape>, format, false)
-        ->Arg(max_n)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-    benchmark::RegisterBenchmark(("format_only" + tail).c_str(), format_only<Shape>, format)
-        ->Arg(max_n)
+void register_at(const char *family, void (*run)(benchmark::State &, mesh_format, bool),
+                 const char *name, mesh_format format, bool weld, int n) {
+    benchmark::RegisterBenchmark((std::string(family) + "/" + name).c_str(), run, format, weld)
+        ->Arg(n)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
 }
 
 }  // namespace
 
-// A binary writer against writing its bytes: the 2048 x 2048 sphere (its
-// export is registered with the other sizes' when that is the largest).
-void register_binary(const char *format_name, mesh_format format, int max_n) {
-    const std::string tail = std::string("/sphere/") + format_name;
-    if (max_n != 2048)
-        benchmark::RegisterBenchmark(("export" + tail).c_str(), export_mesh<kogl::sphere>, format,
-                                     false)
-            ->Arg(2048)
+void register_export_benchmarks(int max_n) {
+    // The command's sphere of 2048 x 2048 in full runs (max_n 1024 and up),
+    // a small one in the quick runs that prove the benchmarks work.
+    const int n = max_n >= 1024 ? 2048 : max_n;
+    const std::pair<const char *, mesh_format> formats[] = {
+        {"stl", mesh_format::stl},   {"ply-binary", mesh_format::ply_binary},
+        {"glb", mesh_format::glb},   {"obj", mesh_format::obj},
+        {"ply-ascii", mesh_format::ply_ascii}, {"gltf", mesh_format::gltf}};
+    for (const auto &[name, format] : formats) {
+        register_at("command", command, name, format, false, n);
+        benchmark::RegisterBenchmark((std::string("floor/") + name).c_str(), floor, format)
+            ->Arg(n)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
-    benchmark::RegisterBenchmark(("fwrite_only" + tail).c_str(), fwrite_only<kogl::sphere>, format)
-        ->Arg(2048)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-}
-
-// Welding against the unwelded write of the same shape.
-void register_weld(const char *format_name, mesh_format format, int n) {
-    benchmark::RegisterBenchmark(("weld/sphere/" + std::string(format_name)).c_str(),
-                                 export_mesh<kogl::sphere>, format, true)
-        ->Arg(n)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
-}
-
-void register_export_benchmarks(int max_n) {
-    register_pair<kogl::sphere>("sphere", "obj", mesh_format::obj, max_n);
-    register_pair<kogl::sphere>("sphere", "ply-ascii", mesh_format::ply_ascii, max_n);
-    register_pair<kogl::sphere>("sphere", "ply-binary", mesh_format::ply_binary, max_n);
-    register_pair<kogl::sphere>("sphere", "stl", mesh_format::stl, max_n);
-    // The two-colour sphere, whose PLY vertices carry four more floats.
-    register_pair<kogl::sphereK>("sphereK", "ply-ascii", mesh_format::ply_ascii, max_n);
-    register_pair<kogl::sphereK>("sphereK", "ply-binary", mesh_format::ply_binary, max_n);
-    register_pair<kogl::sphere>("sphere", "glb", mesh_format::glb, max_n);
-    for (const auto &[name, format] : {std::pair{"stl", mesh_format::stl},
-                                       std::pair{"ply-binary", mesh_format::ply_binary},
-                                       std::pair{"glb", mesh_format::glb}})
-        register_binary(name, format, max_n);
-    for (const auto &[name, format] : {std::pair{"obj", mesh_format::obj},
-                                       std::pair{"ply-binary", mesh_format::ply_binary},
-                                       std::pair{"stl", mesh_format::stl},
-                                       std::pair{"glb", mesh_format::glb}})
-        register_weld(name, format, max_n);
+    }
+    // Welded at max_n, against the unwelded file of the same size.
+    for (const auto &[name, format] : formats) {
+        if (format == mesh_format::ply_ascii || format == mesh_format::gltf)
+            continue;
+        if (max_n != n)
+            register_at("command", command, name, format, false, max_n);
+        register_at("welded", command, name, format, true, max_n);
+    }
     for (const char *format : {"obj", "ply-ascii", "ply-binary", "stl", "gltf", "glb"})
-        benchmark::RegisterBenchmark((std::string("stream_rss/") + format).c_str(), stream_rss,
-                                     format)
+        benchmark::RegisterBenchmark((std::string("stream_rss/") + format).c_str(), command_rss,
+                                     "sphere", format, false)
+            ->Arg(max_n >= 1024 ? 3000 : max_n)
+            ->Iterations(1)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    // Welded memory per record: the one-colour sphere in each format that
+    // indexes its vertices, and the two-colour one's PLY, whose vertices are
+    // one per position and colour (the most).
+    for (const auto &[shape, format] :
+         {std::pair{"sphere", "obj"}, std::pair{"sphere", "ply"}, std::pair{"sphere", "stl"},
+          std::pair{"sphere", "glb"}, std::pair{"sphereK", "ply"}})
+        benchmark::RegisterBenchmark(
+            (std::string("welded_rss/") + shape + "/" + format).c_str(), command_rss, shape,
+            format, true)
+            ->Arg(max_n >= 1024 ? 1000 : max_n)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();

@@ -19,18 +19,20 @@ def row($area; $case; $ours; $base; $unit; $goal; $limit):
 def sizes($r; $g): [$r | keys[] | select(startswith("generate/" + $g + "/")) | split("/")[2] | tonumber] | sort;
 
 stat("median") as $med | stat("min") as $min |
-micros($med["draw/finish_only/real_time"]) as $finish |
+# A run of some families alone (scripts/bench-export.sh) makes the rows of those.
+($med["draw/finish_only/real_time"] // null) as $fb | (if $fb then micros($fb) else 0 end) as $finish |
 # Per pair of drawings (filled and lines): an iteration's time less the wait
 # that ends it, over the pairs it draws.
 def per_pair($b): (micros($b) - $finish) / $b.pairs_per_iteration;
-(["boxes", "spheres", "cones"] | to_entries[] |
+(if $med["frame_clear_swap/real_time"] then ["boxes", "spheres", "cones"] | to_entries[] |
   row("frame"; .value; micros($med["frame_demo/\(.key)/real_time"]);
       micros($med["frame_clear_swap/real_time"]); "us"; "(1.30 x clear+swap: set by the renderer)"; ""),
   row("frame"; .value + " from buffer objects"; micros($med["frame_buffer/\(.key)/real_time"]);
       micros($med["frame_clear_swap/real_time"]); "us"; "(renderer's limit, reference only)"; ""),
   row("frame"; .value + " vs from buffer objects"; micros($med["frame_demo/\(.key)/real_time"]);
-      micros($med["frame_buffer/\(.key)/real_time"]); "us"; "(what immediate mode adds)"; "")),
-row("draw"; "one glFinish alone vs one cube_d1 pair (\($med["draw/ours/cube_d1/real_time"].pairs_per_iteration) pairs share it)";
+      micros($med["frame_buffer/\(.key)/real_time"]); "us"; "(what immediate mode adds)"; "")
+ else empty end),
+(if $fb then row("draw"; "one glFinish alone vs one cube_d1 pair (\($med["draw/ours/cube_d1/real_time"].pairs_per_iteration) pairs share it)";
     $finish; per_pair($med["draw/ours/cube_d1/real_time"]); "us"; "(fixed cost, taken off below)"; ""),
 ([$med | keys[] | select(startswith("draw/ours/")) | split("/")[2]] | unique[] as $c |
   per_pair($med["draw/ours/\($c)/real_time"]) as $ours |
@@ -41,8 +43,10 @@ row("draw"; "one glFinish alone vs one cube_d1 pair (\($med["draw/ours/cube_d1/r
   row("draw"; $c + " vs client arrays"; $ours; per_pair($med["draw/client_arrays/\($c)/real_time"]);
       "us"; "(another way to send them anew)"; ""),
   row("draw"; $c + " vs buffer object"; $ours; per_pair($med["draw/buffer/\($c)/real_time"]);
-      "us"; "(renderer's limit, reference only)"; "")),
+      "us"; "(renderer's limit, reference only)"; ""))
+ else empty end),
 (["cube", "sphere", "cylinder", "disk", "cubeK", "sphereK", "cylinderK"][] as $g |
+  select(sizes($min; $g) | length > 0) |
   ($g | test("K$")) as $two |
   sizes($min; $g) as $n | ($n | first) as $lo | ($n | last) as $hi |
   ([8, 12, $hi] | unique[] | select(. as $s | $n | index($s)) | . as $s |
@@ -86,30 +90,36 @@ def nanos_per_triangle($b): nanos_per_record($b) * 3;
       "<= 1.50 x 256x256"; 1.5)),
 (["cube", "sphere", "cylinder", "disk", "cubeK", "sphereK", "cylinderK"][] as $g |
   ([$med | keys[] | select(startswith("memory/" + $g + "/"))] | sort_by(split("/")[2] | tonumber) | last) as $m |
+  select($m != null) |
   $med[$m] as $b |
   row("memory"; "\($g) bytes per record (\($b.records) rec)"; $b.bytes_per_record; $b.payload_bytes;
       "B"; "(over the floats held)"; ""),
   row("memory"; "\($g) allocations per shape (with new: \($b.allocs_with_new))"; $b.allocs_per_shape; 1;
       "allocs"; "= 1"; 1)),
-# Export: each writer against formatting the same floats alone, the binary
-# writers at the largest size against writing as many bytes to a file with
-# one fwrite a megabyte, and the welded write against the unwelded one; then
-# the peak memory of the command streaming a large sphere.
-([$med | keys[] | select(startswith("export/")) | split("/") | "\(.[1])/\(.[2])/\(.[3])"][] as $c |
-  $med["export/\($c)/real_time"] as $b | ($c | split("/")) as $p |
-  "\($p[0]) \($p[2])x\($p[2]) as \($p[1])" as $case |
-  (if $med["format_only/\($c)/real_time"] then
-     row("export"; "\($case), \($b.records) records"; nanos_per_record($b);
-         nanos_per_record($med["format_only/\($c)/real_time"]); "ns/rec"; "<= 1.50 x format-only"; 1.5)
+# Export, as the command writes a file (generation included): each format
+# against its floor (the binary formats: as many bytes in one fwrite a MiB;
+# the text formats: the same numbers formatted alone, or base64, and
+# written), and the welded file against the unwelded one; then the peak
+# memory of the command streaming a large sphere.
+def binary($f): $f == "stl" or $f == "ply-binary" or $f == "glb";
+([$med | keys[] | select(startswith("command/")) | split("/") | "\(.[1])/\(.[2])"][] as $c |
+  $med["command/\($c)/real_time"] as $b | ($c | split("/")) as $p |
+  "sphere \($p[1])x\($p[1]) as \($p[0]) (\($b.bytes / 1e6 | floor) MB)" as $case |
+  (if $med["floor/\($c)/real_time"] then
+     row("export"; "\($case) vs its floor"; micros($b) / 1000;
+         micros($med["floor/\($c)/real_time"]) / 1000; "ms";
+         (if binary($p[0]) then "<= 2.00 x fwrite per MiB" else "<= 1.50 x formatting alone" end);
+         (if binary($p[0]) then 2 else 1.5 end))
    else empty end),
-  (if $med["fwrite_only/\($c)/real_time"] then
-     row("export"; "\($case) vs its bytes written by fwrite"; micros($b) / 1000;
-         micros($med["fwrite_only/\($c)/real_time"]) / 1000; "ms"; "<= 1.50 x fwrite"; 1.5)
-   else empty end),
-  (if $med["weld/\($c)/real_time"] then
-     row("export"; "\($case) welded vs unwelded"; micros($med["weld/\($c)/real_time"]) / 1000;
-         micros($b) / 1000; "ms"; "<= 3.00 x unwelded"; 3)
+  (if $med["welded/\($c)/real_time"] then
+     row("export"; "\($case) welded vs unwelded"; micros($med["welded/\($c)/real_time"]) / 1000;
+         micros($b) / 1000; "ms"; "<= 2.00 x unwelded"; 2)
    else empty end)),
 ([$med | keys[] | select(startswith("stream_rss/"))][] as $k |
-  row("memory"; "3000x3000 sphere streamed as \($k | split("/")[1]), peak"; $med[$k].peak_MB; 50;
-      "MB"; "< 50 MB"; 1))
+  ($k | split("/")) as $p |
+  row("memory"; "\($p[2])x\($p[2]) sphere streamed as \($p[1]), peak"; $med[$k].peak_MB; 50;
+      "MB"; "< 50 MB"; 1)),
+# Welded memory a record, against the bytes of the record itself.
+([$med | keys[] | select(startswith("welded_rss/"))][] as $k | ($k | split("/")) as $p |
+  row("memory"; "\($p[3])x\($p[3]) \($p[1]) welded as \($p[2]), peak a record"; $med[$k].bytes_per_record;
+      (if $p[1] == "sphereK" then 48 else 32 end); "B"; "(stated in docs/library.md)"; ""))
