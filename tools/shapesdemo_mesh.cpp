@@ -323,10 +323,11 @@ void help() {
         "                 (0 or 1 of 255: near black, alpha invisible) [bytes]\n"
         "  --weld         merge corners within the weld tolerance into one vertex (one per\n"
         "                 position and colour in OBJ, PLY and glTF), write every zero as\n"
-        "                 +0, drop the triangles that collapse, index the faces; welded\n"
-        "                 files have no texture coordinates. Memory grows with the welded\n"
-        "                 vertices (up to some 75 bytes a record); without --weld it\n"
-        "                 does not grow with the mesh\n"
+        "                 +0, drop the triangles that collapse, index the faces; with\n"
+        "                 creased normals vertices split along the UV seams too and hold\n"
+        "                 texture coordinates (none with smooth or none). Memory grows\n"
+        "                 with the welded vertices (up to some 75 bytes a record, 30\n"
+        "                 more creased); without --weld it does not grow with the mesh\n"
         "  --weld-tolerance T  the distance that merges, as a part of the shape's size\n"
         "                 (its bounding box's largest extent), 0 to 1 [5e-7]; a weld\n"
         "                 that leaves no triangle is refused\n"
@@ -804,9 +805,9 @@ std::int64_t memory_needed(const request &r, std::int64_t records, kogl::mesh_fo
     const std::int64_t buffers = std::int64_t(1) << 20;
     if (format == kogl::mesh_format::threemf)
         return records * (weld_bytes_per_record + 40) + buffers;
-    // Creased normals copy the welded mesh with its corners' normals: 19
-    // bytes a record more on the two-colour 1000 x 1000 sphere's PLY (81
-    // against 63), counted as 32.
+    // Creased normals copy the welded mesh with its corners' normals and
+    // texture coordinates: 27 bytes a record more on the two-colour
+    // 1000 x 1000 sphere's PLY (90 against 63), counted as 32.
     const bool creased = r.options.normals == kogl::mesh_normals::creased &&
                          format != kogl::mesh_format::stl;
     return r.options.weld ? records * (weld_bytes_per_record + (creased ? 32 : 0)) + buffers

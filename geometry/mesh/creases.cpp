@@ -4,7 +4,10 @@
 // normal and a smooth surface stays smooth. Corners of one vertex whose
 // normals differ become vertices of their own: a cube's 8 corners become 24
 // with flat faces, a capped cylinder's rims split between side and cap, a
-// sphere keeps one vertex a position. The mean is summed in triangle order,
+// sphere keeps one vertex a position. Corners whose texture coordinates
+// differ (when the mesh holds each corner's) split too, along the UV seams,
+// so that a welded file is closed by position and textured correctly. The
+// mean is summed in triangle order,
 // as smooth_normals() sums it, so a vertex within the angle of all its
 // triangles gets the very bits of its smooth normal.
 #include <cmath>
@@ -50,8 +53,15 @@ creased_mesh crease(const indexed_mesh &m, double degrees) {
     c.dropped = m.dropped;
     c.face_normals = m.face_normals;
     c.index.resize(m.index.size());
-    // Per old vertex, the new vertices made of it so far: (normal, number).
-    std::vector<std::vector<std::pair<vec, std::uint32_t>>> made(m.positions.size());
+    // Per old vertex, the new vertices made of it so far: (normal, texture
+    // coordinate, number).
+    struct made_vertex {
+        vec n;
+        tex uv;
+        std::uint32_t number;
+    };
+    std::vector<std::vector<made_vertex>> made(m.positions.size());
+    const bool maps = m.maps.size() == m.index.size();
     for (std::size_t k = 0; k < m.index.size(); ++k) {
         const std::size_t t = k / 3;
         const std::uint32_t v = m.index[k], p = m.place[v];
@@ -66,17 +76,21 @@ creased_mesh crease(const indexed_mesh &m, double degrees) {
         const double l = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
         const vec n = l > 0 ? plus_zero(vec(float(s[0] / l), float(s[1] / l), float(s[2] / l)))
                             : m.face_normals[t];
+        const tex uv = maps ? m.maps[k] : tex(0, 0);
         std::uint32_t number = 0;
         bool found = false;
-        for (const auto &[seen, id] : made[v])
-            if (seen.x == n.x && seen.y == n.y && seen.z == n.z) {
-                number = id;
+        for (const made_vertex &seen : made[v])
+            if (seen.n.x == n.x && seen.n.y == n.y && seen.n.z == n.z && seen.uv.u == uv.u &&
+                seen.uv.v == uv.v) {
+                number = seen.number;
                 found = true;
                 break;
             }
         if (!found) {
             number = std::uint32_t(c.positions.size());
-            made[v].push_back({n, number});
+            made[v].push_back({n, uv, number});
+            if (maps)
+                out.maps.push_back(uv);
             c.positions.push_back(m.positions[v]);
             c.place.push_back(p);
             if (!m.colours.empty())

@@ -222,11 +222,12 @@ mesh_stats write_gltf(const source<Record> &s, bool glb, const shape_material &m
     return {l.vertices, k.kept, k.triangles - k.kept};
 }
 
-mesh_stats write_gltf(const indexed_mesh &m, bool glb, const std::vector<vec> *n, const shape_material &mat,
+mesh_stats write_gltf(const indexed_mesh &m, bool glb, const std::vector<vec> *n,
+                      const std::vector<tex> *maps, const shape_material &mat,
                       byte_sink &out) {
     layout l;
     l.normals = n != nullptr;
-    l.texcoords = false;
+    l.texcoords = maps != nullptr;
     l.colours = !m.colours.empty();
     l.vertices = std::int64_t(m.positions.size());
     l.indices = std::int64_t(m.index.size());
@@ -234,7 +235,7 @@ mesh_stats write_gltf(const indexed_mesh &m, bool glb, const std::vector<vec> *n
         l.box.add(p);
     write_file(l, mat, glb, out, [&](binary_data &bin) {
         for (std::size_t v = 0; v < m.positions.size(); ++v)
-            bin.keep(vertex(bin.room(), l, m.positions[v], n ? &(*n)[v] : nullptr, nullptr,
+            bin.keep(vertex(bin.room(), l, m.positions[v], n ? &(*n)[v] : nullptr, maps ? &(*maps)[v] : nullptr,
                             l.colours ? &m.colours[v] : nullptr));
         for (const std::uint32_t i : m.index)
             bin.keep(store(bin.room(), i));

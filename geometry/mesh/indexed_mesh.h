@@ -30,10 +30,13 @@ struct indexed_mesh {
 };
 
 // A welded mesh with creased normals (creases.cpp): its vertices split where
-// a corner's normal differs from the vertex's others, one normal a vertex.
+// a corner's normal, or its texture coordinate when the mesh holds them,
+// differs from the vertex's others: one normal (and one texture coordinate)
+// a vertex.
 struct creased_mesh {
     indexed_mesh mesh;
     std::vector<vec> normals;
+    std::vector<tex> maps;  // empty when the mesh held no corner's
 };
 // Each corner's normal: the area-weighted mean of the triangles at its
 // position whose normals lie within `degrees` of its own triangle's.

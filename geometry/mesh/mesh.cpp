@@ -96,11 +96,13 @@ mesh_stats write_source(const source<Record> &s, mesh_format format, const mesh_
         // then joined by position again in the file).
         request.by_colour = ply || gltf || threemf || format == mesh_format::obj;
         request.unit_normals = gltf;
-        const indexed_mesh welded = index(s, request);
-        // Creased normals split vertices (not in STL and 3MF, which hold
-        // no normals a vertex).
+        // Creased normals split vertices, along the creases and the UV
+        // seams, so their files hold texture coordinates too (not STL and
+        // 3MF, which hold neither a vertex).
         const bool split = o.normals == mesh_normals::creased && !threemf &&
                            format != mesh_format::stl;
+        request.keep_maps = split;
+        const indexed_mesh welded = index(s, request);
         creased_mesh creased;
         if (split)
             creased = crease(welded, o.crease_angle);
@@ -112,16 +114,17 @@ mesh_stats write_source(const source<Record> &s, mesh_format format, const mesh_
                                           : o.normals == mesh_normals::smooth ? &smooth
                                                                                : nullptr;
         stats = {std::int64_t(m.positions.size()), std::int64_t(m.triangles()), m.dropped};
+        const std::vector<tex> *maps = split ? &creased.maps : nullptr;
         if (format == mesh_format::obj)
-            write_obj(m, mtllib, normals, out);
+            write_obj(m, mtllib, normals, maps, out);
         else if (ply)
-            write_ply(m, binary, o.colours, normals, out);
+            write_ply(m, binary, o.colours, normals, maps, out);
         else if (format == mesh_format::stl)
             write_stl(m, out);
         else if (threemf)
             stats = write_3mf(m, o.units, mat, out);
         else
-            stats = write_gltf(m, glb, normals, mat, out);
+            stats = write_gltf(m, glb, normals, maps, mat, out);
     }
     out.finish();
     return stats;

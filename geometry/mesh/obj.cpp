@@ -1,8 +1,8 @@
 // Wavefront OBJ: v, vt and vn per record, then f a/a/a b/b/b c/c/c per
 // triangle; the two-colour shapes' colours follow each v's position as r g b
-// (0-1), the common extension three.js's OBJLoader reads. Welded:
-// one v, and one vn unless no normals are asked for, per vertex, faces
-// indexing both (a//a) or v alone: meshio takes every vn and vt line as a
+// (0-1), the common extension three.js's OBJLoader reads. Welded: one v, and
+// one vt and vn when given, per vertex, faces indexing them all (a/a/a,
+// a//a) or v alone: meshio takes every vn and vt line as a
 // value of the v of its number, so their counts must match. The material
 // goes to a .mtl file, named by `mtllib` (when asked) and used by `usemtl
 // shape`.
@@ -79,7 +79,7 @@ void write_obj(const source<Record> &s, const std::string &mtllib, byte_sink &ou
 }
 
 void write_obj(const indexed_mesh &m, const std::string &mtllib, const std::vector<vec> *n,
-               byte_sink &out) {
+               const std::vector<tex> *maps, byte_sink &out) {
     const bool normals = n != nullptr;
     out.put("# shapesdemo mesh, welded: " + std::to_string(m.positions.size()) + " vertices, " +
             std::to_string(m.triangles()) + " triangles\n");
@@ -88,18 +88,24 @@ void write_obj(const indexed_mesh &m, const std::string &mtllib, const std::vect
     for (std::size_t v = 0; v < m.positions.size(); ++v)
         out.commit(position(out.claim(line_room(6)), m.positions[v],
                             colours ? &m.colours[v] : nullptr));
+    if (maps)
+        for (const tex &v : *maps)
+            out.commit(tagged(out.claim(line_room(2)), "vt ", v.Get(), 2));
     if (normals)
         for (const vec &v : *n)
             out.commit(tagged(out.claim(line_room(3)), "vn ", v.Get(), 3));
     for (std::size_t t = 0; t < m.triangles(); ++t) {
-        char *at = out.claim(2 + 6 * (decimal_room + 2));
+        char *at = out.claim(2 + 9 * (decimal_room + 2));
         *at++ = 'f';
         for (std::size_t c = 0; c < 3; ++c) {
             const std::int64_t i = std::int64_t(m.index[3 * t + c]) + 1;
             *at++ = ' ';
             at = decimal(at, i);
-            if (normals) {
+            if (maps || normals)
                 *at++ = '/';
+            if (maps)
+                at = decimal(at, i);
+            if (normals) {
                 *at++ = '/';
                 at = decimal(at, i);
             }

@@ -1,7 +1,8 @@
 // PLY, ASCII or binary little-endian: x y z, nx ny nz, s t and, for the
 // two-colour shapes, red green blue alpha as bytes (each float times 255,
 // rounded, clamped to 0-255) or, on request, as the records' floats; faces as lists of three int indices.
-// Welded: x y z, the normals given (creased or smooth) unless none, the colour.
+// Welded: x y z, the normals given (creased or smooth) unless none, s t when
+// given (with creased normals), the colour.
 #include "writers.h"
 
 namespace kogl::mesh_parts {
@@ -101,24 +102,34 @@ void write_ply(const source<Record> &s, bool binary, mesh_colours as, byte_sink 
 }
 
 void write_ply(const indexed_mesh &m, bool binary, mesh_colours as, const std::vector<vec> *n,
-               byte_sink &out) {
+               const std::vector<tex> *maps, byte_sink &out) {
     const bool normals = n != nullptr;
     const bool colours = !m.colours.empty();
     const std::int64_t vertices = std::int64_t(m.positions.size());
     const std::int64_t faces = std::int64_t(m.triangles());
-    if (normals)
+    if (normals && maps)
+        header(out, binary, vertices, faces, {"x", "y", "z", "nx", "ny", "nz", "s", "t"}, colours,
+               as);
+    else if (normals)
         header(out, binary, vertices, faces, {"x", "y", "z", "nx", "ny", "nz"}, colours, as);
+    else if (maps)
+        header(out, binary, vertices, faces, {"x", "y", "z", "s", "t"}, colours, as);
     else
         header(out, binary, vertices, faces, {"x", "y", "z"}, colours, as);
     for (std::size_t v = 0; v < m.positions.size(); ++v) {
         const vec &p = m.positions[v];
-        float f[6] = {p.x, p.y, p.z, 0, 0, 0};
+        float f[8] = {p.x, p.y, p.z};
+        int count = 3;
         if (normals) {
-            f[3] = (*n)[v].x;
-            f[4] = (*n)[v].y;
-            f[5] = (*n)[v].z;
+            f[count++] = (*n)[v].x;
+            f[count++] = (*n)[v].y;
+            f[count++] = (*n)[v].z;
         }
-        out.commit(vertex(out.claim(vertex_room), binary, f, normals ? 6 : 3,
+        if (maps) {
+            f[count++] = (*maps)[v].u;
+            f[count++] = (*maps)[v].v;
+        }
+        out.commit(vertex(out.claim(vertex_room), binary, f, count,
                           colours ? &m.colours[v] : nullptr, as));
     }
     for (std::size_t t = 0; t < m.triangles(); ++t)

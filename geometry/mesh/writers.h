@@ -21,15 +21,16 @@ struct shape_material {
 // An OBJ file names its material file with `mtllib` (none when empty).
 template <typename Record>
 void write_obj(const source<Record> &s, const std::string &mtllib, byte_sink &out);
-// A welded file's normals: one a vertex, or none (null).
+// A welded file's normals and texture coordinates: one a vertex, or none
+// (null).
 void write_obj(const indexed_mesh &m, const std::string &mtllib, const std::vector<vec> *normals,
-               byte_sink &out);
+               const std::vector<tex> *maps, byte_sink &out);
 void write_mtl(const shape_material &mat, byte_sink &out);
 
 template <typename Record>
 void write_ply(const source<Record> &s, bool binary, mesh_colours as, byte_sink &out);
 void write_ply(const indexed_mesh &m, bool binary, mesh_colours as, const std::vector<vec> *normals,
-               byte_sink &out);
+               const std::vector<tex> *maps, byte_sink &out);
 
 // Unwelded, leaves out the triangles whose corners lie within the weld
 // tolerance of each other, and returns how many it wrote.
@@ -41,7 +42,7 @@ template <typename Record>
 mesh_stats write_gltf(const source<Record> &s, bool glb, const shape_material &mat,
                       double tolerance, byte_sink &out);
 mesh_stats write_gltf(const indexed_mesh &m, bool glb, const std::vector<vec> *normals,
-                      const shape_material &mat,
+                      const std::vector<tex> *maps, const shape_material &mat,
                       byte_sink &out);
 
 // 3MF: one object of the mesh's positions, in the unit given.

@@ -520,7 +520,9 @@ TEST(mesh_weld, closed_solids_in_every_format) {
 TEST(mesh_weld, collapsed_triangles_dropped_and_colours_kept_apart) {
     kogl::mesh_stats stats;
     const kogl::sphere ball(4, 12, 12, red, 40);
-    bytes_of(ball, mesh_format::ply_binary, welded(), &stats);
+    kogl::mesh_options smooth = welded();
+    smooth.normals = kogl::mesh_normals::smooth;
+    bytes_of(ball, mesh_format::ply_binary, smooth, &stats);
     EXPECT_EQ(stats.dropped, 24);
     EXPECT_EQ(stats.triangles, 264);
     EXPECT_EQ(stats.vertices, 134);
@@ -530,7 +532,9 @@ TEST(mesh_weld, collapsed_triangles_dropped_and_colours_kept_apart) {
         SCOPED_TRACE(kogl::mesh_format_name(f));
         std::srand(3);
         const kogl::sphereK two(4, 12, 12, red, blue, 40);
-        const mesh_reader::mesh m = read_back(two, f, welded(), &stats);
+        kogl::mesh_options o = welded();
+        o.normals = kogl::mesh_normals::smooth;  // a vertex a position and colour
+        const mesh_reader::mesh m = read_back(two, f, o, &stats);
         std::set<std::pair<position_key, std::vector<float>>> seen;
         std::set<position_key> positions;
         for (const mesh_reader::vertex &v : m.vertices) {
@@ -655,8 +659,8 @@ TEST_F(mesh_files, obj_material_file) {
 }
 
 // A welded OBJ holds what the welded PLY holds, vertex for vertex: one v
-// (with the colour, clamped, for the two-colour shapes) and one vn per
-// vertex, so that v, vn counts match as meshio needs, and the same faces.
+// (with the colour, clamped, for the two-colour shapes), one vt and one vn
+// per vertex, so that the counts match as meshio needs, and the same faces.
 TEST(mesh_weld, obj_holds_the_welded_ply_vertices) {
     const kogl::sphere ball(3, 6, 8, red, 40);
     const kogl::cubeK box(3.1f, 2.2f, 1.3f, odd_a, odd_b, 40, 2);
@@ -672,13 +676,15 @@ TEST(mesh_weld, obj_holds_the_welded_ply_vertices) {
                                           : read_back(box, mesh_format::ply_binary, o);
         SCOPED_TRACE(one ? "sphere" : "cubeK");
         EXPECT_TRUE(obj.has_normals);
-        EXPECT_FALSE(obj.has_uv);
+        EXPECT_TRUE(obj.has_uv);
         EXPECT_EQ(obj.has_colours, !one);
         ASSERT_EQ(obj.vertices.size(), ply.vertices.size());
         EXPECT_EQ(obj.triangles, ply.triangles);
         for (size_t v = 0; v < obj.vertices.size(); ++v) {
             const mesh_reader::vertex &a = obj.vertices[v], &b = ply.vertices[v];
-            EXPECT_TRUE(std::equal(a.p, a.p + 3, b.p) && std::equal(a.n, a.n + 3, b.n)) << v;
+            EXPECT_TRUE(std::equal(a.p, a.p + 3, b.p) && std::equal(a.n, a.n + 3, b.n) &&
+                        std::equal(a.uv, a.uv + 2, b.uv))
+                << v;
             for (int c = 0; c < 3 && !one; ++c)
                 EXPECT_EQ(a.rgba[c], std::clamp(b.rgba[c], 0.0f, 1.0f)) << v;
         }
@@ -694,8 +700,9 @@ TEST(mesh_weld, obj_holds_the_welded_ply_vertices) {
 // Creased normals (the default): every corner's normal within the crease
 // angle of its own face; a welded cube's 8 positions become 24 vertices with
 // flat faces, a capped cone's rim and tip split (at base radius and height 1
-// its smooth normals stand more than 90 degrees from a face); a sphere is its
-// smooth self, bit for bit; at 180 degrees every vertex is smooth again.
+// its smooth normals stand more than 90 degrees from a face); a sphere's
+// normals are its smooth ones, bit for bit, and so are a cube's at 180
+// degrees.
 TEST(mesh_weld, creased_normals) {
     const auto worst = [](const mesh_reader::mesh &m) {
         double most = 0;
@@ -729,11 +736,36 @@ TEST(mesh_weld, creased_normals) {
         EXPECT_GT(worst(read_back(cone, f, smooth)), 90);  // what creases mend
         EXPECT_EQ(topology_of(capped).open_or_non_manifold, 0);  // closed by position
         smooth.caps = false;
-        EXPECT_EQ(bytes_of(ball, f, welded()), bytes_of(ball, f, smooth));
         kogl::mesh_options wide = welded();
         wide.crease_angle = 180;
-        EXPECT_EQ(bytes_of(box, f, wide), bytes_of(box, f, smooth));
+        for (const auto &[creased, plain] :
+             {std::pair{read_back(ball, f, welded()), read_back(ball, f, smooth)},
+              std::pair{read_back(box, f, wide), read_back(box, f, smooth)}}) {
+            std::map<position_key, std::vector<float>> normal_at;
+            for (const mesh_reader::vertex &v : plain.vertices)
+                normal_at[key_of(v.p)] = std::vector<float>(v.n, v.n + 3);
+            for (const mesh_reader::vertex &v : creased.vertices)
+                EXPECT_EQ(std::vector<float>(v.n, v.n + 3), normal_at[key_of(v.p)]);
+        }
     }
+    // The welded sphere's seam: its vertices split there by texture
+    // coordinate, and every corner keeps its record's own.
+    const mesh_reader::mesh seamed = read_back(ball, mesh_format::ply_binary, welded());
+    EXPECT_TRUE(seamed.has_uv);
+    // Positions to a hundred-thousandth: the weld merged the seam's.
+    const auto near_key = [](const float *p) {
+        return std::make_tuple(std::lround(p[0] * 1e5), std::lround(p[1] * 1e5),
+                               std::lround(p[2] * 1e5));
+    };
+    std::map<std::tuple<long, long, long>, std::set<std::vector<float>>> uv_at;
+    for (const peek::body &b : ball.GetBodies())
+        uv_at[near_key(b.vertex.Get())].insert(std::vector<float>(b.map.Get(), b.map.Get() + 2));
+    std::set<position_key> positions;
+    for (const mesh_reader::vertex &v : seamed.vertices) {
+        positions.insert(key_of(v.p));
+        EXPECT_TRUE(uv_at[near_key(v.p)].count(std::vector<float>(v.uv, v.uv + 2)));
+    }
+    EXPECT_GT(seamed.vertices.size(), positions.size());
 }
 
 // Smooth normals of a welded sphere point outward along the radius; none

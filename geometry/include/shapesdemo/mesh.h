@@ -85,9 +85,11 @@ struct mesh_options {
     // shape's size (the largest extent of its bounding box) become one vertex
     // (for the two-colour shapes: one vertex per position and colour), every
     // zero is written as +0, triangles with two corners on one vertex are
-    // left out and the faces index the vertices. A welded file has no texture
-    // coordinates, since its vertices hold one each; a welded OBJ file holds
-    // one v (with its colour) and one vn per vertex, as meshio reads it.
+    // left out and the faces index the vertices. With creased normals the
+    // vertices split along the UV seams too and the file holds each one's
+    // texture coordinate; with smooth or no normals it holds none. A welded
+    // OBJ file holds one v (with its colour), vt and vn per vertex, as meshio
+    // reads it.
     // Welding holds the welded vertices and the triangles in memory. 3MF
     // files are always welded.
     bool weld = false;
