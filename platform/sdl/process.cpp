@@ -17,6 +17,12 @@
 //       asked to end
 //   [x] the X display named by DISPLAY must answer within 5 s, or the calls
 //       that need it fail
+//   [x] once it has answered, an X server that stops answering (stopped,
+//       hung) for 5 s ends the program with 1 and says so, whatever call
+//       waits on it (the event pump, the swap, a box, the release at the
+//       end): a thread of the layer's own asks the server a question on the
+//       layer's own connection every second and waits 5 s for the answer,
+//       so a slow frame drawn by the program itself never counts
 //   [x] SIGPIPE sent by another process: a termination request as above;
 //       the one the kernel raises on the program's own write to a closed
 //       pipe or socket is ignored, so that a write to a lost X server is the
@@ -35,6 +41,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +69,8 @@ namespace {
 
 constexpr unsigned termination_grace_s = 3;
 constexpr int display_answer_ms = 5000;
+// How often the running program's watch asks the X server for an answer.
+constexpr int display_ping_ms = 1000;
 // How long a local display whose socket is there may refuse connections
 // before it counts as missing (a busy machine's fresh Xvfb has been seen to
 // refuse one).
@@ -157,6 +167,81 @@ bool display_lost(int wait_ms) {
 }
 
 void on_grace_timer(sigval) { end_after_grace(); }
+
+// Waits until `fd` has data or `deadline` passes; false when it passed or
+// the connection failed.
+bool wait_readable(int fd, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0)
+            return false;
+        pollfd p{fd, POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(left));
+        if (ready > 0)
+            return true;
+        if (ready < 0 && errno != EINTR)
+            return false;
+    }
+}
+
+// The watch over the running display: every second, a GetInputFocus request
+// written straight onto the layer's own connection (nothing else uses it
+// after it is opened, and it selects no events), whose reply must come within
+// 5 s. A server that has closed the connection ends the watch: the lost
+// display is Xlib's to report, through on_io_error.
+void watch_display_answers(int fd) {
+    unsigned char request[4] = {43, 0, 0, 0};  // GetInputFocus, one word long
+    const std::uint16_t words = 1;             // in the client's byte order
+    std::memcpy(request + 2, &words, sizeof words);
+    unsigned char unit[32];  // replies, events and errors: 32 bytes each here
+    size_t in_unit = 0;
+    for (;;) {
+        const auto asked = std::chrono::steady_clock::now();
+        const auto deadline = asked + std::chrono::milliseconds(display_answer_ms);
+        const ssize_t sent = send(fd, request, sizeof request, MSG_DONTWAIT | MSG_NOSIGNAL);
+        if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+            return;
+        bool answered = false;
+        while (!answered) {
+            if (!wait_readable(fd, deadline)) {
+                if (std::chrono::steady_clock::now() < deadline)
+                    return;  // the connection failed
+                kill_boxes();
+                write_error("display: the X server has not answered for 5 s; ending\n");
+                _exit(1);
+            }
+            const ssize_t got = recv(fd, unit + in_unit, sizeof unit - in_unit, MSG_DONTWAIT);
+            if (got == 0)
+                return;  // closed by the server
+            if (got < 0) {
+                if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)
+                    continue;
+                return;
+            }
+            in_unit += static_cast<size_t>(got);
+            if (in_unit == sizeof unit) {
+                answered = unit[0] == 1;  // a reply; an event or error is not the answer
+                in_unit = 0;
+            }
+        }
+        std::this_thread::sleep_until(asked + std::chrono::milliseconds(display_ping_ms));
+    }
+}
+
+// Starts the watch in a thread that takes none of the program's signals.
+void start_display_watch(int fd) {
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    try {
+        std::thread(watch_display_answers, fd).detach();
+    } catch (const std::system_error &) {
+        // No thread to spare: the running display's waits are then not bounded.
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
 
 void on_grace_alarm(int) { end_after_grace(); }
 
@@ -391,6 +476,8 @@ int x_display_answers() {
     auto check = std::make_shared<display_check>();
     auto open = [check, display = std::string(name)] {
         Display *d = open_display(display);
+        if (d)
+            XSync(d, False);  // nothing of the opening left to answer on it
         std::lock_guard<std::mutex> hold(check->lock);
         check->display = d;
         check->done = true;
@@ -417,6 +504,7 @@ int x_display_answers() {
     }
     watch_display = check->display;
     watch_fd = ConnectionNumber(watch_display);
+    start_display_watch(watch_fd);
     return answer = 1;
 }
 

@@ -13,7 +13,13 @@
 #                   exit 0 after the creation error; with SIGNAL "none" the
 #                   wait for it is bounded (5 s) all the same
 #   stopped_server  the X server stopped (SIGSTOP) under the running
-#                   program: exit 1, the display being lost to it
+#                   program: exit 1, the display being lost to it; with
+#                   SIGNAL "none" the layer's watch of the display ends it
+#                   5 to 7 s after the stop, saying so; the server is
+#                   continued afterwards, however the script ends
+#   stopped_box     the X server stopped under the creation box, SIGNAL
+#                   "none": as stopped_server with "none", and the box's
+#                   process ended with the program
 # SIGTERM, SIGINT, SIGHUP and SIGPIPE are the program's to handle; any other signal
 # keeps its own action, so the program must die of it (exit 128 + the
 # signal's number) and, in the box state, take the box's process with it.
@@ -131,11 +137,41 @@ time.sleep(120)
     launch
     wait_for_window "$pid" >/dev/null || fail "the program ended or showed no window"
     sleep 0.5
-    kill -STOP "$XVFB_PID"
     stopped=$XVFB_PID
-    sleep 0.5
-    signal_and_wait 5000
+    kill -STOP "$XVFB_PID"
+    if [ "$signal" = none ]; then
+      signal_and_wait 7000
+      [ "$took_ms" -ge 4500 ] || fail "ended $took_ms ms after the stop, before the 5 s bound"
+      first=$(grep -m1 '^display: ' "$log" || true)
+      [ "$first" = "display: the X server has not answered for 5 s; ending" ] ||
+        fail "the display's line is '$first'"
+    else
+      sleep 0.5
+      signal_and_wait 5000
+    fi
     pid=
+    kill -CONT "$XVFB_PID"
+    stopped=
+    expected=1
+    ;;
+  stopped_box)
+    [ -n "${XVFB_PID:-}" ] || fail "run me under tests/support/with-xvfb"
+    launch
+    box=$(wait_for_box ERROR) || fail "no creation box came up on the 8-bit screen"
+    sleep 0.3
+    children=$(children_of "$pid")
+    [ -n "$children" ] || fail "the box has no process of its own"
+    stopped=$XVFB_PID
+    kill -STOP "$XVFB_PID"
+    signal_and_wait 7000
+    pid=
+    [ "$took_ms" -ge 4500 ] || fail "ended $took_ms ms after the stop, before the 5 s bound"
+    first=$(grep -m1 '^display: ' "$log" || true)
+    [ "$first" = "display: the X server has not answered for 5 s; ending" ] ||
+      fail "the display's line is '$first'"
+    for child in $children; do
+      runs "$child" && { kill -9 "$child"; fail "the box's process $child still runs"; }
+    done
     kill -CONT "$XVFB_PID"
     stopped=
     expected=1
