@@ -4,6 +4,12 @@
 #include <cerrno>
 #include <string>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace kogl::mesh_parts {
 
 namespace {
@@ -14,6 +20,50 @@ namespace {
 }
 
 }  // namespace
+
+byte_sink::byte_sink(std::FILE *file) : file_(file), buf_(block) {
+#ifndef _WIN32
+    // Writing in place needs a descriptor on a regular file whose writes go
+    // where it is told (an appending one writes every byte at the end).
+    const int fd = ::fileno(file);
+    struct stat st;
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags != -1 && (flags & O_APPEND) == 0) {
+            const off_t at = ::ftello(file);
+            if (at >= 0)
+                start_ = std::int64_t(at);
+        }
+    }
+#endif
+}
+
+void byte_sink::patch(std::int64_t at, const char *p, std::size_t n) {
+    if (at >= handed_) {
+        std::memcpy(buf_.data() + (at - handed_), p, n);
+        return;
+    }
+#ifndef _WIN32
+    drain();
+    if (std::fflush(file_) != 0)
+        write_failed(errno);
+    const int fd = ::fileno(file_);
+    while (n != 0) {
+        const ssize_t done = ::pwrite(fd, p, n, off_t(start_ + at));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            write_failed(done < 0 ? errno : EIO);
+        p += done;
+        n -= std::size_t(done);
+        at += done;
+    }
+#else
+    (void)p;
+    (void)n;
+    write_failed(ESPIPE);
+#endif
+}
 
 void byte_sink::put(std::string_view s) {
     if (s.size() > block) {
@@ -46,6 +96,7 @@ void byte_sink::write(const char *p, std::size_t n) {
         errno = 0;
         if (std::fwrite(p, 1, part, file_) != part)
             write_failed(errno);
+        handed_ += std::int64_t(part);
         p += part;
         n -= part;
     }

@@ -67,7 +67,7 @@ class byte_sink {
 public:
     static constexpr std::size_t block = std::size_t(1) << 20;
 
-    explicit byte_sink(std::FILE *file) : file_(file), buf_(block) {}
+    explicit byte_sink(std::FILE *file);
 
     // Room for n bytes (at most a block), to be filled and committed.
     char *claim(std::size_t n) {
@@ -87,6 +87,15 @@ public:
     // Every byte to the C library, then flushed.
     void finish();
 
+    // Where the next byte goes, counted from the sink's first byte.
+    std::int64_t offset() const { return handed_ + std::int64_t(used_); }
+    // Whether patch() can reach bytes already handed to the file: a regular
+    // file not opened for appending. A pipe, a device or a stream of the C
+    // library's own cannot be written again where it was.
+    bool patchable() const { return start_ >= 0; }
+    // Writes n bytes again in place of those at `at` (an earlier offset()).
+    void patch(std::int64_t at, const char *p, std::size_t n);
+
 private:
     void drain();
     void write(const char *p, std::size_t n);
@@ -94,6 +103,8 @@ private:
     std::FILE *file_;
     std::vector<char> buf_;
     std::size_t used_ = 0;
+    std::int64_t handed_ = 0;  // bytes handed to the file
+    std::int64_t start_ = -1;  // the file's offset of the first byte, if patchable
 };
 
 // Bytes as base64 into a sink: held until a block of whole groups of three

@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -245,6 +248,90 @@ TEST(mesh_bytes, files_match_the_recorded_hashes) {
                     << kogl::mesh_format_name(every_format[k]) << "; now:\n"
                     << line;
         }
+}
+
+}  // namespace
+
+namespace {
+
+// The bytes a write puts through a pipe, read as they come.
+std::string piped(const std::function<kogl::mesh_stats(std::FILE *)> &write) {
+    int ends[2];
+    if (::pipe(ends) != 0)
+        return "no pipe";
+    std::string bytes;
+    std::thread reader([&] {
+        char part[65536];
+        for (ssize_t n; (n = ::read(ends[0], part, sizeof part)) > 0;)
+            bytes.append(part, std::size_t(n));
+    });
+    std::FILE *f = ::fdopen(ends[1], "wb");
+    write(f);
+    std::fclose(f);
+    reader.join();
+    ::close(ends[0]);
+    return bytes;
+}
+
+std::string bytes_of(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The bytes of a regular file that a write, opened with `mode`, adds after
+// the bytes `before` standing in it.
+std::string in_file(const char *mode, const std::string &before,
+                    const std::function<kogl::mesh_stats(std::FILE *)> &write) {
+    const std::string path = "/tmp/mesh_bytes_test.stl." + std::to_string(getpid());
+    std::FILE *f = std::fopen(path.c_str(), "wb");
+    std::fwrite(before.data(), 1, before.size(), f);
+    std::fclose(f);
+    f = std::fopen(path.c_str(), mode);
+    std::fseek(f, 0, SEEK_END);
+    write(f);
+    std::fclose(f);
+    std::string bytes = bytes_of(path);
+    std::remove(path.c_str());
+    return bytes;
+}
+
+// An unwelded STL's count is patched in place where the file can be written
+// again (a regular file), and counted by a pass first where it cannot (a
+// pipe, a file opened for appending, a memory stream): the bytes are the
+// same. A wide tolerance leaves triangles the one pass cannot judge before
+// the shape's size is known, which a second pass writes.
+TEST(mesh_bytes, stl_is_the_same_through_a_file_a_pipe_and_a_path) {
+    std::vector<kogl::mesh_options> options(4);
+    options[1].placed = true;
+    options[1].up = kogl::mesh_up::z;
+    options[2].caps = true;
+    options[3].weld_tolerance = 0.02;
+    const std::string path = "/tmp/mesh_bytes_test.path.stl." + std::to_string(getpid());
+    const std::string before = "earlier bytes";
+    for (const shape_row &s : shape_rows())
+        for (const kogl::mesh_options &o : options) {
+            SCOPED_TRACE(std::string(s.name) + (o.placed ? ", placed, z up" : "") +
+                         (o.caps ? ", capped" : "") +
+                         (o.weld_tolerance > 0.01 ? ", wide tolerance" : ""));
+            for (const bool generated : {true, false}) {
+                const auto write = [&](std::FILE *f) {
+                    std::srand(seed);
+                    return generated ? kogl::write_mesh(s.g, mesh_format::stl, f, o)
+                                     : s.built(mesh_format::stl, f, o);
+                };
+                const std::string want = file_of(write);
+                EXPECT_TRUE(piped(write) == want) << "through a pipe";
+                EXPECT_TRUE(in_file("wb", "", write) == want) << "to a file";
+                EXPECT_TRUE(in_file("r+b", before, write) == before + want)
+                    << "to a file after earlier bytes";
+                EXPECT_TRUE(in_file("ab", before, write) == before + want) << "appended";
+                if (generated) {
+                    kogl::write_mesh(s.g, mesh_format::stl, path, o);
+                    EXPECT_TRUE(bytes_of(path) == want) << "to a path";
+                }
+            }
+        }
+    std::remove(path.c_str());
 }
 
 }  // namespace
