@@ -2,7 +2,8 @@
 // the weld would join (the slivers of a sphere's poles and of a cone's tip,
 // whose corners differ by float rounding, if at all), and in glTF those
 // without a unit normal. Both files say how many triangles follow before the
-// first one, so a pass over the source counts the kept ones first.
+// first one, so a pass over the source counts the kept ones first (an STL
+// going to a regular file patches its count in place instead: stl.cpp).
 #ifndef SHAPESDEMO_MESH_SLIVERS_H
 #define SHAPESDEMO_MESH_SLIVERS_H
 
