@@ -12,11 +12,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
 if [ "${1:-}" != "--on-display" ]; then
-  . "$root/scripts/preset.sh"
-  exe=${1:-$(preset_dir windows)/app/shapesdemo.exe}
-  [ -f "$exe" ] || { echo "windows-screenshot: no executable at $exe (run scripts/windows-build.sh)" >&2; exit 1; }
-  exe=$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")
   . "$root/tests/windows/wine-env.sh"
+  exe=$(wine_exe "$root" windows-screenshot "${1:-}")
   wine_install "$root"
   "$root/scripts/deps.sh" display openbox xdotool x11-utils
   exec "$root/tests/support/with-xvfb" --screen 1024x768x24 -- "$0" --on-display "$exe"
@@ -28,7 +25,9 @@ wine_prefix
 openbox >/dev/null 2>&1 &
 manager=$!
 pid=
-trap '[ -n "$pid" ] && kill -9 "$pid" 2>/dev/null; kill "$manager" 2>/dev/null; wine_clean' EXIT
+# Each kill may find its process gone; under set -e a failing one would end
+# the trap before the Wine prefix is cleaned and the script with 1.
+trap '[ -z "$pid" ] || kill -9 "$pid" 2>/dev/null || true; kill "$manager" 2>/dev/null || true; wine_clean' EXIT
 wineboot --init >/dev/null 2>&1
 wine "$exe" >/dev/null 2>&1 &
 pid=$!
@@ -38,4 +37,5 @@ sleep 0.05
 /usr/bin/import -frame -window "$window" "$root/docs/windows-wine.png"
 press_escape "$window"
 wait_for_exit "$pid" 20 || { echo "windows-screenshot: the program did not end after Escape" >&2; exit 1; }
+pid=
 echo "wrote $root/docs/windows-wine.png (exit code $exit_code)"

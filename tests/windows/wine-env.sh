@@ -3,9 +3,19 @@
 # and the 32-bit OpenGL that Wine's opengl32 loads (only a recommendation of
 # Wine's, so a minimal system lacks it and the program finds no pixel
 # format), and gives the caller a fresh, private Wine prefix.
+#   wine_exe ROOT WHO [EXE]   prints EXE, or the windows preset's
+#                             shapesdemo.exe, as an absolute path; fails
+#                             naming WHO when there is none
 #   wine_install ROOT         once, before anything runs under Wine
 #   wine_prefix               sets WINEPREFIX to a new prefix
 #   wine_clean                ends the prefix's wineserver and removes it
+wine_exe() {
+  . "$1/scripts/preset.sh"
+  local exe=${3:-$(preset_dir windows)/app/shapesdemo.exe}
+  [ -f "$exe" ] || { echo "$2: no executable at $exe (run scripts/windows-build.sh)" >&2; return 1; }
+  echo "$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")"
+}
+
 wine_install() {
   if ! dpkg --print-foreign-architectures | grep -qx i386; then
     local sudo=()

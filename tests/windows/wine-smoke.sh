@@ -12,11 +12,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
 if [ "${1:-}" != "--on-display" ]; then
-  . "$root/scripts/preset.sh"
-  exe=${1:-$(preset_dir windows)/app/shapesdemo.exe}
-  [ -f "$exe" ] || { echo "wine-smoke: no executable at $exe (run scripts/windows-build.sh)" >&2; exit 1; }
-  exe=$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")
   . "$root/tests/windows/wine-env.sh"
+  exe=$(wine_exe "$root" wine-smoke "${1:-}")
   wine_install "$root"
   "$root/scripts/deps.sh" display xdotool x11-utils
   exec "$root/tests/support/with-xvfb" -- "$0" --on-display "$exe"
