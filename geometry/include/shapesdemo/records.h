@@ -13,6 +13,12 @@
 //
 // It behaves as std::vector in every other way: records are appended,
 // copied and compared as usual.
+//
+// What earns it (docs/benchmarks.md, one core): the 2048 x 2048 sphere takes
+// 5.8-16.7 ns a record with the advice, 45 ns on fresh 4 KiB pages without
+// it; below 32 MiB the C library reuses memory already faulted in, and a
+// 16 MiB array placed apart on huge-page boundaries was 1.6 x slower. The
+// virtual destructor's check was a tenth of a generator's samples.
 #ifndef SHAPESDEMO_RECORDS_H
 #define SHAPESDEMO_RECORDS_H
 
