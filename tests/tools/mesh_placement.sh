@@ -19,7 +19,21 @@ mkdir ref
 "$tool" cube --divisions 30 -o ref/cube.obj >/dev/null
 "$tool" cube --format stl -o - >ref/cube.stl 2>/dev/null
 
-as_nobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
+# What the process preloads (the sanitizer build's libraries), copied where
+# the second user can open them: the build may sit in a folder only its
+# owner can enter, and the loader would then say so on stderr.
+nobody_preload=
+if [ -n "${LD_PRELOAD:-}" ]; then
+  mkdir -m 755 preload
+  IFS=': ' read -ra preloaded <<<"$LD_PRELOAD"
+  for lib in "${preloaded[@]}"; do
+    case $lib in
+      */*) cp "$lib" preload/ && chmod 644 "preload/${lib##*/}" && lib=$work/preload/${lib##*/} ;;
+    esac
+    nobody_preload+=${nobody_preload:+:}$lib
+  done
+fi
+as_nobody() { LD_PRELOAD=$nobody_preload setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
 second_user=no
 if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then second_user=yes; fi
 
@@ -107,7 +121,7 @@ if [ "$second_user" = yes ]; then
     [ "$when" = "while the file is made" ] || { exec 9>>f/s.obj; flock -x 9; }
     set +e
     # setpriv itself, not the function, so that $! is the command's process.
-    TMPDIR=$work/staging setpriv --reuid=65534 --regid=65534 --clear-groups \
+    LD_PRELOAD=$nobody_preload TMPDIR=$work/staging setpriv --reuid=65534 --regid=65534 --clear-groups \
       "$tool" sphere --stacks 1500 --slices 1500 -o f/s.obj >out 2>err 9>&- &
     writer=$!
     want="is rewritten in place"
