@@ -24,6 +24,9 @@
 #   printing  PrusaSlicer, the slicer that reads the mesh command's 3MF and
 #             STL files in scripts/printing-test.sh (some 90 MB to download,
 #             400 MB installed, so kept out of the test group)
+#   blender   Blender, run headless, which imports the mesh command's files in
+#             its own tests and writes the same mesh as a peer in the export
+#             benchmark (some 25 MB to download, kept out of the test group)
 set -euo pipefail
 
 group_packages() {
@@ -71,6 +74,7 @@ group_packages() {
       ;;
     browser) echo cmake make python3 emscripten ;;
     printing) echo prusa-slicer ;;
+    blender) echo blender ;;
     chromium) echo python3 chromium chromium-sandbox fonts-dejavu-core ;;
     *) return 1 ;;
   esac
