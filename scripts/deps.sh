@@ -8,12 +8,12 @@
 # The groups, each with what it adds to the ones it includes:
 #   library   building the geometry library alone: a C++ compiler and OpenGL
 #   program   building and running the program and the mesh command (library,
-#             SDL2, X11, Mesa's drivers, Python for the icons), and what
-#             run-demo.sh uses to see its window (xdpyinfo, xdotool)
+#             SDL2, X11, Mesa's drivers), and what run-demo.sh uses to see
+#             its window (xdpyinfo, xdotool)
 #   display   a virtual display where there is none: Xvfb, the X core fonts
 #             of the message boxes, ImageMagick for screenshots
-#   test      the whole suite (program, display, chromium, GoogleTest,
-#             libfaketime, a window manager, the mesh files' real readers:
+#   test      the whole suite (program, display, chromium, Python for the
+#             test scripts, GoogleTest, libfaketime, a window manager, the mesh files' real readers:
 #             assimp, meshio, admesh, VTK, OpenSCAD, Node.js and npm)
 #   bench     the benchmarks (program, display, Google Benchmark, jq, gnuplot)
 #   windows   the 32-bit Windows cross build (mingw-w64, icoutils)
@@ -34,7 +34,7 @@ group_packages() {
     library) echo cmake g++ make pkg-config libgl1-mesa-dev libglu1-mesa-dev ;;
     program)
       group_packages library
-      echo libsdl2-dev libx11-dev libgl1-mesa-dri python3 x11-utils xdotool
+      echo libsdl2-dev libx11-dev libgl1-mesa-dri x11-utils xdotool
       ;;
     display)
       # SDL's X11 message boxes draw with the X core fonts; the X server only
@@ -46,7 +46,7 @@ group_packages() {
       group_packages display
       # openbox: a real window manager for the focus tests; assimp, meshio
       # and admesh: real readers of the mesh files shapesdemo-mesh writes.
-      echo libgtest-dev libgmock-dev faketime openbox assimp-utils python3-meshio admesh
+      echo python3 libgtest-dev libgmock-dev faketime openbox assimp-utils python3-meshio admesh
       # More readers of the mesh files: VTK for Debian's Python (with numpy,
       # which the tests use beside it) for the colours and the closed solids,
       # OpenSCAD for the capped solids, Node.js for three.js's loaders and
