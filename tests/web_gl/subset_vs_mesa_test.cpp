@@ -445,7 +445,11 @@ INSTANTIATE_TEST_SUITE_P(gl_cases, gl_case_test, ::testing::ValuesIn(case_names(
 
 // --- The program's scene, frame by frame --------------------------------
 
-constexpr int kFrames = 685;
+// A frame turns the scene by its number in degrees and tilts it by the sine
+// of a hundredth of it: 2100 frames hold three whole tilts and turns beyond
+// 2000 degrees, where a rotation's radians rounded otherwise than the
+// desktop's drift apart by more than the tolerance.
+constexpr int kFrames = 2100;
 
 class scene_frames_test : public subset_vs_mesa, public ::testing::WithParamInterface<int> {};
 
@@ -467,8 +471,13 @@ TEST_P(scene_frames_test, same_vertices_in_every_frame) {
             expect_same(mesa, subset_primitives(r), "frame " + std::to_string(frame));
         all.widen(c);
         primitives += mesa.size();
-        if (HasFailure())
+        if (HasFailure()) {
+            // The rest drawn unchecked, so that Mesa's side of the program's
+            // frame counter stands where the subset's does for the next test.
+            for (int rest = frame + 1; rest <= kFrames; ++rest)
+                demo.draw_next();
             break;
+        }
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << "Mesa";
     std::printf("%d frames, %zu primitives; %s\n", kFrames, primitives, all.text().c_str());

@@ -602,7 +602,10 @@ void APIENTRY glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
     x /= len;
     y /= len;
     z /= len;
-    const float rad = angle * static_cast<float>(M_PI / 180.0);
+    // The radians rounded to float once, from the product in double: rounded
+    // twice (a float product), a turn by the program's frame count in
+    // degrees drifts from the desktop's by more with every turn.
+    const float rad = static_cast<float>(angle * (M_PI / 180.0));
     const float s = std::sin(rad);
     const float c = std::cos(rad);
     const float t = 1 - c;
