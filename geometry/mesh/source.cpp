@@ -154,8 +154,16 @@ struct face_target {
     const colour *a = nullptr, *b = nullptr;
     bool colours = true;
     float lift = 0;  // added to every y: a cap at the top of a cylinder
+    // u turned to 1 - u: the base cap, whose disk maps its texture as seen
+    // from +y, faces -y, where that mapping would read mirrored.
+    bool mirror = false;
 
-    void CreateFace(vec p1, vec p2, vec p3, const tex &m1, const tex &m2, const tex &m3) {
+    void CreateFace(vec p1, vec p2, vec p3, tex m1, tex m2, tex m3) {
+        if (mirror) {
+            m1.u = 1 - m1.u;
+            m2.u = 1 - m2.u;
+            m3.u = 1 - m3.u;
+        }
         if (lift != 0) {
             p1.y = lift;
             p2.y = lift;
@@ -182,8 +190,11 @@ template <typename Record>
 void emit_caps(face_target<Record> &target, const cylinder_caps &c) {
     if (!c.any())
         return;
-    if (c.base != 0)
+    if (c.base != 0) {
+        target.mirror = true;
         detail::emit_disk(target, c.base, 0.0f, c.slices, 1);
+        target.mirror = false;
+    }
     if (c.top != 0) {
         target.lift = c.top_height();
         detail::emit_disk(target, 0.0f, c.top_radius(), c.slices, 1);

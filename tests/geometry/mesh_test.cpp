@@ -768,6 +768,34 @@ TEST(mesh_weld, creased_normals) {
     EXPECT_GT(seamed.vertices.size(), positions.size());
 }
 
+// A texture reads as printed from outside on every face of a capped
+// cylinder or cone, the base cap's too: each texture triangle turns the way
+// its corners turn seen from outside (a mirrored one turns against them).
+TEST(mesh_caps, textures_read_from_outside) {
+    const kogl::cylinder frustum(4, 3, 2, 12, 2, red, 40);
+    const kogl::cylinder cone(10, 5, 0, 12, 3, red, 40);
+    for (const kogl::cylinder *c : {&frustum, &cone})
+        for (const bool weld : {false, true}) {
+            SCOPED_TRACE(std::string(c == &frustum ? "frustum" : "cone") + (weld ? ", welded" : ""));
+            kogl::mesh_options o = welded(true);
+            o.weld = weld;
+            const mesh_reader::mesh m = read_back(*c, mesh_format::ply_binary, o);
+            ASSERT_TRUE(m.has_uv);
+            int turned = 0, mirrored = 0;
+            for (size_t k = 0; k + 2 < m.triangles.size(); k += 3) {
+                const float *a = m.vertices[m.triangles[k]].uv;
+                const float *b = m.vertices[m.triangles[k + 1]].uv;
+                const float *d = m.vertices[m.triangles[k + 2]].uv;
+                const double area = (double(b[0]) - a[0]) * (double(d[1]) - a[1]) -
+                                    (double(b[1]) - a[1]) * (double(d[0]) - a[0]);
+                turned += area > 1e-9;
+                mirrored += area < -1e-9;
+            }
+            EXPECT_EQ(mirrored, 0);
+            EXPECT_GE(turned, 12 * 3);  // the side's and the base's, at least
+        }
+}
+
 // Smooth normals of a welded sphere point outward along the radius; none
 // leaves them out.
 TEST(mesh_weld, smooth_normals_or_none) {
