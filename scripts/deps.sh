@@ -26,7 +26,8 @@
 #             400 MB installed, so kept out of the test group)
 #   blender   Blender, run headless, which imports the mesh command's files in
 #             its own tests and writes the same mesh as a peer in the export
-#             benchmark (some 25 MB to download, kept out of the test group)
+#             benchmark, and numpy for its glTF add-on (some 25 MB to
+#             download, kept out of the test group)
 set -euo pipefail
 
 group_packages() {
@@ -74,7 +75,11 @@ group_packages() {
       ;;
     browser) echo cmake make python3 emscripten ;;
     printing) echo prusa-slicer ;;
-    blender) echo blender ;;
+    blender)
+      # Blender's glTF add-on imports numpy, which Debian's blender package
+      # does not pull in.
+      echo blender python3-numpy
+      ;;
     chromium) echo python3 chromium chromium-sandbox fonts-dejavu-core ;;
     *) return 1 ;;
   esac
