@@ -9,6 +9,10 @@
 #include <string>
 #include <type_traits>
 
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
+
 #include "mesh.h"
 
 namespace kogl::mesh_parts {
@@ -65,6 +69,46 @@ struct bounds {
         hi[1] = std::max(hi[1], p.y);
         hi[2] = std::max(hi[2], p.z);
         any = true;
+    }
+    // The positions of n records (finite), four lanes at a time where SSE2
+    // is there. Which of -0 and +0 a bound of zero keeps is left open: the
+    // files take plus_zero of their bounds.
+    template <typename Record>
+    void add(const Record *r, std::size_t n) {
+        if (n == 0)
+            return;
+#if defined(__SSE2__)
+        // The fourth lane (the normal's x, past the vertex) is left out.
+        __m128 l = _mm_loadu_ps(&r[0].vertex.x), h = l;
+        for (std::size_t k = 1; k < n; ++k) {
+            const __m128 p = _mm_loadu_ps(&r[k].vertex.x);
+            l = _mm_min_ps(l, p);
+            h = _mm_max_ps(h, p);
+        }
+        float lo4[4], hi4[4];
+        _mm_storeu_ps(lo4, l);
+        _mm_storeu_ps(hi4, h);
+        add(vec(lo4[0], lo4[1], lo4[2]));
+        add(vec(hi4[0], hi4[1], hi4[2]));
+#else
+        for (std::size_t k = 0; k < n; ++k)
+            add(r[k].vertex);
+#endif
+    }
+    void add(const bounds &b) {
+        if (!b.any)
+            return;
+        add(vec(b.lo[0], b.lo[1], b.lo[2]));
+        add(vec(b.hi[0], b.hi[1], b.hi[2]));
+    }
+    // The box with each bound of -0 made +0.
+    bounds plus_zero() const {
+        bounds b = *this;
+        for (int a = 0; a < 3; ++a) {
+            b.lo[a] = mesh_parts::plus_zero(lo[a]);
+            b.hi[a] = mesh_parts::plus_zero(hi[a]);
+        }
+        return b;
     }
     // The largest extent, 0 for no positions.
     double extent() const {

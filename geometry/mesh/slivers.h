@@ -8,6 +8,7 @@
 #define SHAPESDEMO_MESH_SLIVERS_H
 
 #include <limits>
+#include <cstddef>
 #include <vector>
 
 #include "source.h"
@@ -15,14 +16,46 @@
 namespace kogl::mesh_parts {
 
 // The squared distance of a triangle's two closest corners.
-template <typename Record>
-double closest_corners(const Record *t) {
-    const auto d2 = [](const vec &a, const vec &b) {
-        const double dx = double(b.x) - a.x, dy = double(b.y) - a.y, dz = double(b.z) - a.z;
+inline double closest_corners(const vec &a, const vec &b, const vec &c) {
+    const auto d2 = [](const vec &p, const vec &q) {
+        const double dx = double(q.x) - p.x, dy = double(q.y) - p.y, dz = double(q.z) - p.z;
         return dx * dx + dy * dy + dz * dz;
     };
-    return std::min(std::min(d2(t[0].vertex, t[1].vertex), d2(t[1].vertex, t[2].vertex)),
-                    d2(t[0].vertex, t[2].vertex));
+    return std::min(std::min(d2(a, b), d2(b, c)), d2(a, c));
+}
+template <typename Record>
+double closest_corners(const Record *t) {
+    return closest_corners(t[0].vertex, t[1].vertex, t[2].vertex);
+}
+inline double closest_corners(const outline &t) {
+    return closest_corners(t.corner[0], t.corner[1], t.corner[2]);
+}
+
+// The box of n outlines' corners.
+inline bounds box_of(const outline *t, std::size_t n) {
+    bounds b;
+    if (n == 0)
+        return b;
+#if defined(__SSE2__)
+    // Each corner's fourth lane (the next corner's x, or the flag) is left out.
+    __m128 l = _mm_loadu_ps(&t[0].corner[0].x), h = l;
+    for (std::size_t k = 0; k < n; ++k)
+        for (int c = 0; c < 3; ++c) {
+            const __m128 p = _mm_loadu_ps(&t[k].corner[c].x);
+            l = _mm_min_ps(l, p);
+            h = _mm_max_ps(h, p);
+        }
+    float lo4[4], hi4[4];
+    _mm_storeu_ps(lo4, l);
+    _mm_storeu_ps(hi4, h);
+    b.add(vec(lo4[0], lo4[1], lo4[2]));
+    b.add(vec(hi4[0], hi4[1], hi4[2]));
+#else
+    for (std::size_t k = 0; k < n; ++k)
+        for (const vec &p : t[k].corner)
+            b.add(p);
+#endif
+    return b;
 }
 
 // A triangle kept: no two corners within `reach` of each other and, when
@@ -43,7 +76,7 @@ struct kept_triangles {
 };
 
 // Which triangles are kept depends on the size of the whole shape, known
-// only at the end of a pass, so one pass over the records keeps apart the
+// only at the end of a pass, so one pass over the outlines keeps apart the
 // triangles whose corners come close for the size seen so far (a few: the
 // slivers at poles and tips) and sums up the others; at the end the few are
 // judged against the whole size. When a triangle summed up turns out to lie
@@ -61,30 +94,41 @@ kept_triangles count_kept(const source<Record> &s, double tolerance, bool unit_n
     bounds all, far_box;
     std::int64_t triangles = 0, far = 0;
     double far_least = std::numeric_limits<double>::infinity();
-    s.for_each_chunk(
-        [&](const Record *r, std::size_t n) {
-            for (const Record *t = r; t != r + 3 * n; t += 3) {
-                ++triangles;
-                for (int c = 0; c < 3; ++c)
-                    all.add(t[c].vertex);
-                if (unit_normals && !unit_length(t[0].normal))
-                    continue;
-                const double m = closest_corners(t);
-                const double near = 2 * tolerance * all.extent();
-                if (m <= near * near) {
-                    if (close.size() < max_close)
-                        close.push_back({m, {t[0].vertex, t[1].vertex, t[2].vertex}});
-                    else
-                        overflow = true;
-                    continue;
-                }
+    s.for_each_outline([&](const outline *r, std::size_t n) {
+        // The chunk's box first: the distance a triangle is judged by then
+        // comes from the box of the shape up to the chunk's end (no larger
+        // than the final one), and where every triangle of the chunk is far,
+        // the chunk's box is theirs.
+        const bounds chunk = box_of(r, n);
+        all.add(chunk);
+        triangles += std::int64_t(n);
+        const double near = 2 * tolerance * all.extent();
+        const auto is_far = [&](const outline &t, double m) {
+            return (!unit_normals || t.unit_normal) && m > near * near;
+        };
+        std::size_t far_here = 0;
+        for (const outline *t = r; t != r + n; ++t) {
+            const double m = closest_corners(*t);
+            if (is_far(*t, m)) {
                 far_least = std::min(far_least, m);
-                ++far;
-                for (int c = 0; c < 3; ++c)
-                    far_box.add(plus_zero(t[c].vertex));
+                ++far_here;
+            } else if (!unit_normals || t->unit_normal) {
+                if (close.size() < max_close)
+                    close.push_back({m, {t->corner[0], t->corner[1], t->corner[2]}});
+                else
+                    overflow = true;
             }
-        },
-        false);
+        }
+        far += std::int64_t(far_here);
+        if (far_here == n) {
+            far_box.add(chunk.plus_zero());
+            return;
+        }
+        for (const outline *t = r; t != r + n && far_here != 0; ++t)
+            if (is_far(*t, closest_corners(*t)))
+                for (const vec &p : t->corner)
+                    far_box.add(plus_zero(p));
+    });
     kept_triangles k;
     k.reach = tolerance * all.extent();
     k.triangles = triangles;
@@ -100,16 +144,14 @@ kept_triangles count_kept(const source<Record> &s, double tolerance, bool unit_n
             }
         return k;
     }
-    s.for_each_chunk(
-        [&](const Record *r, std::size_t n) {
-            for (const Record *t = r; t != r + 3 * n; t += 3)
-                if (keeps(t, k.reach, unit_normals)) {
-                    ++k.kept;
-                    for (int c = 0; c < 3; ++c)
-                        k.box.add(plus_zero(t[c].vertex));
-                }
-        },
-        false);
+    s.for_each_outline([&](const outline *r, std::size_t n) {
+        for (const outline *t = r; t != r + n; ++t)
+            if ((!unit_normals || t->unit_normal) && closest_corners(*t) > k.reach * k.reach) {
+                ++k.kept;
+                for (const vec &p : t->corner)
+                    k.box.add(plus_zero(p));
+            }
+    });
     return k;
 }
 

@@ -1,6 +1,11 @@
 #include "source.h"
 
 #include <cstdlib>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "generators.h"
 
@@ -67,10 +72,76 @@ vec placement::apply(const vec &v, bool move) const {
 
 namespace {
 
+using outline_use_fn = std::function<void(const outline *, std::size_t)>;
+
 // 1024 triangles: 96 KiB of one-colour records, 144 KiB of two-colour ones,
 // which stay in the processor's second-level cache while a writer formats
 // them into the byte sink.
-constexpr std::size_t chunk_triangles = 1024;
+constexpr std::size_t chunk_triangles = 512;
+
+// Whether every value of n records is finite, without a branch a value: a
+// float is infinite or NaN when its exponent bits are all ones, and adding
+// one to its exponent then carries into the sign bit. With SSE2 four floats
+// a step: a record's eight (and a colour's four) lie one after another from
+// its vertex on. The per-record check (finite()) finds the record that is
+// not; the check a value took a tenth of the command's time for an STL.
+template <typename Record>
+bool all_finite(const Record *r, std::size_t n) {
+#if defined(__SSE2__)
+    static const bool contiguous = [] {
+        const Record x;
+        const char *v = reinterpret_cast<const char *>(&x.vertex.x);
+        bool ok = reinterpret_cast<const char *>(&x.normal.y) == v + 16 &&
+                  reinterpret_cast<const char *>(&x.map.v) == v + 28;
+        if constexpr (has_colour<Record>)
+            ok = ok && reinterpret_cast<const char *>(&x.diffuse.a) - reinterpret_cast<const char *>(&x.diffuse.r) == 12;
+        return ok;
+    }();
+    if (contiguous) {
+        const __m128i exponent = _mm_set1_epi32(0x7f800000), one = _mm_set1_epi32(0x00800000);
+        __m128i any = _mm_setzero_si128();
+        const auto add = [&](const float *at) {
+            const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+            any = _mm_or_si128(any, _mm_add_epi32(_mm_and_si128(u, exponent), one));
+        };
+        for (std::size_t k = 0; k < n; ++k) {
+            add(&r[k].vertex.x);
+            add(&r[k].normal.y);
+            if constexpr (has_colour<Record>)
+                add(r[k].diffuse.Get());
+        }
+        return _mm_movemask_ps(_mm_castsi128_ps(any)) == 0;
+    }
+#endif
+    const auto bits = [](float v) {
+        std::uint32_t u;
+        std::memcpy(&u, &v, 4);
+        return (u & 0x7f800000u) + 0x00800000u;
+    };
+    std::uint32_t any = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        any |= bits(r[k].vertex.x) | bits(r[k].vertex.y) | bits(r[k].vertex.z) |
+               bits(r[k].normal.x) | bits(r[k].normal.y) | bits(r[k].normal.z) |
+               bits(r[k].map.u) | bits(r[k].map.v);
+        if constexpr (has_colour<Record>)
+            any |= bits(r[k].diffuse.r) | bits(r[k].diffuse.g) | bits(r[k].diffuse.b) |
+                   bits(r[k].diffuse.a);
+    }
+    return (any & 0x80000000u) == 0;
+}
+
+// The failures of a pass over a source's records.
+[[noreturn]] void not_finite_at(std::int64_t record) {
+    fail(mesh_error::bad_records,
+         "record " + std::to_string(record) + " holds a value that is not finite");
+}
+[[noreturn]] void more_than_counted(std::int64_t expected) {
+    fail(mesh_error::bad_records, "more records than the " + std::to_string(expected) + " counted");
+}
+[[noreturn]] void not_as_counted(std::int64_t seen, std::int64_t expected) {
+    fail(mesh_error::bad_records,
+         std::to_string(seen) + " records where " + std::to_string(expected) + " were counted");
+}
 
 // The chunk being filled, then placed, checked and handed on.
 template <typename Record>
@@ -102,8 +173,7 @@ public:
     void finish() {
         flush();
         if (seen_ != expected_)
-            fail(mesh_error::bad_records, std::to_string(seen_) + " records where " +
-                                              std::to_string(expected_) + " were counted");
+            not_as_counted(seen_, expected_);
     }
 
 private:
@@ -121,18 +191,21 @@ private:
     }
     // Checks each triangle; where one fails, those before it go on first.
     void hand(const Record *first, std::size_t triangles) {
+        if (all_finite(first, 3 * triangles) && seen_ + 3 * std::int64_t(triangles) <= expected_) {
+            seen_ += 3 * std::int64_t(triangles);
+            use_(first, triangles);
+            return;
+        }
         for (std::size_t t = 0; t < triangles; ++t) {
             for (int c = 0; c < 3; ++c)
                 if (!finite(first[3 * t + std::size_t(c)])) {
                     use_(first, t);
-                    fail(mesh_error::bad_records, "record " + std::to_string(seen_ + c) +
-                                                      " holds a value that is not finite");
+                    not_finite_at(seen_ + c);
                 }
             seen_ += 3;
             if (seen_ > expected_) {
                 use_(first, t);
-                fail(mesh_error::bad_records,
-                     "more records than the " + std::to_string(expected_) + " counted");
+                more_than_counted(expected_);
             }
         }
         use_(first, triangles);
@@ -169,10 +242,7 @@ struct face_target {
             p2.y = lift;
             p3.y = lift;
         }
-        vec e1, e2;
-        e1.Vector(p1, p2);
-        e2.Vector(p1, p3);
-        const vec n = e1.Normal(e2);
+        const vec n = detail::face_normal(p1, p2, p3);
         if constexpr (has_colour<Record>) {
             const colour none;
             const colour &c1 = colours ? pick() : none;
@@ -186,8 +256,8 @@ struct face_target {
     const colour &pick() const { return std::rand() % 2 != 0 ? *a : *b; }
 };
 
-template <typename Record>
-void emit_caps(face_target<Record> &target, const cylinder_caps &c) {
+template <typename Target>
+void emit_caps(Target &target, const cylinder_caps &c) {
     if (!c.any())
         return;
     if (c.base != 0) {
@@ -202,8 +272,8 @@ void emit_caps(face_target<Record> &target, const cylinder_caps &c) {
     }
 }
 
-template <typename Record>
-void emit_generator(face_target<Record> &target, const mesh_generator &g) {
+template <typename Target>
+void emit_generator(Target &target, const mesh_generator &g) {
     switch (g.kind) {
         case mesh_generator::box:
             detail::emit_box(target, g.size[0], g.size[1], g.size[2],
@@ -230,7 +300,138 @@ void emit_generator(face_target<Record> &target, const mesh_generator &g) {
     }
 }
 
+// The outlines of a generator's triangles, gathered into a chunk and
+// checked as chunker checks records: a triangle's record c is not finite
+// when its corner, its texture coordinate or the triangle's normal is not.
+class outline_chunker {
+public:
+    outline_chunker(std::int64_t expected, const outline_use_fn &use)
+        : expected_(expected), use_(use), held_(chunk_triangles) {}
+
+    void add(const vec &p1, const vec &p2, const vec &p3, bool unit) {
+        outline &o = held_[count_];
+        o.corner[0] = p1;
+        o.corner[1] = p2;
+        o.corner[2] = p3;
+        o.unit_normal = unit;
+        if (++count_ == chunk_triangles)
+            flush();
+    }
+    // The triangle's first record that is not finite (0 to 2) holds a value
+    // that is not: those before it go on first.
+    [[noreturn]] void not_finite(int c) {
+        flush();
+        not_finite_at(seen_ + c);
+    }
+    void finish() {
+        flush();
+        if (seen_ != expected_)
+            not_as_counted(seen_, expected_);
+    }
+
+private:
+    void flush() {
+        const std::size_t n = count_;
+        count_ = 0;
+        if (seen_ + 3 * std::int64_t(n) > expected_) {
+            const std::size_t fit = std::size_t((expected_ - seen_) / 3);
+            use_(held_.data(), fit);
+            more_than_counted(expected_);
+        }
+        seen_ += 3 * std::int64_t(n);
+        if (n != 0)
+            use_(held_.data(), n);
+    }
+
+    std::int64_t expected_, seen_ = 0;
+    const outline_use_fn &use_;
+    std::vector<outline> held_;
+    std::size_t count_ = 0;
+};
+
+// The bits of a float that tell whether it is finite (the sign bit of the
+// result: see all_finite).
+inline std::uint32_t not_finite_bit(float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, 4);
+    return ((u & 0x7f800000u) + 0x00800000u) & 0x80000000u;
+}
+
+// A generator's target for the outlines. Its normal, face_normal's w / |w|
+// of the cross product w, is a finite unit normal whenever w's largest
+// component lies in [2^-100, 2^100]: then |w| and its float are normal
+// floats, each component of w / |w| is rounded once (by at most 2^-24 of
+// itself, or below 2^-149 where it is subnormal), and the squared length
+// stays within 4e-7 of 1, far inside unit_length's bounds. Only outside
+// that range (no area, or sizes near the float's limits) is the normal
+// formed and judged. Forming it is about half the time of a record.
+struct outline_target {
+    outline_chunker &out;
+    float lift = 0;  // as face_target's
+    bool mirror = false;  // as face_target's: 1 - u is finite where u is
+
+    void CreateFace(vec p1, vec p2, vec p3, const tex &m1, const tex &m2, const tex &m3) {
+        if (lift != 0) {
+            p1.y = lift;
+            p2.y = lift;
+            p3.y = lift;
+        }
+        const vec *p[3] = {&p1, &p2, &p3};
+        const tex *m[3] = {&m1, &m2, &m3};
+        std::uint32_t bad[3];
+        for (int c = 0; c < 3; ++c)
+            bad[c] = not_finite_bit(p[c]->x) | not_finite_bit(p[c]->y) |
+                     not_finite_bit(p[c]->z) | not_finite_bit(m[c]->u) | not_finite_bit(m[c]->v);
+        vec e1, e2;
+        e1.Vector(p1, p2);
+        e2.Vector(p1, p3);
+        const vec w = e1 * e2;
+        const float big = std::max(std::max(std::fabs(w.x), std::fabs(w.y)), std::fabs(w.z));
+        const std::uint32_t any = bad[0] | bad[1] | bad[2] | not_finite_bit(w.x) |
+                                  not_finite_bit(w.y) | not_finite_bit(w.z);
+        if (any == 0 && big >= 0x1p-100f && big <= 0x1p100f) {
+            out.add(p1, p2, p3, true);
+            return;
+        }
+        const vec n = e1.Normal(e2);
+        if ((not_finite_bit(n.x) | not_finite_bit(n.y) | not_finite_bit(n.z)) != 0)
+            out.not_finite(0);
+        for (int c = 0; c < 3; ++c)
+            if (bad[c] != 0)
+                out.not_finite(c);
+        out.add(p1, p2, p3, unit_length(n));
+    }
+};
+
 }  // namespace
+
+template <typename Record>
+void source<Record>::for_each_outline(const outline_use &use) const {
+    if (built || placed || !generator) {
+        // From the records (placed ones are judged as placed).
+        std::vector<outline> held(chunk_triangles);
+        for_each_chunk(
+            [&](const Record *r, std::size_t triangles) {
+                for (std::size_t done = 0; done < triangles; done += chunk_triangles) {
+                    const std::size_t n = std::min(chunk_triangles, triangles - done);
+                    for (std::size_t t = 0; t < n; ++t) {
+                        const Record *c = r + 3 * (done + t);
+                        held[t] = {{c[0].vertex, c[1].vertex, c[2].vertex},
+                                   unit_length(c[0].normal)};
+                    }
+                    use(held.data(), n);
+                }
+            },
+            false);
+        return;
+    }
+    outline_chunker out(records, use);
+    outline_target target{out};
+    emit_generator(target, *generator);
+    if (caps)
+        emit_caps(target, cap);
+    out.finish();
+}
 
 template <typename Record>
 void source<Record>::for_each_chunk(const chunk_use &use, bool colours) const {

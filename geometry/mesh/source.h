@@ -46,6 +46,13 @@ struct placement {
     vec apply(const vec &v, bool move) const;
 };
 
+// A triangle as the passes that count what a file keeps see it: its corners
+// and whether its normal is a unit one (the normal's other bits unknown).
+struct outline {
+    vec corner[3];
+    std::uint32_t unit_normal;  // 1 or 0; a word, so that no byte of the struct is padding
+};
+
 template <typename Record>
 struct source {
     const kogl::record_array<Record> *built = nullptr;  // a built shape's records, or
@@ -63,6 +70,15 @@ struct source {
     // shape drew, and its records' colours are unset.
     using chunk_use = std::function<void(const Record *first, std::size_t triangles)>;
     void for_each_chunk(const chunk_use &use, bool colours) const;
+
+    // use(first, triangles) for every chunk of the same triangles as
+    // outlines, checked as for_each_chunk checks them (the same mesh_error
+    // at the same record), with no colours drawn. A generator's outlines
+    // come without their normals being formed where the cross product
+    // alone shows a unit normal: the first pass of a file that counts before
+    // it writes then takes about half a records pass.
+    using outline_use = std::function<void(const outline *first, std::size_t triangles)>;
+    void for_each_outline(const outline_use &use) const;
 };
 
 extern template struct source<plain_record>;

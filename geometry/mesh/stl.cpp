@@ -65,13 +65,12 @@ std::int64_t write_stl_in_place(const source<Record> &s, double tolerance, byte_
     bool stopped = false;
     s.for_each_chunk(
         [&](const Record *r, std::size_t triangles) {
-            for (const Record *t = r; t != r + 3 * triangles; t += 3) {
-                for (int c = 0; c < 3; ++c)
-                    all.add(t[c].vertex);
-                if (stopped)
-                    continue;
+            // The reach of the shape up to the chunk's end, no larger than
+            // the final one.
+            all.add(r, 3 * triangles);
+            const double reach = tolerance * all.extent();
+            for (const Record *t = r; t != r + 3 * triangles && !stopped; t += 3) {
                 const double m = closest_corners(t);
-                const double reach = tolerance * all.extent();
                 if (m > reach * reach) {
                     if (!(m > sure * sure)) {
                         stopped = true;

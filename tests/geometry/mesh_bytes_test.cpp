@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <string>
 #include <thread>
@@ -332,6 +333,67 @@ TEST(mesh_bytes, stl_is_the_same_through_a_file_a_pipe_and_a_path) {
             }
         }
     std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// What a write gives: the file's bytes, or the error's text.
+std::string outcome(const std::function<kogl::mesh_stats(std::FILE *)> &write) {
+    try {
+        return file_of(write);
+    } catch (const kogl::mesh_error &e) {
+        return std::string("error: ") + e.what();
+    }
+}
+
+// The files that count their triangles before they write them (glTF, GLB,
+// and STL through a stream that cannot be written again in place) judge a
+// generator's triangles without forming every normal, and a built shape's
+// from its records: at sizes whose cross products leave the float's normal
+// range (no normal, a subnormal one, one that overflows to no number) and at
+// sizes that are not finite, both give the same file or the same error.
+TEST(mesh_bytes, counted_files_agree_with_the_records_at_the_float_limits) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<shape_row> rows;
+    for (const float r : {1e-30f, 1e-22f, 3e-23f, 3e-20f, 1e-15f, 1e18f, 1.5e19f, 3e19f, 1e30f, inf, nan}) {
+        gen g = generator(gen::sphere, false, r, 0, 0, 6, 5);
+        g.position = {0, 0, 0};
+        g.angle[0] = g.angle[1] = g.angle[2] = 0;
+        rows.push_back(row<kogl::sphere>("sphere", g, r, 6, 5, grey, 9));
+        g = generator(gen::cylinder, false, r, 2 * r, 0, 5, 2);
+        g.position = {0, 0, 0};
+        g.angle[0] = g.angle[1] = g.angle[2] = 0;
+        rows.push_back(row<kogl::cylinder>("cone", g, r, 2 * r, 0.0f, 5, 2, grey, 9));
+        g = generator(gen::disk, false, 0, r, 0, 7, 2);
+        g.position = {0, 0, 0};
+        g.angle[0] = g.angle[1] = g.angle[2] = 0;
+        rows.push_back(row<kogl::disk>("disk", g, 0.0f, r, 7, 2, grey, 9));
+    }
+    std::vector<kogl::mesh_options> options(2);
+    options[1].caps = true;
+    int errors = 0;
+    for (const shape_row &s : rows)
+        for (const kogl::mesh_options &o : options)
+            for (const mesh_format f : {mesh_format::gltf, mesh_format::glb, mesh_format::stl}) {
+                char size[32];
+                std::snprintf(size, sizeof size, "%g, %g", double(s.g.size[0]),
+                              double(s.g.size[1]));
+                SCOPED_TRACE(std::string(s.name) + " of sizes " + size +
+                             (o.caps ? ", capped, " : ", ") + kogl::mesh_format_name(f));
+                const std::string streamed = outcome(
+                    [&](std::FILE *file) { return kogl::write_mesh(s.g, f, file, o); });
+                const std::string built =
+                    outcome([&](std::FILE *file) { return s.built(f, file, o); });
+                EXPECT_TRUE(streamed == built)
+                    << (streamed.rfind("error", 0) == 0 ? streamed : "a file") << " against "
+                    << (built.rfind("error", 0) == 0 ? built : "a file");
+                errors += streamed.rfind("error", 0) == 0;
+            }
+    // The rows are there to reach the errors too.
+    EXPECT_GT(errors, 0);
 }
 
 }  // namespace
