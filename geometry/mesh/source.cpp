@@ -160,6 +160,13 @@ public:
         if (++count_ == chunk_triangles)
             flush();
     }
+    // A triangle whose normal is yet to be formed from its corners (at the
+    // chunk's end). Such triangles come after any others of the chunk.
+    void add_unnormalled(const Record &a, const Record &b, const Record &c) {
+        if (first_unnormalled_ > count_)
+            first_unnormalled_ = count_;
+        add(a, b, c);
+    }
     // A built shape's triangles: handed on where they stand unless placed.
     void add_run(const Record *first, std::size_t triangles) {
         if (placed_) {
@@ -180,6 +187,9 @@ private:
     void flush() {
         if (count_ == 0)
             return;
+        if (first_unnormalled_ < count_)
+            form_normals(first_unnormalled_, count_);
+        first_unnormalled_ = chunk_triangles;
         if (placed_)
             for (std::size_t k = 0; k < 3 * count_; ++k) {
                 held_[k].vertex = placed_->apply(held_[k].vertex, true);
@@ -211,16 +221,45 @@ private:
         use_(first, triangles);
     }
 
+    // The normals of the held triangles [from, to): face_normal's, two
+    // triangles at a time in detail::face_normals (the same bits, in half
+    // the time of two), from the corners as stored. Formed in a loop of
+    // their own rather than where the generator makes the corners, which
+    // g++ 12 at -O2 compiled into other bits for a cylinder (its vectorised
+    // code did not round a corner to float before the normal used it).
+    void form_normals(std::size_t from, std::size_t to) {
+        Record *r = held_.data();
+        std::size_t t = from;
+        for (; t + 2 <= to; t += 2) {
+            Record *a = r + 3 * t, *b = a + 3;
+            vec na, nb;
+            detail::face_normals(a[0].vertex, a[1].vertex, a[2].vertex, b[0].vertex, b[1].vertex,
+                                 b[2].vertex, na, nb);
+            for (int c = 0; c < 3; ++c) {
+                a[c].normal = na;
+                b[c].normal = nb;
+            }
+        }
+        if (t < to) {
+            Record *a = r + 3 * t;
+            const vec n = detail::face_normal(a[0].vertex, a[1].vertex, a[2].vertex);
+            for (int c = 0; c < 3; ++c)
+                a[c].normal = n;
+        }
+    }
+
     const placement *placed_;
     std::int64_t expected_, seen_ = 0;
     const chunk_use &use_;
     std::vector<Record> held_;
     std::size_t count_ = 0;
+    std::size_t first_unnormalled_ = chunk_triangles;
 };
 
-// A generator's target that adds each face to the chunk: the same normal as
-// the shapes' CreateFace and, for the two-colour shapes, one rand() per
-// record in record order (odd: colour a, even: colour b).
+// A generator's target that adds each face to the chunk, whose normal the
+// chunker forms as the shapes' CreateFace does, and, for the two-colour
+// shapes, one rand() per record in record order (odd: colour a, even:
+// colour b).
 template <typename Record>
 struct face_target {
     chunker<Record> &out;
@@ -242,15 +281,16 @@ struct face_target {
             p2.y = lift;
             p3.y = lift;
         }
-        const vec n = detail::face_normal(p1, p2, p3);
+        const vec n;  // formed by the chunker
         if constexpr (has_colour<Record>) {
             const colour none;
             const colour &c1 = colours ? pick() : none;
             const colour &c2 = colours ? pick() : none;
             const colour &c3 = colours ? pick() : none;
-            out.add(Record(p1, n, m1, c1), Record(p2, n, m2, c2), Record(p3, n, m3, c3));
+            out.add_unnormalled(Record(p1, n, m1, c1), Record(p2, n, m2, c2),
+                                Record(p3, n, m3, c3));
         } else {
-            out.add(Record(p1, n, m1), Record(p2, n, m2), Record(p3, n, m3));
+            out.add_unnormalled(Record(p1, n, m1), Record(p2, n, m2), Record(p3, n, m3));
         }
     }
     const colour &pick() const { return std::rand() % 2 != 0 ? *a : *b; }
@@ -376,23 +416,29 @@ struct outline_target {
             p2.y = lift;
             p3.y = lift;
         }
+        vec e1, e2;
+        e1.Vector(p1, p2);
+        e2.Vector(p1, p3);
+        const vec w = e1 * e2;
+        // A finite cross product comes from finite edges, and those from
+        // finite corners (an infinite or NaN corner makes its edges so, and
+        // any product of one infinite or NaN).
+        const std::uint32_t odd = not_finite_bit(w.x) | not_finite_bit(w.y) |
+                                  not_finite_bit(w.z) | not_finite_bit(m1.u) |
+                                  not_finite_bit(m1.v) | not_finite_bit(m2.u) |
+                                  not_finite_bit(m2.v) | not_finite_bit(m3.u) |
+                                  not_finite_bit(m3.v);
+        const float big = std::max(std::max(std::fabs(w.x), std::fabs(w.y)), std::fabs(w.z));
+        if (odd == 0 && big >= 0x1p-100f && big <= 0x1p100f) {
+            out.add(p1, p2, p3, true);
+            return;
+        }
         const vec *p[3] = {&p1, &p2, &p3};
         const tex *m[3] = {&m1, &m2, &m3};
         std::uint32_t bad[3];
         for (int c = 0; c < 3; ++c)
             bad[c] = not_finite_bit(p[c]->x) | not_finite_bit(p[c]->y) |
                      not_finite_bit(p[c]->z) | not_finite_bit(m[c]->u) | not_finite_bit(m[c]->v);
-        vec e1, e2;
-        e1.Vector(p1, p2);
-        e2.Vector(p1, p3);
-        const vec w = e1 * e2;
-        const float big = std::max(std::max(std::fabs(w.x), std::fabs(w.y)), std::fabs(w.z));
-        const std::uint32_t any = bad[0] | bad[1] | bad[2] | not_finite_bit(w.x) |
-                                  not_finite_bit(w.y) | not_finite_bit(w.z);
-        if (any == 0 && big >= 0x1p-100f && big <= 0x1p100f) {
-            out.add(p1, p2, p3, true);
-            return;
-        }
         const vec n = e1.Normal(e2);
         if ((not_finite_bit(n.x) | not_finite_bit(n.y) | not_finite_bit(n.z)) != 0)
             out.not_finite(0);
