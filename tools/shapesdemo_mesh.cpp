@@ -321,7 +321,7 @@ void help() {
         "                 0-255 (255 * c rounded, clamped) or the records' floats, which\n"
         "                 three.js, assimp and meshio read as 0-1 but VTK casts to bytes\n"
         "                 (0 or 1 of 255: near black, alpha invisible) [bytes]\n"
-        "  --weld         merge corners within the weld tolerance into one vertex (one per\n"
+        "  --weld         merge the corners of one point into one vertex (one per\n"
         "                 position and colour in OBJ, PLY and glTF), write every zero as\n"
         "                 +0, drop the triangles that collapse, index the faces; with\n"
         "                 creased normals vertices split along the UV seams too and hold\n"
@@ -329,8 +329,13 @@ void help() {
         "                 with the welded vertices (up to some 75 bytes a record, 30\n"
         "                 more creased); without --weld it does not grow with the mesh\n"
         "  --weld-tolerance T  the distance that merges, as a part of the shape's size\n"
-        "                 (its bounding box's largest extent), 0 to 1 [5e-7]; a weld\n"
-        "                 that leaves no triangle is refused\n"
+        "                 (its bounding box's largest extent), 0 to 1 [5e-7]; without\n"
+        "                 it --weld joins the corners the shape's grid makes one (seam,\n"
+        "                 poles, tip, rims, the box's edges) exactly, at any size; with\n"
+        "                 it corners are joined by position, and a tolerance that\n"
+        "                 reaches across an edge of the shape is said on stderr; a weld\n"
+        "                 that leaves no triangle is refused. The unwelded STL and glTF\n"
+        "                 files drop the triangles with corners this near\n"
         "  --normals creased|smooth|none  normals of a welded OBJ, PLY or glTF file:\n"
         "                 creased, each corner's the area-weighted mean of the triangles\n"
         "                 at its position within the crease angle of its own (vertices\n"
@@ -570,6 +575,9 @@ void take_mesh_option(request &r, const std::string &option, const std::string &
         if (t < 0 || t > 1)
             throw bad_input{"--weld-tolerance: " + value + " is not between 0 and 1"};
         r.options.weld_tolerance = t;
+        // A tolerance given welds the shape by its positions, as asked;
+        // without one it is welded by its grid, exactly.
+        r.options.weld_by_position = true;
     } else {  // placed: X,Y,Z[,AX,AY,AZ]
         const std::vector<float> f = parse_floats(option, value);
         if (f.size() != 3 && f.size() != 6)
@@ -994,6 +1002,13 @@ int run(int argc, char **argv) {
         if (material)
             std::fprintf(to, ", material %s", one_line(mtl).c_str());
         std::fprintf(to, "\n");
+        if (written.weld_distance > 0 && written.shortest_edge <= written.weld_distance)
+            std::fprintf(stderr,
+                         "shapesdemo-mesh: warning: the weld tolerance joins corners within %g, "
+                         "and the shape has edges of %g: distinct vertices were joined, and the "
+                         "mesh may have holes (without --weld-tolerance it is welded by its grid, "
+                         "exactly)\n",
+                         written.weld_distance, written.shortest_edge);
         if (!into_stdout)
             print_or_fail();
     };

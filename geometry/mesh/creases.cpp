@@ -4,19 +4,19 @@
 // normal and a smooth surface stays smooth. Corners of one vertex whose
 // normals differ become vertices of their own: a cube's 8 corners become 24
 // with flat faces, a capped cylinder's rims split between side and cap, a
-// sphere keeps one vertex a position. Corners whose texture coordinates
-// differ (when the mesh holds each corner's) split too, along the UV seams,
-// so that a welded file is closed by position and textured correctly. The
-// mean is summed in triangle order,
-// as smooth_normals() sums it, so a vertex within the angle of all its
-// triangles gets the very bits of its smooth normal.
+// sphere keeps one vertex a position. A mesh welded with its texture
+// coordinates is already split along the UV seams (one vertex a position
+// and texture coordinate), so that a welded file is closed by position and
+// textured correctly; each new vertex keeps its old one's. The mean is
+// summed in triangle order, as smooth_normals() sums it, so a vertex within
+// the angle of all its triangles gets the very bits of its smooth normal.
 #include <cmath>
 
 #include "indexed_mesh.h"
 
 namespace kogl::mesh_parts {
 
-creased_mesh crease(const indexed_mesh &m, double degrees) {
+creased_mesh crease(indexed_mesh &&m, double degrees) {
     const std::size_t triangles = m.triangles();
     std::uint32_t places = 0;
     for (const std::uint32_t p : m.place)
@@ -38,59 +38,89 @@ creased_mesh crease(const indexed_mesh &m, double degrees) {
             unit[3 * t + std::size_t(q)] = l > 0 ? w[q] / l : 0;
     }
     // The triangles at each position, in triangle order.
-    std::vector<std::uint32_t> first(std::size_t(places) + 1, 0), at(3 * triangles);
+    // Counted into first[p + 2] and summed, first[p + 1] is where position
+    // p's triangles start; filling moves it on to where they end, which is
+    // where those of p + 1 start.
+    std::vector<std::uint32_t> first(std::size_t(places) + 2, 0), at(3 * triangles);
     for (const std::uint32_t v : m.index)
-        ++first[std::size_t(m.place[v]) + 1];
+        ++first[std::size_t(m.place[v]) + 2];
     for (std::size_t p = 0; p < places; ++p)
-        first[p + 1] += first[p];
-    std::vector<std::uint32_t> fill(first.begin(), first.end() - 1);
+        first[p + 2] += first[p + 1];
     for (std::size_t k = 0; k < m.index.size(); ++k)
-        at[fill[m.place[m.index[k]]]++] = std::uint32_t(k / 3);
+        at[first[std::size_t(m.place[m.index[k]]) + 1]++] = std::uint32_t(k / 3);
 
     const double least = std::cos(degrees * 3.14159265358979323846 / 180);
+    const auto within = [&](std::size_t a, std::size_t b) {
+        const double *u = &unit[3 * a], *w = &unit[3 * b];
+        return u[0] * w[0] + u[1] * w[1] + u[2] * w[2] >= least;
+    };
+    const auto sum_of = [&](std::uint32_t p, std::size_t t, bool all) {
+        double s[3] = {0, 0, 0};
+        for (std::uint32_t i = first[p]; i < first[p + 1]; ++i)
+            if (all || within(t, at[i]))
+                for (int q = 0; q < 3; ++q)
+                    s[q] += cross[3 * std::size_t(at[i]) + std::size_t(q)];
+        const double l = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+        return l > 0 ? plus_zero(vec(float(s[0] / l), float(s[1] / l), float(s[2] / l)))
+                     : vec(0, 0, 0);
+    };
+    // Per position, found at its first corner: whether its triangles all lie
+    // within the angle of each other (a smooth position: every corner there
+    // has the one normal, summed once, bit for bit what each corner's own
+    // sum would be), and that normal. Most positions of a smooth surface
+    // are, and take far fewer products than a sum for each corner.
+    enum : std::uint8_t { unknown, smooth, sharp };
+    std::vector<std::uint8_t> kind(places, unknown);
+    std::vector<vec> smooth_normal(places);
+
     creased_mesh out;
     indexed_mesh &c = out.mesh;
     c.dropped = m.dropped;
-    c.face_normals = m.face_normals;
-    c.index.resize(m.index.size());
-    // Per old vertex, the new vertices made of it so far: (normal, texture
-    // coordinate, number).
-    struct made_vertex {
-        vec n;
-        tex uv;
-        std::uint32_t number;
-    };
-    std::vector<std::vector<made_vertex>> made(m.positions.size());
-    const bool maps = m.maps.size() == m.index.size();
-    for (std::size_t k = 0; k < m.index.size(); ++k) {
+    c.face_normals = std::move(m.face_normals);
+    // Each corner's new vertex number takes the place of its old one.
+    c.index = std::move(m.index);
+    const std::size_t expected = m.positions.size() + m.positions.size() / 4 + 16;
+    c.positions.reserve(expected);
+    c.place.reserve(expected);
+    out.normals.reserve(expected);
+    const bool maps = m.maps.size() == m.positions.size();
+    if (maps)
+        out.maps.reserve(expected);
+    if (!m.colours.empty())
+        c.colours.reserve(expected);
+    // Per old vertex, the last new vertex made of it; per new vertex, the one
+    // made of the same old vertex before it.
+    constexpr std::uint32_t none = 0xffffffffu;
+    std::vector<std::uint32_t> last(m.positions.size(), none), before;
+    before.reserve(expected);
+    for (std::size_t k = 0; k < c.index.size(); ++k) {
         const std::size_t t = k / 3;
-        const std::uint32_t v = m.index[k], p = m.place[v];
-        const double *own = &unit[3 * t];
-        double s[3] = {0, 0, 0};
-        for (std::uint32_t i = first[p]; i < first[p + 1]; ++i) {
-            const double *o = &unit[3 * std::size_t(at[i])];
-            if (own[0] * o[0] + own[1] * o[1] + own[2] * o[2] >= least)
-                for (int q = 0; q < 3; ++q)
-                    s[q] += cross[3 * std::size_t(at[i]) + std::size_t(q)];
+        const std::uint32_t v = c.index[k], p = m.place[v];
+        if (kind[p] == unknown) {
+            bool all = true;
+            for (std::uint32_t i = first[p]; i < first[p + 1] && all; ++i)
+                for (std::uint32_t j = i; j < first[p + 1] && all; ++j)
+                    all = within(at[i], at[j]);
+            kind[p] = all ? smooth : sharp;
+            if (all)
+                smooth_normal[p] = sum_of(p, t, true);
         }
-        const double l = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
-        const vec n = l > 0 ? plus_zero(vec(float(s[0] / l), float(s[1] / l), float(s[2] / l)))
-                            : m.face_normals[t];
-        const tex uv = maps ? m.maps[k] : tex(0, 0);
-        std::uint32_t number = 0;
-        bool found = false;
-        for (const made_vertex &seen : made[v])
-            if (seen.n.x == n.x && seen.n.y == n.y && seen.n.z == n.z && seen.uv.u == uv.u &&
-                seen.uv.v == uv.v) {
-                number = seen.number;
-                found = true;
+        // A sum of no area falls back on the corner's own face.
+        vec n = kind[p] == smooth ? smooth_normal[p] : sum_of(p, t, false);
+        if (n.x == 0 && n.y == 0 && n.z == 0)
+            n = c.face_normals[t];
+        std::uint32_t number = last[v];
+        for (; number != none; number = before[number]) {
+            const vec &seen = out.normals[number];
+            if (seen.x == n.x && seen.y == n.y && seen.z == n.z)
                 break;
-            }
-        if (!found) {
+        }
+        if (number == none) {
             number = std::uint32_t(c.positions.size());
-            made[v].push_back({n, uv, number});
+            before.push_back(last[v]);
+            last[v] = number;
             if (maps)
-                out.maps.push_back(uv);
+                out.maps.push_back(m.maps[v]);
             c.positions.push_back(m.positions[v]);
             c.place.push_back(p);
             if (!m.colours.empty())
@@ -99,6 +129,7 @@ creased_mesh crease(const indexed_mesh &m, double degrees) {
         }
         c.index[k] = number;
     }
+    m = indexed_mesh();
     return out;
 }
 

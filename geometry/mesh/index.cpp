@@ -1,8 +1,12 @@
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "indexed_mesh.h"
+#include "slivers.h"
+#include "topology.h"
 
 namespace kogl::mesh_parts {
 
@@ -181,27 +185,126 @@ private:
     std::vector<std::uint32_t> next_;  // the one made before in the same cube
 };
 
-// A position's number and a colour's bits, as one vertex of a two-colour weld.
-struct coloured_key {
-    std::uint32_t place = 0;
-    std::uint32_t rgba[4] = {0, 0, 0, 0};
-    bool operator==(const coloured_key &o) const {
-        return place == o.place && std::memcmp(rgba, o.rgba, sizeof rgba) == 0;
-    }
-};
-struct coloured_hash {
-    std::size_t operator()(const coloured_key &k) const {
-        std::uint64_t h = mix(k.place);
-        for (const std::uint32_t c : k.rgba)
-            h = mix(h ^ c);
-        return std::size_t(h);
-    }
-};
-
-}  // namespace
-
+// The vertices of the welded mesh: one a position's place or, when colours
+// count, one a place and colour, and when texture coordinates are kept, one
+// a place (and colour) and texture coordinate; numbered in the order the
+// kept triangles first use them. The vertices of one place are chained (a
+// few at most: two colours, two sides of a UV seam), so no look-up table is
+// needed.
 template <typename Record>
-indexed_mesh index(const source<Record> &s, const index_request &request) {
+class vertex_numbers {
+public:
+    vertex_numbers(indexed_mesh &m, bool colours, bool maps, std::size_t places)
+        : m_(m), colours_(colours && has_colour<Record>), maps_(maps), head_(places, none) {}
+
+    std::uint32_t of(std::uint32_t place, const vec &position, const Record &r) {
+        if (place >= head_.size())
+            head_.resize(std::size_t(place) + 1, none);
+        std::uint32_t v = head_[place];
+        if (!colours_ && !maps_) {
+            if (v == none) {
+                v = head_[place] = std::uint32_t(m_.positions.size());
+                m_.positions.push_back(position);
+                m_.place.push_back(place);
+            }
+            return v;
+        }
+        const tex uv(plus_zero(r.map.u), plus_zero(r.map.v));
+        for (; v != none; v = next_[v])
+            if (same_colour(v, r) && (!maps_ || (m_.maps[v].u == uv.u && m_.maps[v].v == uv.v)))
+                return v;
+        v = std::uint32_t(m_.positions.size());
+        m_.positions.push_back(position);
+        m_.place.push_back(place);
+        if constexpr (has_colour<Record>)
+            if (colours_)
+                m_.colours.push_back(r.diffuse);
+        if (maps_)
+            m_.maps.push_back(uv);
+        next_.push_back(head_[place]);
+        head_[place] = v;
+        return v;
+    }
+
+private:
+    bool same_colour(std::uint32_t v, const Record &r) const {
+        if constexpr (has_colour<Record>)
+            return !colours_ ||
+                   std::memcmp(m_.colours[v].Get(), r.diffuse.Get(), 4 * sizeof(float)) == 0;
+        (void)v;
+        (void)r;
+        return true;
+    }
+
+    indexed_mesh &m_;
+    bool colours_, maps_;
+    std::vector<std::uint32_t> head_;  // per place: its last vertex made
+    std::vector<std::uint32_t> next_;  // per vertex: the one made before at its place
+};
+
+// Turns the source's triangles into the mesh, given each corner's place:
+// `places(first, triangles, out)` writes three places a triangle of the
+// chunk, `position(place)` is the place's position. Triangles with two
+// corners on one place, or without a unit normal when asked, are left out.
+// `kept(t)` sees each triangle kept.
+template <typename Record, typename Places, typename Position, typename Kept>
+void assemble(const source<Record> &s, const index_request &request, std::size_t places,
+              indexed_mesh &m, Places &&places_of, Position &&position, Kept &&kept) {
+    vertex_numbers<Record> numbers(m, request.by_colour, request.keep_maps, places);
+    // Every triangle is likely kept: three vertex numbers and one normal each.
+    m.index.reserve(std::size_t(s.records));
+    m.face_normals.reserve(std::size_t(s.records / 3));
+    std::vector<std::uint32_t> p;
+    s.for_each_chunk(
+        [&](const Record *r, std::size_t triangles) {
+            p.resize(3 * triangles);
+            places_of(r, triangles, p.data());
+            for (std::size_t t = 0; t < triangles; ++t) {
+                const Record *c = r + 3 * t;
+                const std::uint32_t *q = &p[3 * t];
+                if (q[0] == q[1] || q[1] == q[2] || q[0] == q[2] ||
+                    (request.unit_normals && !unit_length(c[0].normal))) {
+                    ++m.dropped;
+                    continue;
+                }
+                kept(c);
+                for (int k = 0; k < 3; ++k)
+                    m.index.push_back(numbers.of(q[k], position(q[k]), c[k]));
+                m.face_normals.push_back(plus_zero(c[0].normal));
+            }
+        },
+        true);
+}
+
+// A generator's records, welded by their places on its grid (topology.h).
+// A place's position is its first corner's, as the weld by position takes
+// the first position of those within the tolerance.
+template <typename Record>
+indexed_mesh index_by_grid(const source<Record> &s, const index_request &request) {
+    grid_places grid(s);
+    std::vector<vec> at(grid.count());
+    std::vector<bool> seen(grid.count(), false);
+    indexed_mesh m;
+    const auto places = [&](const Record *r, std::size_t triangles, std::uint32_t *out) {
+        if (grid.next(out, triangles) != triangles)
+            throw std::logic_error("mesh: the generator made more triangles than its grid has");
+        for (std::size_t k = 0; k < 3 * triangles; ++k)
+            if (!seen[out[k]]) {
+                seen[out[k]] = true;
+                at[out[k]] = plus_zero(r[k].vertex);
+            }
+    };
+    assemble(s, request, grid.count(), m, places,
+             [&](std::uint32_t place) -> const vec & { return at[place]; },
+             [](const Record *) {});
+    return m;
+}
+
+// Records the library did not make, welded by their positions within the
+// tolerance. The shortest edge of a triangle kept tells whether the
+// tolerance reached between distinct vertices.
+template <typename Record>
+indexed_mesh index_by_position(const source<Record> &s, const index_request &request) {
     bounds box;
     s.for_each_chunk(
         [&](const Record *r, std::size_t triangles) {
@@ -210,56 +313,28 @@ indexed_mesh index(const source<Record> &s, const index_request &request) {
         },
         false);
     indexed_mesh m;
+    m.weld_distance = request.tolerance * box.extent();
     // A closed grid of triangles has about one position for every six corners.
-    welder w(request.tolerance * box.extent(), std::size_t(s.records / 6));
-    const bool colours = request.by_colour && has_colour<Record>;
-    std::vector<std::uint32_t> vertex_of_place;  // one colour: a position's vertex
-    std::unordered_map<coloured_key, std::uint32_t, coloured_hash> vertex_of_colour;
-    const auto vertex_for = [&](std::uint32_t place, const Record &r) {
-        if (!colours) {
-            if (place >= vertex_of_place.size())
-                vertex_of_place.resize(std::size_t(place) + 1, none);
-            std::uint32_t &v = vertex_of_place[place];
-            if (v == none) {
-                v = std::uint32_t(m.positions.size());
-                m.positions.push_back(w.position(place));
-                m.place.push_back(place);
-            }
-            return v;
-        }
-        coloured_key k{place, {}};
-        if constexpr (has_colour<Record>)
-            std::memcpy(k.rgba, r.diffuse.Get(), sizeof k.rgba);
-        const auto [at, fresh] =
-            vertex_of_colour.try_emplace(k, std::uint32_t(m.positions.size()));
-        if (fresh) {
-            m.positions.push_back(w.position(place));
-            m.place.push_back(place);
-            if constexpr (has_colour<Record>)
-                m.colours.push_back(r.diffuse);
-        }
-        return at->second;
+    welder w(m.weld_distance, std::size_t(s.records / 6));
+    double shortest = std::numeric_limits<double>::infinity();
+    const auto places = [&](const Record *r, std::size_t triangles, std::uint32_t *out) {
+        for (std::size_t k = 0; k < 3 * triangles; ++k)
+            out[k] = w.add(r[k].vertex);
     };
-    s.for_each_chunk(
-        [&](const Record *r, std::size_t triangles) {
-            for (const Record *t = r; t != r + 3 * triangles; t += 3) {
-                const std::uint32_t p[3] = {w.add(t[0].vertex), w.add(t[1].vertex),
-                                            w.add(t[2].vertex)};
-                if (p[0] == p[1] || p[1] == p[2] || p[0] == p[2] ||
-                    (request.unit_normals && !unit_length(t[0].normal))) {
-                    ++m.dropped;
-                    continue;
-                }
-                for (int c = 0; c < 3; ++c)
-                    m.index.push_back(vertex_for(p[c], t[c]));
-                m.face_normals.push_back(plus_zero(t[0].normal));
-                if (request.keep_maps)
-                    for (int c = 0; c < 3; ++c)
-                        m.maps.push_back(tex(plus_zero(t[c].map.u), plus_zero(t[c].map.v)));
-            }
-        },
-        true);
+    assemble(s, request, std::size_t(s.records / 6), m, places,
+             [&](std::uint32_t place) -> const vec & { return w.position(place); },
+             [&](const Record *c) { shortest = std::min(shortest, closest_corners(c)); });
+    m.shortest_edge = m.triangles() > 0 ? std::sqrt(shortest) : 0;
     return m;
+}
+
+}  // namespace
+
+template <typename Record>
+indexed_mesh index(const source<Record> &s, const index_request &request) {
+    if (s.generator && !request.by_position)
+        return index_by_grid(s, request);
+    return index_by_position(s, request);
 }
 
 template indexed_mesh index(const source<plain_record> &, const index_request &);

@@ -92,6 +92,7 @@ mesh_stats write_source(const source<Record> &s, mesh_format format, const mesh_
     } else {
         index_request request;
         request.tolerance = o.weld_tolerance;
+        request.by_position = o.weld_by_position;
         // 3MF keeps each corner's colour (the vertices are split by colour,
         // then joined by position again in the file).
         request.by_colour = ply || gltf || threemf || format == mesh_format::obj;
@@ -102,10 +103,11 @@ mesh_stats write_source(const source<Record> &s, mesh_format format, const mesh_
         const bool split = o.normals == mesh_normals::creased && !threemf &&
                            format != mesh_format::stl;
         request.keep_maps = split;
-        const indexed_mesh welded = index(s, request);
+        indexed_mesh welded = index(s, request);
+        const double weld_distance = welded.weld_distance, shortest_edge = welded.shortest_edge;
         creased_mesh creased;
         if (split)
-            creased = crease(welded, o.crease_angle);
+            creased = crease(std::move(welded), o.crease_angle);
         const indexed_mesh &m = split ? creased.mesh : welded;
         std::vector<vec> smooth;
         if (o.normals == mesh_normals::smooth)
@@ -125,6 +127,8 @@ mesh_stats write_source(const source<Record> &s, mesh_format format, const mesh_
             stats = write_3mf(m, o.units, mat, out);
         else
             stats = write_gltf(m, glb, normals, maps, mat, out);
+        stats.weld_distance = weld_distance;
+        stats.shortest_edge = shortest_edge;
     }
     out.finish();
     return stats;

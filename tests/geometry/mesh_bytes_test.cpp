@@ -189,6 +189,10 @@ const std::vector<option_row> &option_rows() {
         r[5].o.weld = true;
         r[5].o.placed = true;
         r[5].o.weld_tolerance = 0.02;
+        // By position, as a built shape is welded: the large sphere's
+        // corners near its poles lie within the tolerance, which joins
+        // them (the grid would not).
+        r[5].o.weld_by_position = true;
         r[6].name = "placed, z up";
         r[6].o.placed = true;
         r[6].o.up = kogl::mesh_up::z;

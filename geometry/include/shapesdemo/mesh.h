@@ -23,7 +23,8 @@
 //       (millimetres by default), with the shape's colour as display colour
 //   [x] glTF: see write_mesh below; triangles without a unit normal are left
 //       out, as glTF admits only unit normals
-//   [x] welded output: positions within a tolerance merged, indexed, with
+//   [x] welded output: a generator's corners joined by their places on its
+//       grid, a built shape's by positions within a tolerance; indexed, with
 //       creased normals (vertices split at edges sharper than an angle)
 //   [x] caps closing a cylinder or cone; the shape's placement applied
 //   [x] a generator's records streamed to the file, never held in memory
@@ -92,8 +93,16 @@ struct mesh_options {
     // reads it.
     // Welding holds the welded vertices and the triangles in memory. 3MF
     // files are always welded.
+    // A generator's records (mesh_generator) are welded by their places on
+    // its grid instead: its seam, poles, tip, rims and the box's edges are
+    // one vertex each, exactly at any size, with no tolerance;
+    // the tolerance then serves the unwelded STL and glTF files alone (see
+    // STL and write_mesh) unless weld_by_position asks for it.
     bool weld = false;
     double weld_tolerance = 5e-7;
+    // A generator's records welded by their positions and weld_tolerance,
+    // as a built shape's are.
+    bool weld_by_position = false;
     mesh_normals normals = mesh_normals::creased;
     // Degrees, 0 to 180. 60, as three.js's toCreasedNormals takes by default:
     // Blender's 30 would facet the default spheres and cylinders, whose
@@ -122,6 +131,14 @@ struct mesh_stats {
     std::int64_t triangles = 0;  // triangles written
     std::int64_t dropped = 0;    // triangles left out: collapsed by the weld, or
                                  // without a unit normal in a glTF file
+    // A weld by position: the distance that joined corners (the tolerance
+    // times the shape's size) and the shortest edge of a triangle it kept,
+    // from the records. An edge no longer than that distance is one whose
+    // corners the weld should have joined and did not: it joined them to
+    // distinct vertices near them instead, and the mesh may be open there.
+    // Both 0 for a weld by the grid and an unwelded file.
+    double weld_distance = 0;
+    double shortest_edge = 0;
 };
 
 // A shape described by its generator and parameters, which the writers below
