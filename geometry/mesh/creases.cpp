@@ -21,22 +21,6 @@ creased_mesh crease(indexed_mesh &&m, double degrees) {
     std::uint32_t places = 0;
     for (const std::uint32_t p : m.place)
         places = std::max(places, p + 1);
-    // Each triangle's cross product (twice its area along its normal) and
-    // the unit normal it gives.
-    std::vector<double> cross(3 * triangles), unit(3 * triangles);
-    for (std::size_t t = 0; t < triangles; ++t) {
-        const vec &a = m.positions[m.index[3 * t]], &b = m.positions[m.index[3 * t + 1]],
-                  &c = m.positions[m.index[3 * t + 2]];
-        const double u[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
-        const double v[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
-        double *w = &cross[3 * t];
-        w[0] = u[1] * v[2] - u[2] * v[1];
-        w[1] = u[2] * v[0] - u[0] * v[2];
-        w[2] = u[0] * v[1] - u[1] * v[0];
-        const double l = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
-        for (int q = 0; q < 3; ++q)
-            unit[3 * t + std::size_t(q)] = l > 0 ? w[q] / l : 0;
-    }
     // The triangles at each position, in triangle order.
     // Counted into first[p + 2] and summed, first[p + 1] is where position
     // p's triangles start; filling moves it on to where they end, which is
@@ -50,16 +34,56 @@ creased_mesh crease(indexed_mesh &&m, double degrees) {
         at[first[std::size_t(m.place[m.index[k]]) + 1]++] = std::uint32_t(k / 3);
 
     const double least = std::cos(degrees * 3.14159265358979323846 / 180);
-    const auto within = [&](std::size_t a, std::size_t b) {
-        const double *u = &unit[3 * a], *w = &unit[3 * b];
-        return u[0] * w[0] + u[1] * w[1] + u[2] * w[2] >= least;
+    creased_mesh out;
+    indexed_mesh &c = out.mesh;
+    // Each corner's new vertex number takes the place of its old one, corner
+    // by corner, so that corner j's position is that of new vertex
+    // c.index[j] when j is before the corner at work, else of old vertex
+    // c.index[j] (the same floats).
+    std::size_t done = 0;
+    const auto position = [&](std::size_t j) -> const vec & {
+        return j < done ? c.positions[c.index[j]] : m.positions[c.index[j]];
     };
-    const auto sum_of = [&](std::uint32_t p, std::size_t t, bool all) {
+    // A triangle's cross product (twice its area along its normal) and the
+    // unit normal it gives, made where they are needed rather than held for
+    // every triangle (48 bytes a triangle, more than the rest of the weld):
+    // those of the triangles at the position at work, kept while the next
+    // corner is at the same position.
+    const auto face = [&](std::size_t t, double *w, double *u) {
+        const vec &a = position(3 * t), &b = position(3 * t + 1), &d = position(3 * t + 2);
+        const double e[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+        const double f[3] = {double(d.x) - a.x, double(d.y) - a.y, double(d.z) - a.z};
+        w[0] = e[1] * f[2] - e[2] * f[1];
+        w[1] = e[2] * f[0] - e[0] * f[2];
+        w[2] = e[0] * f[1] - e[1] * f[0];
+        const double l = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+        for (int q = 0; q < 3; ++q)
+            u[q] = l > 0 ? w[q] / l : 0;
+    };
+    constexpr std::uint32_t none = 0xffffffffu;
+    std::vector<double> cross, unit;
+    std::uint32_t held = none;
+    const auto hold = [&](std::uint32_t p) {
+        if (held == p)
+            return;
+        const std::size_t n = first[p + 1] - first[p];
+        cross.resize(3 * n);
+        unit.resize(3 * n);
+        for (std::size_t i = 0; i < n; ++i)
+            face(at[first[p] + i], &cross[3 * i], &unit[3 * i]);
+        held = p;
+    };
+    const auto dot = [](const double *u, const double *w) {
+        return u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
+    };
+    // The normalised sum of the held triangles' cross products, in triangle
+    // order: all of them, or those within the angle of `own`; 0 for none.
+    const auto sum_of = [&](const double *own) {
         double s[3] = {0, 0, 0};
-        for (std::uint32_t i = first[p]; i < first[p + 1]; ++i)
-            if (all || within(t, at[i]))
+        for (std::size_t i = 0; i < cross.size() / 3; ++i)
+            if (!own || dot(own, &unit[3 * i]) >= least)
                 for (int q = 0; q < 3; ++q)
-                    s[q] += cross[3 * std::size_t(at[i]) + std::size_t(q)];
+                    s[q] += cross[3 * i + std::size_t(q)];
         const double l = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
         return l > 0 ? plus_zero(vec(float(s[0] / l), float(s[1] / l), float(s[2] / l)))
                      : vec(0, 0, 0);
@@ -73,11 +97,8 @@ creased_mesh crease(indexed_mesh &&m, double degrees) {
     std::vector<std::uint8_t> kind(places, unknown);
     std::vector<vec> smooth_normal(places);
 
-    creased_mesh out;
-    indexed_mesh &c = out.mesh;
     c.dropped = m.dropped;
     c.face_normals = std::move(m.face_normals);
-    // Each corner's new vertex number takes the place of its old one.
     c.index = std::move(m.index);
     const std::size_t expected = m.positions.size() + m.positions.size() / 4 + 16;
     c.positions.reserve(expected);
@@ -90,23 +111,32 @@ creased_mesh crease(indexed_mesh &&m, double degrees) {
         c.colours.reserve(expected);
     // Per old vertex, the last new vertex made of it; per new vertex, the one
     // made of the same old vertex before it.
-    constexpr std::uint32_t none = 0xffffffffu;
     std::vector<std::uint32_t> last(m.positions.size(), none), before;
     before.reserve(expected);
-    for (std::size_t k = 0; k < c.index.size(); ++k) {
+    for (std::size_t k = 0; k < c.index.size(); ++k, done = k) {
         const std::size_t t = k / 3;
         const std::uint32_t v = c.index[k], p = m.place[v];
         if (kind[p] == unknown) {
+            hold(p);
             bool all = true;
-            for (std::uint32_t i = first[p]; i < first[p + 1] && all; ++i)
-                for (std::uint32_t j = i; j < first[p + 1] && all; ++j)
-                    all = within(at[i], at[j]);
+            const std::size_t n = cross.size() / 3;
+            for (std::size_t i = 0; i < n && all; ++i)
+                for (std::size_t j = i; j < n && all; ++j)
+                    all = dot(&unit[3 * i], &unit[3 * j]) >= least;
             kind[p] = all ? smooth : sharp;
             if (all)
-                smooth_normal[p] = sum_of(p, t, true);
+                smooth_normal[p] = sum_of(nullptr);
+        }
+        vec n;
+        if (kind[p] == smooth) {
+            n = smooth_normal[p];
+        } else {
+            hold(p);
+            double w[3], own[3];
+            face(t, w, own);
+            n = sum_of(own);
         }
         // A sum of no area falls back on the corner's own face.
-        vec n = kind[p] == smooth ? smooth_normal[p] : sum_of(p, t, false);
         if (n.x == 0 && n.y == 0 && n.z == 0)
             n = c.face_normals[t];
         std::uint32_t number = last[v];
