@@ -1002,6 +1002,8 @@ int run(int argc, char **argv) {
         if (material)
             std::fprintf(to, ", material %s", one_line(mtl).c_str());
         std::fprintf(to, "\n");
+        if (!into_stdout)
+            print_or_fail();
         if (written.weld_distance > 0 && written.shortest_edge <= written.weld_distance)
             std::fprintf(stderr,
                          "shapesdemo-mesh: warning: the weld tolerance joins corners within %g, "
@@ -1009,8 +1011,6 @@ int run(int argc, char **argv) {
                          "mesh may have holes (without --weld-tolerance it is welded by its grid, "
                          "exactly)\n",
                          written.weld_distance, written.shortest_edge);
-        if (!into_stdout)
-            print_or_fail();
     };
     try {
         if (r.to_stdout()) {

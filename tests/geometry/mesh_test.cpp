@@ -630,6 +630,42 @@ TEST(mesh_weld, pieces_weld_as_corner_by_corner) {
     }
 }
 
+// A weld by position (a program's own records, or a generator's when asked)
+// reports how far it joins and the shortest edge of a triangle it kept: a
+// tolerance that joins the corners of the sphere's pole ring, 0.0079 of its
+// size apart, leaves triangles with edges that short, whose corners went to
+// different vertices; the default tolerance leaves none. The weld by the grid
+// reports neither.
+TEST(mesh_weld, a_weld_by_position_says_when_it_reaches_across_an_edge) {
+    const kogl::sphere ball(4, 100, 100, red, 40);
+    kogl::mesh_generator g;
+    g.kind = kogl::mesh_generator::sphere;
+    g.size[0] = 4;
+    g.counts[0] = g.counts[1] = 100;
+    std::FILE *null = std::fopen("/dev/null", "wb");
+    ASSERT_NE(null, nullptr);
+    for (const mesh_format f : {mesh_format::ply_binary, mesh_format::stl}) {
+        SCOPED_TRACE(kogl::mesh_format_name(f));
+        kogl::mesh_options o = welded();
+        o.weld_tolerance = 1e-3;
+        kogl::mesh_stats s = kogl::write_mesh(ball, f, null, o);
+        EXPECT_NEAR(s.weld_distance, 1e-3 * 8, 1e-12);
+        EXPECT_GT(s.shortest_edge, 0);
+        EXPECT_LE(s.shortest_edge, s.weld_distance);
+        o.weld_by_position = true;
+        s = kogl::write_mesh(g, f, null, o);
+        EXPECT_LE(s.shortest_edge, s.weld_distance);
+        o.weld_by_position = false;
+        s = kogl::write_mesh(g, f, null, o);
+        EXPECT_EQ(s.weld_distance, 0);
+        EXPECT_EQ(s.shortest_edge, 0);
+        o.weld_tolerance = kogl::mesh_options().weld_tolerance;
+        s = kogl::write_mesh(ball, f, null, o);
+        EXPECT_GT(s.shortest_edge, s.weld_distance);
+    }
+    std::fclose(null);
+}
+
 // An OBJ file names the material file asked for and uses its one material;
 // the material file holds the shape's colours, clamped, its shininess and
 // alpha; the two-colour shapes' Kd is white (their vertices carry colour).

@@ -100,6 +100,18 @@ check "options before the shape; a cone's top radius 0" "cylinder: 600 records, 
   "$("$tool" -o c.obj --top-radius 0 --weld cylinder | sed 's/, welded.*//')"
 rm c.obj
 
+# A weld tolerance that reaches across edges of the shape is said, and the
+# file written; the weld by the grid (no tolerance given) and a tolerance
+# short of the edges say nothing.
+"$tool" sphere --stacks 100 --slices 100 --weld --weld-tolerance 1e-3 -o w.ply >out 2>err
+check "a tolerance across edges: one warning" "1 yes" "$(wc -l <err) $(grep -q \
+  '^shapesdemo-mesh: warning: the weld tolerance joins corners within 0.008, and the shape has edges of [0-9.e-]*: distinct vertices were joined, and the mesh may have holes' \
+  err && echo yes)"
+"$tool" sphere --stacks 100 --slices 100 --weld --weld-tolerance 1e-5 -o w.ply >out 2>err
+"$tool" sphere --stacks 100 --slices 100 --weld -o w.ply >out 2>>err
+check "a tolerance short of the edges, or none: no warning" "0" "$(wc -l <err)"
+rm w.ply
+
 # The file size limit makes the write fail after its first blocks.
 printf old >big.obj
 set +e
