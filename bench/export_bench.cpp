@@ -11,7 +11,8 @@
 //                          indices) formatted with std::to_chars into a buffer
 //                          of 1 MiB, or (glTF) the records' floats as base64,
 //                          each full buffer written
-//   welded/<format>/<n>    the same sphere welded (against command/)
+//   welded/<format>/<n>    the same sphere welded, with the default creased
+//                          normals (against command/)
 //   stream_rss/<format>/3000     peak RSS of shapesdemo-mesh streaming a
 //                                3000 x 3000 sphere into the format (a child
 //                                process each; counter peak_MB)
@@ -337,14 +338,10 @@ void register_export_benchmarks(int max_n) {
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
-    // Welded at max_n, against the unwelded file of the same size.
-    for (const auto &[name, format] : formats) {
-        if (format == mesh_format::ply_ascii || format == mesh_format::gltf)
-            continue;
-        if (max_n != n)
-            register_at("command", command, name, format, false, max_n);
-        register_at("welded", command, name, format, true, max_n);
-    }
+    // Welded at the same size, against the unwelded file.
+    for (const auto &[name, format] : formats)
+        if (format != mesh_format::ply_ascii && format != mesh_format::gltf)
+            register_at("welded", command, name, format, true, n);
     for (const char *format : {"obj", "ply-ascii", "ply-binary", "stl", "gltf", "glb"})
         benchmark::RegisterBenchmark((std::string("stream_rss/") + format).c_str(), command_rss,
                                      "sphere", format, false)

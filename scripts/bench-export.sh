@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The mesh export as the command writes it (generation included), on one core
 # and on all: builds the benchmark program, runs its export families (the
-# 2048 x 2048 sphere against its floor, the welded 1024 x 1024 sphere against
-# the unwelded one, the command's peak memory) RUNS times on one core
+# 2048 x 2048 sphere against its floor and welded against the unwelded one,
+# the command's peak memory) RUNS times on one core
 # (taskset -c CPU) and as many on all, interleaved, and prints one table for
 # each: every figure the median of a run's repetitions, its range over the
 # runs (scripts/bench-table.jq, scripts/bench-ranges.awk). Files go to
