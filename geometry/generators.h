@@ -7,6 +7,7 @@
 #define SHAPESDEMO_GEOMETRY_GENERATORS_H
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <initializer_list>
@@ -485,13 +486,50 @@ inline void face_normals(const vec &a1, const vec &a2, const vec &a3, const vec 
 #endif
 }
 
+// Sets the normal of each of `triangles` triangles written as records from
+// first on (three records a triangle, stride bytes apart, each with its
+// vertex at byte `vertex` and its normal right after it) to face_normal of
+// the triangle's vertices, several triangles at once (face_normals.cpp).
+void fill_face_normals(unsigned char *first, std::size_t stride, std::size_t vertex,
+                       std::size_t triangles);
+
+// On x86-64 the generators write each triangle's records first and fill
+// their normals afterwards, a batch at a time, in as many double lanes as
+// the processor has (chosen when first used: eight with AVX-512, four with
+// AVX, else SSE2's two). The 32-bit and browser builds form each pair's
+// normals as they write them (face_normals).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define KOGL_NORMALS_AFTER_RECORDS 1
+#else
+#define KOGL_NORMALS_AFTER_RECORDS 0
+#endif
+
 // The generators' target: builds each triangle's three records in place,
 // one after the other, in an array sized once to the exact count (no
 // capacity check or size update per record). make(at, p, n, m) builds the
-// record for corner p, m with normal n at `at`.
+// record for corner p, m with normal n at `at`. finish() completes the
+// records written last.
 template <typename Record, typename Make>
 class record_writer {
 public:
+#if KOGL_NORMALS_AFTER_RECORDS
+    record_writer(Record *first, Make make) : out_(first), make_(std::move(make)) {}
+
+    void CreateFace(const vec &p1, const vec &p2, const vec &p3, const tex &m1, const tex &m2,
+                    const tex &m3) {
+        unfinished(out_, p1, m1);
+        unfinished(out_ + 1, p2, m2);
+        unfinished(out_ + 2, p3, m3);
+        out_ += 3;
+        if (++pending_ == normal_batch)
+            fill_normals();
+    }
+
+    void finish() {
+        if (pending_ > 0)
+            fill_normals();
+    }
+#else
     static constexpr bool takes_pairs = true;
 
     record_writer(Record *first, Make make) : out_(first), make_(std::move(make)) {}
@@ -509,6 +547,9 @@ public:
         write(b1.p, b2.p, b3.p, b1.m, b2.m, b3.m, nb);
     }
 
+    void finish() {}
+#endif
+
     Record *end() const { return out_; }
 
 private:
@@ -520,6 +561,36 @@ private:
         out_ += 3;
     }
 
+#if KOGL_NORMALS_AFTER_RECORDS
+    // Triangles a batch: their records (under 4 KiB) are still in the
+    // nearest cache when their normals are filled.
+    static constexpr int normal_batch = 32;
+
+    // Builds the record of corner p, m with its normal still to be filled:
+    // its vertex, normal and map (32 bytes) written with two 16-byte stores
+    // over what make built, which the compiler then leaves out.
+    void unfinished(Record *at, const vec &p, const tex &m) {
+        make_(at, p, vec(), m);
+        float *f = &at->vertex.x;
+        _mm_storeu_ps(f, _mm_setr_ps(p.x, p.y, p.z, 0.0f));
+        _mm_storeu_ps(f + 4, _mm_setr_ps(0.0f, 0.0f, m.u, m.v));
+    }
+
+    void fill_normals() {
+        Record *first = out_ - 3 * pending_;
+        unsigned char *bytes = reinterpret_cast<unsigned char *>(first);
+        const auto at = [&](const vec &v) {
+            return std::size_t(reinterpret_cast<const unsigned char *>(&v) - bytes);
+        };
+        // The normal follows the vertex (the record's layout).
+        if (at(first->normal) != at(first->vertex) + sizeof(vec))
+            std::terminate();
+        fill_face_normals(bytes, sizeof(Record), at(first->vertex), std::size_t(pending_));
+        pending_ = 0;
+    }
+
+    int pending_ = 0;
+#endif
     Record *out_;
     Make make_;
 };
@@ -534,6 +605,7 @@ void write_records(record_array<Record> &records, std::int64_t count, Make &&mak
         return;
     record_writer<Record, std::decay_t<Make>> writer(first, std::forward<Make>(make));
     emit(writer);
+    writer.finish();
     if (writer.end() != first + count)
         std::terminate();
 }

@@ -1,0 +1,289 @@
+// The face normals of triangles already written as records (generators.h's
+// record_writer): each record's normal set to face_normal of its triangle,
+// several triangles at once. Every lane does exactly face_normal's double
+// operations in its order, rounds to float where it does and takes the same
+// correctly rounded square root and divisions, so every bit is the scalar
+// code's whatever the lane count.
+#include "generators.h"
+
+#include <algorithm>
+#include <cstring>
+#include <cstdlib>
+
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define KOGL_NORMALS_CHOSEN_AT_RUN_TIME 1
+#include <immintrin.h>
+// GCC 12 takes the undefined pass-through operand inside its own AVX-512
+// intrinsics for an uninitialised variable (fixed in GCC 13).
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#endif
+
+namespace kogl::detail {
+
+namespace {
+
+using fill_fn = void (*)(unsigned char *, std::size_t, std::size_t, std::size_t);
+
+vec vertex_at(const unsigned char *record, std::size_t vertex) {
+    float f[3];
+    std::memcpy(f, record + vertex, sizeof f);
+    return vec(f[0], f[1], f[2]);
+}
+
+void set_normal(unsigned char *record, std::size_t vertex, const vec &n) {
+    const float f[3] = {n.x, n.y, n.z};
+    std::memcpy(record + vertex + sizeof f, f, sizeof f);
+}
+
+// Triangles [from, to) one by one (the scalar code itself), or two at once
+// where face_normals pairs them with SSE2.
+void fill_pairs(unsigned char *first, std::size_t stride, std::size_t vertex, std::size_t from,
+                std::size_t to) {
+    const std::size_t triangle = 3 * stride;
+    std::size_t t = from;
+    for (; t + 2 <= to; t += 2) {
+        unsigned char *a = first + t * triangle, *b = a + triangle;
+        vec na, nb;
+        face_normals(vertex_at(a, vertex), vertex_at(a + stride, vertex),
+                     vertex_at(a + 2 * stride, vertex), vertex_at(b, vertex),
+                     vertex_at(b + stride, vertex), vertex_at(b + 2 * stride, vertex), na, nb);
+        for (int k = 0; k < 3; ++k) {
+            set_normal(a + k * stride, vertex, na);
+            set_normal(b + k * stride, vertex, nb);
+        }
+    }
+    for (; t < to; ++t) {
+        unsigned char *a = first + t * triangle;
+        const vec n = face_normal(vertex_at(a, vertex), vertex_at(a + stride, vertex),
+                                  vertex_at(a + 2 * stride, vertex));
+        for (int k = 0; k < 3; ++k)
+            set_normal(a + k * stride, vertex, n);
+    }
+}
+
+void fill_sse2(unsigned char *first, std::size_t stride, std::size_t vertex,
+               std::size_t triangles) {
+    fill_pairs(first, stride, vertex, 0, triangles);
+}
+
+#if defined(KOGL_NORMALS_CHOSEN_AT_RUN_TIME)
+
+// Corner k of four triangles, one triangle a lane: the rows (x y z, the
+// normal's x) of their records, transposed into x, y and z.
+struct corners4 {
+    __m128 x, y, z;
+};
+
+__attribute__((target("avx"))) inline corners4 load4(const unsigned char *at,
+                                                     std::size_t triangle) {
+    __m128 r0 = _mm_loadu_ps(reinterpret_cast<const float *>(at));
+    __m128 r1 = _mm_loadu_ps(reinterpret_cast<const float *>(at + triangle));
+    __m128 r2 = _mm_loadu_ps(reinterpret_cast<const float *>(at + 2 * triangle));
+    __m128 r3 = _mm_loadu_ps(reinterpret_cast<const float *>(at + 3 * triangle));
+    _MM_TRANSPOSE4_PS(r0, r1, r2, r3);
+    return {r0, r1, r2};
+}
+
+// Writes z and the normal (the 16 bytes from the vertex's z on) of corner k
+// of four triangles: z is the value read, stored back unchanged.
+__attribute__((target("avx"))) inline void store4(unsigned char *at, std::size_t triangle,
+                                                  __m128 z, __m128 nx, __m128 ny, __m128 nz) {
+    _MM_TRANSPOSE4_PS(z, nx, ny, nz);
+    _mm_storeu_ps(reinterpret_cast<float *>(at), z);
+    _mm_storeu_ps(reinterpret_cast<float *>(at + triangle), nx);
+    _mm_storeu_ps(reinterpret_cast<float *>(at + 2 * triangle), ny);
+    _mm_storeu_ps(reinterpret_cast<float *>(at + 3 * triangle), nz);
+}
+
+// Both kernels below work through up to this many triangles in three
+// passes: the cross products of every group of lanes, then each group's
+// square root and divisions, then the stores. One pass per group from load
+// to store was a chain of about 150 cycles that the processor did not
+// overlap with the next group's (2.9 against 4.4 ns a triangle with eight
+// lanes).
+constexpr std::size_t pass_triangles = 64;
+
+// Where the scalar code rounds a double made from two floats to float (the
+// edges p2 - p1 and p3 - p1, and the normal's w / m), the kernels compute in
+// float: for +, -, x, / and the square root, rounding to double (53 bits)
+// and then to float (24) gives the float operation's own result, because
+// 53 >= 2 * 24 + 2 (double rounding is innocuous then); NaNs come out with
+// the same bits either way. The cross product's and the length's sums of
+// products stay in double, as in the scalar code. Each float operation
+// does the work of two conversions and a double one.
+
+// A double of each lane rounded to float, held as double again.
+__attribute__((target("avx"))) inline __m256d to_float(__m256d v) {
+    return _mm256_cvtps_pd(_mm256_cvtpd_ps(v));
+}
+__attribute__((target("avx"))) inline __m256d wide(__m128 v) { return _mm256_cvtps_pd(v); }
+
+// Four triangles a group in four double lanes.
+__attribute__((target("avx"))) void fill_avx(unsigned char *first, std::size_t stride,
+                                             std::size_t vertex, std::size_t triangles) {
+    constexpr std::size_t lanes = 4, most = pass_triangles / lanes;
+    const std::size_t triangle = 3 * stride;
+    __m256d squares[most];
+    __m128 z[most][3], wx[most], wy[most], wz[most], nx[most], ny[most], nz[most];
+    std::size_t t = 0;
+    while (t + lanes <= triangles) {
+        const std::size_t groups = std::min((triangles - t) / lanes, most);
+        unsigned char *base = first + t * triangle + vertex;
+        for (std::size_t g = 0; g < groups; ++g) {
+            const unsigned char *at = base + g * lanes * triangle;
+            const corners4 c1 = load4(at, triangle), c2 = load4(at + stride, triangle),
+                           c3 = load4(at + 2 * stride, triangle);
+            const __m256d e1x = wide(_mm_sub_ps(c2.x, c1.x)), e1y = wide(_mm_sub_ps(c2.y, c1.y)),
+                          e1z = wide(_mm_sub_ps(c2.z, c1.z));
+            const __m256d e2x = wide(_mm_sub_ps(c3.x, c1.x)), e2y = wide(_mm_sub_ps(c3.y, c1.y)),
+                          e2z = wide(_mm_sub_ps(c3.z, c1.z));
+            wx[g] = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(e1y, e2z), _mm256_mul_pd(e1z, e2y)));
+            wy[g] = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(e1z, e2x), _mm256_mul_pd(e1x, e2z)));
+            wz[g] = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(e1x, e2y), _mm256_mul_pd(e1y, e2x)));
+            const __m256d x = wide(wx[g]), y = wide(wy[g]), zz = wide(wz[g]);
+            squares[g] = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, x), _mm256_mul_pd(y, y)),
+                                       _mm256_mul_pd(zz, zz));
+            z[g][0] = c1.z;
+            z[g][1] = c2.z;
+            z[g][2] = c3.z;
+        }
+        for (std::size_t g = 0; g < groups; ++g) {
+            __m128 m = _mm256_cvtpd_ps(_mm256_sqrt_pd(squares[g]));
+            m = _mm_blendv_ps(m, _mm_set1_ps(1.0f), _mm_cmpeq_ps(m, _mm_setzero_ps()));
+            nx[g] = _mm_div_ps(wx[g], m);
+            ny[g] = _mm_div_ps(wy[g], m);
+            nz[g] = _mm_div_ps(wz[g], m);
+        }
+        for (std::size_t g = 0; g < groups; ++g)
+            for (std::size_t k = 0; k < 3; ++k)
+                store4(base + g * lanes * triangle + k * stride + 8, triangle, z[g][k], nx[g],
+                       ny[g], nz[g]);
+        t += groups * lanes;
+    }
+    fill_pairs(first, stride, vertex, t, triangles);
+}
+
+#define KOGL_AVX512 __attribute__((target("avx512f,avx512vl")))
+
+KOGL_AVX512 inline __m256 narrow(__m512d v) { return _mm512_cvtpd_ps(v); }
+KOGL_AVX512 inline __m512d wide(__m256 v) { return _mm512_cvtps_pd(v); }
+
+// Corner k of eight triangles, one triangle a lane: the rows (x y z, the
+// normal's x) of their records, four to a register, picked apart by two
+// two-register permutations a coordinate.
+struct corners8 {
+    __m256 x, y, z;
+};
+
+KOGL_AVX512 inline __m512 rows4(const unsigned char *at, std::size_t triangle) {
+    __m512 r = _mm512_castps128_ps512(_mm_loadu_ps(reinterpret_cast<const float *>(at)));
+    r = _mm512_insertf32x4(r, _mm_loadu_ps(reinterpret_cast<const float *>(at + triangle)), 1);
+    r = _mm512_insertf32x4(r, _mm_loadu_ps(reinterpret_cast<const float *>(at + 2 * triangle)), 2);
+    return _mm512_insertf32x4(r, _mm_loadu_ps(reinterpret_cast<const float *>(at + 3 * triangle)),
+                              3);
+}
+
+KOGL_AVX512 inline corners8 load8(const unsigned char *at, std::size_t triangle) {
+    const __m512 lo = rows4(at, triangle), hi = rows4(at + 4 * triangle, triangle);
+    const __m512i x = _mm512_setr_epi32(0, 4, 8, 12, 16, 20, 24, 28, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512i y = _mm512_add_epi32(x, one), z = _mm512_add_epi32(y, one);
+    return {_mm512_castps512_ps256(_mm512_permutex2var_ps(lo, x, hi)),
+            _mm512_castps512_ps256(_mm512_permutex2var_ps(lo, y, hi)),
+            _mm512_castps512_ps256(_mm512_permutex2var_ps(lo, z, hi))};
+}
+
+// Eight triangles a group in eight double lanes.
+KOGL_AVX512 void fill_avx512(unsigned char *first, std::size_t stride, std::size_t vertex,
+                             std::size_t triangles) {
+    constexpr std::size_t lanes = 8, most = pass_triangles / lanes;
+    const std::size_t triangle = 3 * stride;
+    __m512d squares[most];
+    __m256 wx[most], wy[most], wz[most], nx[most], ny[most], nz[most];
+    // Row i of four triangles from `from` on: (any, nx, ny, nz) of triangle
+    // from + i, from (nx | ny) and nz.
+    const __m512i rows_lo = _mm512_setr_epi32(0, 0, 8, 16, 1, 1, 9, 17, 2, 2, 10, 18, 3, 3, 11, 19);
+    const __m512i rows_hi = _mm512_add_epi32(rows_lo, _mm512_set1_epi32(4));
+    std::size_t t = 0;
+    while (t + lanes <= triangles) {
+        const std::size_t groups = std::min((triangles - t) / lanes, most);
+        unsigned char *base = first + t * triangle + vertex;
+        for (std::size_t g = 0; g < groups; ++g) {
+            const unsigned char *at = base + g * lanes * triangle;
+            const corners8 c1 = load8(at, triangle), c2 = load8(at + stride, triangle),
+                           c3 = load8(at + 2 * stride, triangle);
+            const __m512d e1x = wide(_mm256_sub_ps(c2.x, c1.x)),
+                          e1y = wide(_mm256_sub_ps(c2.y, c1.y)),
+                          e1z = wide(_mm256_sub_ps(c2.z, c1.z));
+            const __m512d e2x = wide(_mm256_sub_ps(c3.x, c1.x)),
+                          e2y = wide(_mm256_sub_ps(c3.y, c1.y)),
+                          e2z = wide(_mm256_sub_ps(c3.z, c1.z));
+            wx[g] = narrow(_mm512_sub_pd(_mm512_mul_pd(e1y, e2z), _mm512_mul_pd(e1z, e2y)));
+            wy[g] = narrow(_mm512_sub_pd(_mm512_mul_pd(e1z, e2x), _mm512_mul_pd(e1x, e2z)));
+            wz[g] = narrow(_mm512_sub_pd(_mm512_mul_pd(e1x, e2y), _mm512_mul_pd(e1y, e2x)));
+            const __m512d x = wide(wx[g]), y = wide(wy[g]), z = wide(wz[g]);
+            squares[g] = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(x, x), _mm512_mul_pd(y, y)),
+                                       _mm512_mul_pd(z, z));
+        }
+        for (std::size_t g = 0; g < groups; ++g) {
+            __m256 m = narrow(_mm512_sqrt_pd(squares[g]));
+            m = _mm256_mask_blend_ps(_mm256_cmp_ps_mask(m, _mm256_setzero_ps(), _CMP_EQ_OQ), m,
+                                     _mm256_set1_ps(1.0f));
+            nx[g] = _mm256_div_ps(wx[g], m);
+            ny[g] = _mm256_div_ps(wy[g], m);
+            nz[g] = _mm256_div_ps(wz[g], m);
+        }
+        // Each record's normal, the three floats after its vertex's z, by a
+        // masked store of the triangle's row from the z on.
+        for (std::size_t g = 0; g < groups; ++g) {
+            unsigned char *at = base + g * lanes * triangle + 8;
+            const __m512 xy = _mm512_castpd_ps(_mm512_insertf64x4(
+                _mm512_castpd256_pd512(_mm256_castps_pd(nx[g])), _mm256_castps_pd(ny[g]), 1));
+            const __m512 zs = _mm512_castps256_ps512(nz[g]);
+            const __m512 four[2] = {_mm512_permutex2var_ps(xy, rows_lo, zs),
+                                    _mm512_permutex2var_ps(xy, rows_hi, zs)};
+            for (std::size_t h = 0; h < 2; ++h) {
+                const __m128 row[4] = {
+                    _mm512_castps512_ps128(four[h]), _mm512_extractf32x4_ps(four[h], 1),
+                    _mm512_extractf32x4_ps(four[h], 2), _mm512_extractf32x4_ps(four[h], 3)};
+                for (std::size_t i = 0; i < 4; ++i)
+                    for (std::size_t k = 0; k < 3; ++k) {
+                        float *f =
+                            reinterpret_cast<float *>(at + (4 * h + i) * triangle + k * stride);
+                        _mm_storeu_ps(f, _mm_blend_ps(row[i], _mm_load_ss(f), 1));
+                    }
+            }
+        }
+        t += groups * lanes;
+    }
+    fill_pairs(first, stride, vertex, t, triangles);
+}
+
+#endif
+
+fill_fn chosen_fill() {
+#if defined(KOGL_NORMALS_CHOSEN_AT_RUN_TIME)
+    __builtin_cpu_init();
+    if (const char *e = std::getenv("KOGL_FILL")) {
+        if (e[0] == '2') return fill_sse2;
+        if (e[0] == '4') return fill_avx;
+    }
+    if (__builtin_cpu_supports("avx512f"))
+        return fill_avx512;
+    if (__builtin_cpu_supports("avx"))
+        return fill_avx;
+#endif
+    return fill_sse2;
+}
+
+}  // namespace
+
+void fill_face_normals(unsigned char *first, std::size_t stride, std::size_t vertex,
+                       std::size_t triangles) {
+    static const fill_fn fill = chosen_fill();
+    fill(first, stride, vertex, triangles);
+}
+
+}  // namespace kogl::detail
