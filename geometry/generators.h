@@ -12,6 +12,7 @@
 #include <exception>
 #include <initializer_list>
 #include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <type_traits>
@@ -246,10 +247,10 @@ KOGL_EMITTER void emit_box(Target &target, float width, float height, float dept
 
 // ---- sphere ----------------------------------------------------------------
 
-// The sines and cosines of the slice angles are kept in a table on the stack
-// for up to this many slices, so that each is computed once per shape rather
-// than once per band. Beyond it (about 24 KB) each band computes them again,
-// once per slice.
+// The sines and cosines of the slice angles are computed once per shape,
+// into a table on the stack for up to this many slices (about 24 KB) and on
+// the heap for more, for the time the shape is built. Computed again for
+// every band, they were a quarter of the 2048 x 2048 sphere's time.
 constexpr int sphere_table_slices = 1024;
 
 // Slice l of the sphere: sin and cos of its angle l * dphi, and its u.
@@ -302,20 +303,20 @@ void emit_sphere(Target &target, float radius, int stacks, int slices, float tex
         return;
     const float dtheta = float(double(pi_f) / stacks);
     const float dphi = float(2.0 * double(pi_f) / slices);
-    const auto direct = [&](int l) { return sphere_slice_at(l, dphi, texRepeat, slices); };
-    sphere_slice table[sphere_table_slices + 1];
-    const bool tabled = slices <= sphere_table_slices;
-    if (tabled)
-        for (int l = 0; l <= slices; ++l)
-            table[l] = direct(l);
+    sphere_slice on_stack[sphere_table_slices + 1];
+    std::unique_ptr<sphere_slice[]> on_heap;
+    sphere_slice *table = on_stack;
+    if (slices > sphere_table_slices) {
+        on_heap.reset(new sphere_slice[std::size_t(slices) + 1]);
+        table = on_heap.get();
+    }
+    for (int l = 0; l <= slices; ++l)
+        table[l] = sphere_slice_at(l, dphi, texRepeat, slices);
     sphere_ring r1 = sphere_ring_at(0, dtheta, radius, stacks);
     for (int i = 0; i < stacks; ++i) {
         const sphere_ring r0 = r1;
         r1 = sphere_ring_at(i + 1, dtheta, radius, stacks);
-        if (tabled)
-            emit_sphere_band(target, r0, r1, slices, [&](int l) { return table[l]; });
-        else
-            emit_sphere_band(target, r0, r1, slices, direct);
+        emit_sphere_band(target, r0, r1, slices, [&](int l) { return table[l]; });
     }
 }
 
