@@ -1,14 +1,13 @@
 // The face normals of triangles already written as records (generators.h's
 // record_writer): each record's normal set to face_normal of its triangle,
-// several triangles at once. Every lane does exactly face_normal's double
-// operations in its order, rounds to float where it does and takes the same
-// correctly rounded square root and divisions, so every bit is the scalar
-// code's whatever the lane count.
+// several triangles at once, one triangle a lane. Every lane gives exactly
+// face_normal's bits: the same operations in the same order, rounded where
+// face_normal rounds, with the same correctly rounded square root, and no
+// contraction (the library is built with -ffp-contract=off).
 #include "generators.h"
 
 #include <algorithm>
 #include <cstring>
-#include <cstdlib>
 
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
 #define KOGL_NORMALS_CHOSEN_AT_RUN_TIME 1
@@ -23,8 +22,6 @@
 namespace kogl::detail {
 
 namespace {
-
-using fill_fn = void (*)(unsigned char *, std::size_t, std::size_t, std::size_t);
 
 vec vertex_at(const unsigned char *record, std::size_t vertex) {
     float f[3];
@@ -114,10 +111,6 @@ constexpr std::size_t pass_triangles = 64;
 // products stay in double, as in the scalar code. Each float operation
 // does the work of two conversions and a double one.
 
-// A double of each lane rounded to float, held as double again.
-__attribute__((target("avx"))) inline __m256d to_float(__m256d v) {
-    return _mm256_cvtps_pd(_mm256_cvtpd_ps(v));
-}
 __attribute__((target("avx"))) inline __m256d wide(__m128 v) { return _mm256_cvtps_pd(v); }
 
 // Four triangles a group in four double lanes.
@@ -263,26 +256,30 @@ KOGL_AVX512 void fill_avx512(unsigned char *first, std::size_t stride, std::size
 
 #endif
 
-fill_fn chosen_fill() {
+}  // namespace
+
+face_normals_kernel face_normals_with(int lanes) {
+    if (lanes == 2)
+        return fill_sse2;
 #if defined(KOGL_NORMALS_CHOSEN_AT_RUN_TIME)
     __builtin_cpu_init();
-    if (const char *e = std::getenv("KOGL_FILL")) {
-        if (e[0] == '2') return fill_sse2;
-        if (e[0] == '4') return fill_avx;
-    }
-    if (__builtin_cpu_supports("avx512f"))
-        return fill_avx512;
-    if (__builtin_cpu_supports("avx"))
+    if (lanes == 4 && __builtin_cpu_supports("avx"))
         return fill_avx;
+    if (lanes == 8 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
+        return fill_avx512;
 #endif
-    return fill_sse2;
+    return nullptr;
 }
-
-}  // namespace
 
 void fill_face_normals(unsigned char *first, std::size_t stride, std::size_t vertex,
                        std::size_t triangles) {
-    static const fill_fn fill = chosen_fill();
+    // The widest the processor has, chosen on first use.
+    static const face_normals_kernel fill = [] {
+        for (int lanes : {8, 4})
+            if (face_normals_kernel k = face_normals_with(lanes))
+                return k;
+        return face_normals_with(2);
+    }();
     fill(first, stride, vertex, triangles);
 }
 

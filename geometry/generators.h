@@ -494,6 +494,13 @@ inline void face_normals(const vec &a1, const vec &a2, const vec &a3, const vec 
 void fill_face_normals(unsigned char *first, std::size_t stride, std::size_t vertex,
                        std::size_t triangles);
 
+// fill_face_normals' kernels by lane count: 2 (SSE2, or one by one where
+// there is none), 4 (AVX) and 8 (AVX-512), null where this build or
+// processor has no kernel of that width. fill_face_normals uses the widest.
+using face_normals_kernel = void (*)(unsigned char *first, std::size_t stride,
+                                     std::size_t vertex, std::size_t triangles);
+face_normals_kernel face_normals_with(int lanes);
+
 // On x86-64 the generators write each triangle's records first and fill
 // their normals afterwards, a batch at a time, in as many double lanes as
 // the processor has (chosen when first used: eight with AVX-512, four with
