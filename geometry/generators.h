@@ -576,7 +576,10 @@ private:
 
     // Builds the record of corner p, m with its normal still to be filled:
     // its vertex, normal and map (32 bytes) written with two 16-byte stores
-    // over what make built, which the compiler then leaves out.
+    // over what make built, which the compiler then leaves out. Written
+    // float by float, a record took six stores, and the stores were the
+    // generators' limit: the cube's records take 0.5 ns this way before
+    // their normals, against 0.79 for the write-only loop's.
     void unfinished(Record *at, const vec &p, const tex &m) {
         make_(at, p, vec(), m);
         float *f = &at->vertex.x;
@@ -587,13 +590,16 @@ private:
     void fill_normals() {
         Record *first = out_ - 3 * pending_;
         unsigned char *bytes = reinterpret_cast<unsigned char *>(first);
-        const auto at = [&](const vec &v) {
-            return std::size_t(reinterpret_cast<const unsigned char *>(&v) - bytes);
+        const auto at = [&](const void *field) {
+            return std::size_t(static_cast<const unsigned char *>(field) - bytes);
         };
-        // The normal follows the vertex (the record's layout).
-        if (at(first->normal) != at(first->vertex) + sizeof(vec))
+        // The record's layout: the normal follows the vertex, the map the
+        // normal (unfinished writes all three at once).
+        const std::size_t vertex = at(&first->vertex);
+        if (at(&first->normal) != vertex + sizeof(vec) ||
+            at(&first->map) != vertex + 2 * sizeof(vec))
             std::terminate();
-        fill_face_normals(bytes, sizeof(Record), at(first->vertex), std::size_t(pending_));
+        fill_face_normals(bytes, sizeof(Record), vertex, std::size_t(pending_));
         pending_ = 0;
     }
 
