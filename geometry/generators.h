@@ -570,9 +570,10 @@ private:
     }
 
 #if KOGL_NORMALS_AFTER_RECORDS
-    // Triangles a batch: their records (under 4 KiB) are still in the
-    // nearest cache when their normals are filled.
-    static constexpr int normal_batch = 32;
+    // Triangles a batch: their records (7.5 KiB of one-colour ones) are
+    // still in the nearest cache when their normals are filled. With 64
+    // the generators took 5-10 % less time than with 32 and 128.
+    static constexpr int normal_batch = 64;
 
     // Builds the record of corner p, m with its normal still to be filled:
     // its vertex, normal and map (32 bytes) written with two 16-byte stores
