@@ -11,8 +11,12 @@
 //   corners_normal/<g>/<n>   the same plus each triangle's face normal with
 //                            the library's arithmetic; nothing stored
 //   corners_written/<g>/<n>  the corners written in place as records with a
-//                            fixed normal, in a shape sized once: everything
-//                            but the normal
+//                            fixed normal, in a shape sized once, each float
+//                            on its own: everything but the normal
+//   rows_written/<g>/<n>     the same written as the generators write them
+//                            (two 16-byte stores after the record's vtable
+//                            pointer), whose normals they fill afterwards:
+//                            the generator less its face normals
 //   generate/<g>/<n>         the generator itself
 // Times are per record, the minimum over the repetitions as in the bench.
 //   shapesdemo_generation_parts [Google Benchmark flags]   counts 8 and 12
@@ -23,6 +27,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <emmintrin.h>
 
 #include "generation_cases.h"
 #include "generators.h"
@@ -87,6 +92,32 @@ public:
     const void *data() const { return bodies.data(); }
 
 private:
+    ko3d::body<float> *out_;
+};
+
+// The corners written as the generators' record writer writes them before
+// it fills their normals (generators.h, unfinished), the normals left 0.
+class rows_written_target : public kogl::shape3d {
+public:
+    explicit rows_written_target(std::int64_t records)
+        : out_(kogl::detail::size_records(bodies, records)) {}
+    void CreateFace(const vec &p1, const vec &p2, const vec &p3, const tex &m1, const tex &m2,
+                    const tex &m3) {
+        row(p1, m1);
+        row(p2, m2);
+        row(p3, m3);
+    }
+    const void *data() const { return bodies.data(); }
+
+private:
+    void row(const vec &p, const tex &m) {
+        ::new (static_cast<void *>(out_)) ko3d::body<float>(p, vec(), m);
+        float *f = &out_->vertex.x;
+        _mm_storeu_ps(f, _mm_setr_ps(p.x, p.y, p.z, 0.0f));
+        _mm_storeu_ps(f + 4, _mm_setr_ps(0.0f, 0.0f, m.u, m.v));
+        ++out_;
+    }
+
     ko3d::body<float> *out_;
 };
 
@@ -156,6 +187,17 @@ void corners_written(benchmark::State &state, std::string g) {
     finish(state, records);
 }
 
+void rows_written(benchmark::State &state, std::string g) {
+    const int n = int(state.range(0));
+    const std::int64_t records = records_of(g, n);
+    for (auto _ : state) {
+        rows_written_target t(records);
+        emit(g, t, n);
+        sink(t.data());
+    }
+    finish(state, records);
+}
+
 void generate(benchmark::State &state, std::string g) {
     const int n = int(state.range(0));
     const std::int64_t records = records_of(g, n);
@@ -181,6 +223,7 @@ int main(int argc, char **argv) {
         add("corners", compute_only<corners_target>);
         add("corners_normal", compute_only<corners_normal_target>);
         add("corners_written", corners_written);
+        add("rows_written", rows_written);
         add("generate", generate);
     }
     benchmark::RunSpecifiedBenchmarks();

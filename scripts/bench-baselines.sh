@@ -64,10 +64,10 @@ jq -r '.benchmarks[] | select(.aggregate_name == "min" and (.run_name | test("/1
     if (!(k in hi) || $2 > hi[k]) hi[k] = $2
   }
   END {
-    print "| generator | corners only, nothing stored | corners and face normals, nothing stored | corners written as records, fixed normal | the generator | write-only |"
-    print "|---|---:|---:|---:|---:|---:|"
+    print "| generator | corners only, nothing stored | corners and face normals, nothing stored | corners written as records float by float, fixed normal | corners written as the generator writes them, no normal | the generator | write-only |"
+    print "|---|---:|---:|---:|---:|---:|---:|"
     n = split("cube sphere cylinder disk", g, " ")
-    m = split("corners corners_normal corners_written generate write_only", c, " ")
+    m = split("corners corners_normal corners_written rows_written generate write_only", c, " ")
     for (i = 1; i <= n; i++) {
       line = "| " g[i]
       for (j = 1; j <= m; j++) {
