@@ -195,18 +195,16 @@ void write_file(const layout &l, const shape_material &mat, bool glb, byte_sink 
 template <typename Record>
 mesh_stats write_gltf(const source<Record> &s, bool glb, const shape_material &mat,
                       double tolerance, byte_sink &out) {
-    const kept_triangles k = count_kept(s, tolerance, true);
-    const double reach = k.reach;
+    kept_triangles k = count_kept(s, tolerance, true);
     layout l;
     l.colours = has_colour<Record>;
     l.vertices = 3 * k.kept;
     l.box = k.box;
     write_file(l, mat, glb, out, [&](binary_data &bin) {
+        std::int64_t first = 0;
         s.for_each_chunk(
             [&](const Record *r, std::size_t triangles) {
-                for (const Record *t = r; t != r + 3 * triangles; t += 3) {
-                    if (!keeps(t, reach, true))
-                        continue;
+                k.each_kept(r, triangles, first, true, [&](const Record *t) {
                     char *at = bin.room();
                     for (int c = 0; c < 3; ++c) {
                         const colour *col = nullptr;
@@ -215,7 +213,8 @@ mesh_stats write_gltf(const source<Record> &s, bool glb, const shape_material &m
                         at = vertex(at, l, t[c].vertex, &t[c].normal, &t[c].map, col);
                     }
                     bin.keep(at);
-                }
+                });
+                first += std::int64_t(triangles);
             },
             true);
     });

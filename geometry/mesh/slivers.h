@@ -7,6 +7,7 @@
 #ifndef SHAPESDEMO_MESH_SLIVERS_H
 #define SHAPESDEMO_MESH_SLIVERS_H
 
+#include <algorithm>
 #include <limits>
 #include <cstddef>
 #include <vector>
@@ -73,6 +74,38 @@ struct kept_triangles {
     double reach = 0;
     std::int64_t triangles = 0, kept = 0;
     bounds box;
+    // The triangles left out by their number in the source (from 0, in
+    // order), when they were few enough to hold: the writing pass then
+    // leaves them out without judging every triangle again.
+    bool dropped_known = false;
+    std::vector<std::int64_t> dropped;
+
+    // Calls write(t) for every triangle of the chunk kept, `first` the
+    // number of the chunk's first triangle in the source; the chunks of one
+    // pass in order. Judging each triangle again took a tenth of a GLB's
+    // time.
+    template <typename Record, typename Write>
+    void each_kept(const Record *r, std::size_t n, std::int64_t first, bool unit_normals,
+                   Write &&write) {
+        if (!dropped_known) {
+            for (const Record *t = r; t != r + 3 * n; t += 3)
+                if (keeps(t, reach, unit_normals))
+                    write(t);
+            return;
+        }
+        std::int64_t skip = next_ < dropped.size() ? dropped[next_] - first : -1;
+        for (std::size_t t = 0; t < n; ++t) {
+            if (std::int64_t(t) == skip) {
+                ++next_;
+                skip = next_ < dropped.size() ? dropped[next_] - first : -1;
+                continue;
+            }
+            write(r + 3 * t);
+        }
+    }
+
+private:
+    std::size_t next_ = 0;
 };
 
 // Which triangles are kept depends on the size of the whole shape, known
@@ -87,10 +120,12 @@ kept_triangles count_kept(const source<Record> &s, double tolerance, bool unit_n
     struct close_triangle {
         double least;
         vec corners[3];
+        std::int64_t number;
     };
     constexpr std::size_t max_close = 16384;
     std::vector<close_triangle> close;
-    bool overflow = false;
+    std::vector<std::int64_t> not_unit;  // the triangles without a unit normal, while few
+    bool overflow = false, not_unit_overflow = false;
     bounds all, far_box;
     std::int64_t triangles = 0, far = 0;
     double far_least = std::numeric_limits<double>::infinity();
@@ -109,14 +144,19 @@ kept_triangles count_kept(const source<Record> &s, double tolerance, bool unit_n
         std::size_t far_here = 0;
         for (const outline *t = r; t != r + n; ++t) {
             const double m = closest_corners(*t);
+            const std::int64_t number = triangles - std::int64_t(n) + (t - r);
             if (is_far(*t, m)) {
                 far_least = std::min(far_least, m);
                 ++far_here;
             } else if (!unit_normals || t->unit_normal) {
                 if (close.size() < max_close)
-                    close.push_back({m, {t->corner[0], t->corner[1], t->corner[2]}});
+                    close.push_back({m, {t->corner[0], t->corner[1], t->corner[2]}, number});
                 else
                     overflow = true;
+            } else if (not_unit.size() < max_close) {
+                not_unit.push_back(number);
+            } else {
+                not_unit_overflow = true;
             }
         }
         far += std::int64_t(far_here);
@@ -136,12 +176,17 @@ kept_triangles count_kept(const source<Record> &s, double tolerance, bool unit_n
     if (!overflow && far_least > r2) {
         k.kept = far;
         k.box = far_box;
+        k.dropped = std::move(not_unit);
         for (const close_triangle &c : close)
             if (c.least > r2) {
                 ++k.kept;
                 for (const vec &p : c.corners)
                     k.box.add(plus_zero(p));
+            } else {
+                k.dropped.push_back(c.number);
             }
+        std::sort(k.dropped.begin(), k.dropped.end());
+        k.dropped_known = !not_unit_overflow;
         return k;
     }
     s.for_each_outline([&](const outline *r, std::size_t n) {

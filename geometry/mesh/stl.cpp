@@ -110,13 +110,15 @@ template <typename Record>
 std::int64_t write_stl(const source<Record> &s, double tolerance, byte_sink &out) {
     if (out.patchable())
         return write_stl_in_place(s, tolerance, out);
-    const kept_triangles k = count_kept(s, tolerance, false);
+    kept_triangles k = count_kept(s, tolerance, false);
     header(out, k.kept);
+    std::int64_t first = 0;
     s.for_each_chunk(
         [&](const Record *r, std::size_t triangles) {
-            for (const Record *t = r; t != r + 3 * triangles; t += 3)
-                if (keeps(t, k.reach, false))
-                    triangle(out, t[0].normal, t[0].vertex, t[1].vertex, t[2].vertex);
+            k.each_kept(r, triangles, first, false, [&](const Record *t) {
+                triangle(out, t[0].normal, t[0].vertex, t[1].vertex, t[2].vertex);
+            });
+            first += std::int64_t(triangles);
         },
         false);
     return k.kept;
