@@ -221,31 +221,26 @@ private:
         use_(first, triangles);
     }
 
-    // The normals of the held triangles [from, to): face_normal's, two
-    // triangles at a time in detail::face_normals (the same bits, in half
-    // the time of two), from the corners as stored. Formed in a loop of
-    // their own rather than where the generator makes the corners, which
-    // g++ 12 at -O2 compiled into other bits for a cylinder (its vectorised
-    // code did not round a corner to float before the normal used it).
+    // The normals of the held triangles [from, to): face_normal's, formed
+    // several triangles at once by detail::fill_face_normals from the
+    // corners as stored. In a loop of their own rather than where the
+    // generator makes the corners: formed there two at a time, g++ 12 at -O2
+    // compiled a cylinder's into other bits (its vectorised code did not
+    // round a corner to float before the normal used it).
     void form_normals(std::size_t from, std::size_t to) {
-        Record *r = held_.data();
-        std::size_t t = from;
-        for (; t + 2 <= to; t += 2) {
-            Record *a = r + 3 * t, *b = a + 3;
-            vec na, nb;
-            detail::face_normals(a[0].vertex, a[1].vertex, a[2].vertex, b[0].vertex, b[1].vertex,
-                                 b[2].vertex, na, nb);
-            for (int c = 0; c < 3; ++c) {
-                a[c].normal = na;
-                b[c].normal = nb;
-            }
+        Record *first = &held_[3 * from];
+        unsigned char *bytes = reinterpret_cast<unsigned char *>(first);
+        const auto at = [&](const void *field) {
+            return std::size_t(static_cast<const unsigned char *>(field) - bytes);
+        };
+        const std::size_t vertex = at(&first->vertex);
+        if (at(&first->normal) == vertex + sizeof(vec)) {
+            detail::fill_face_normals(bytes, sizeof(Record), vertex, to - from);
+            return;
         }
-        if (t < to) {
-            Record *a = r + 3 * t;
-            const vec n = detail::face_normal(a[0].vertex, a[1].vertex, a[2].vertex);
-            for (int c = 0; c < 3; ++c)
-                a[c].normal = n;
-        }
+        for (Record *t = first; t != first + 3 * (to - from); t += 3)  // another layout
+            t[0].normal = t[1].normal = t[2].normal =
+                detail::face_normal(t[0].vertex, t[1].vertex, t[2].vertex);
     }
 
     const placement *placed_;
