@@ -15,7 +15,9 @@
 #   test      the whole suite (program, display, chromium, Python for the
 #             test scripts, GoogleTest, libfaketime, a window manager, the mesh files' real readers:
 #             assimp, meshio, admesh, VTK, OpenSCAD, Node.js and npm)
-#   bench     the benchmarks (program, display, Google Benchmark, jq, gnuplot)
+#   bench     the benchmarks (program, display, Google Benchmark, jq, gnuplot;
+#             meshio with numpy and assimp's library, the peers that write the
+#             same mesh in scripts/bench-peers.sh)
 #   windows   the 32-bit Windows cross build (mingw-w64, icoutils)
 #   package   the Debian packages and their checks (program, dpkg-dev,
 #             lintian, appstream, mmdebstrap)
@@ -63,6 +65,8 @@ group_packages() {
       group_packages program
       group_packages display
       echo libbenchmark-dev jq gnuplot-nox
+      # The peers of scripts/bench-peers.sh (Blender is the blender group).
+      echo python3-meshio python3-numpy libassimp-dev
       ;;
     windows) echo cmake make python3 g++-mingw-w64-i686 binutils-mingw-w64-i686 icoutils ;;
     package)
