@@ -69,7 +69,7 @@ run_all() {
   SHAPESDEMO_QUIET_CONFIGURE=1 preset_build bench shapesdemo-mesh shapesdemo_peer_assimp >/dev/null
   local command=$build/tools/shapesdemo-mesh assimp=$build/bench/shapesdemo_peer_assimp
   local python=/usr/bin/python3  # Debian's, which has meshio and numpy
-  local shm=/dev/shm/shapesdemo-peers-$$
+  shm=/dev/shm/shapesdemo-peers-$$  # global: the exit trap removes it
   mkdir -p "$results" "$shm"
   trap 'rm -rf "$shm"' EXIT
   rm -f "$results"/results.tsv "$results"/info
