@@ -74,7 +74,9 @@ run_all() {
   trap 'rm -rf "$shm"' EXIT
   rm -f "$results"/results.tsv "$results"/info
   {
-    echo "commit $(git -C "$root" rev-parse --short HEAD)"
+    # The command's own commit: the last change to its sources and build,
+    # which a rebase of the benchmark's own files leaves as it is.
+    echo "commit $(git -C "$root" log -1 --format=%h -- geometry tools cmake CMakeLists.txt)"
     echo "date $(date -u +%Y-%m-%d)"
     echo "load $(cut -d' ' -f1 /proc/loadavg)"
     echo "cpu $cpu"
@@ -163,7 +165,7 @@ info() { sed -n "s/^$1 //p" "$results/info"; }
 tables=$results/tables.md
 {
   echo
-  echo "Measured on $(info date) at commit $(info commit) (\`scripts/bench-peers.sh\`: $(info runs) runs,"
+  echo "Measured on $(info date), the command at commit $(info commit) (\`scripts/bench-peers.sh\`: $(info runs) runs,"
   echo "each on one core, \`taskset -c $(info cpu)\`, then on all; each figure the median of"
   echo "$(info reps) calls, lowest–highest over the runs; load average $(info load) at the start,"
   echo "the machine shared with other builds and benchmarks):"
