@@ -5,7 +5,8 @@
 # sanitizer report fails the run.
 #   scripts/sanitize.sh [ctest arguments...]
 # Builds through the sanitize preset, in build-sanitize, and runs the suite
-# through the sanitize test preset (CTEST_PARALLEL_LEVEL tests at once).
+# through the sanitize test preset (CTEST_PARALLEL_LEVEL tests at once),
+# which leaves out the tests labelled long.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/preset.sh"
