@@ -82,8 +82,8 @@ struct kept_triangles {
 
     // Calls write(t) for every triangle of the chunk kept, `first` the
     // number of the chunk's first triangle in the source; the chunks of one
-    // pass in order. Judging each triangle again took a tenth of a GLB's
-    // time.
+    // pass in order. Judging each triangle again took 25 of 316 ms of the
+    // 2048 x 2048 sphere's GLB (to /dev/null, on one core).
     template <typename Record, typename Write>
     void each_kept(const Record *r, std::size_t n, std::int64_t first, bool unit_normals,
                    Write &&write) {

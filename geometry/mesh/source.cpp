@@ -84,7 +84,7 @@ constexpr std::size_t chunk_triangles = 512;
 // one to its exponent then carries into the sign bit. With SSE2 four floats
 // a step: a record's eight (and a colour's four) lie one after another from
 // its vertex on. The per-record check (finite()) finds the record that is
-// not; the check a value took a tenth of the command's time for an STL.
+// not; checked one value at a time, the check took a tenth of an STL's time.
 template <typename Record>
 bool all_finite(const Record *r, std::size_t n) {
 #if defined(__SSE2__)
@@ -399,7 +399,7 @@ inline std::uint32_t not_finite_bit(float v) {
 // itself, or below 2^-149 where it is subnormal), and the squared length
 // stays within 4e-7 of 1, far inside unit_length's bounds. Only outside
 // that range (no area, or sizes near the float's limits) is the normal
-// formed and judged. Forming it is about half the time of a record.
+// formed and judged.
 struct outline_target {
     outline_chunker &out;
     float lift = 0;  // as face_target's

@@ -76,7 +76,8 @@ struct source {
     // at the same record), with no colours drawn. A generator's outlines
     // come without their normals being formed where the cross product
     // alone shows a unit normal: the first pass of a file that counts before
-    // it writes then takes about half a records pass.
+    // it writes then takes two thirds of its time from records (71 against
+    // 110 ms for the 2048 x 2048 sphere's glTF count, on one core).
     using outline_use = std::function<void(const outline *first, std::size_t triangles)>;
     void for_each_outline(const outline_use &use) const;
 };
