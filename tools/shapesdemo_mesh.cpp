@@ -799,28 +799,27 @@ kogl::mesh_format pick_format(const request &r) {
 
 // The memory a request takes beyond the program's own: streamed records need
 // the writer's buffers only; a weld, on the caller's thread alone, holds the
-// welded vertices, the kept triangles and its index. The smallest address
-// space (ulimit -v) under which welded spheres, two-colour spheres and
-// cylinders from 500 x 500 to 1400 x 1400 were written, less the unwelded
-// command's, came to 42 to 74 bytes a record (the most: the two-colour
-// sphere's PLY and the two-colour cylinder's GLB at 1200 x 1200, whose
-// vertices are one per position and colour, and whose tables had just grown
-// by half or double); counted here as 96, so that a request let through
+// welded vertices, the kept triangles and their normals. The smallest address
+// space (ulimit -v) under which the welded spheres of 500 x 500, 1000 x 1000
+// and 1400 x 1400 were written, less the unwelded command's, came to (bytes a
+// record, growing a little with the size): STL 6.6-13.5, smooth normals
+// 9.3-16.4, creased normals (OBJ, PLY, glTF) 19.9-27.1; creased, the
+// two-colour sphere's PLY and the two-colour cylinder's GLB, whose vertices
+// are one per position and colour, 45.1-52.5; 3MF, whose model text (under
+// 100 bytes a triangle) is held whole before it is stored, 73.0-82.7. They
+// are counted here with about a half more, so that a request let through
 // does not run out later.
-constexpr std::int64_t weld_bytes_per_record = 96;
-// A 3MF file is always welded, and its model text (under 100 bytes a
-// triangle) is held whole before it is stored.
-std::int64_t memory_needed(const request &r, std::int64_t records, kogl::mesh_format format) {
+std::int64_t memory_needed(const request &r, const kogl::mesh_generator &g, std::int64_t records,
+                           kogl::mesh_format format) {
     const std::int64_t buffers = std::int64_t(1) << 20;
     if (format == kogl::mesh_format::threemf)
-        return records * (weld_bytes_per_record + 40) + buffers;
-    // Creased normals copy the welded mesh with its corners' normals and
-    // texture coordinates: 27 bytes a record more on the two-colour
-    // 1000 x 1000 sphere's PLY (90 against 63), counted as 32.
+        return records * 120 + buffers;
+    if (!r.options.weld)
+        return buffers;
     const bool creased = r.options.normals == kogl::mesh_normals::creased &&
                          format != kogl::mesh_format::stl;
-    return r.options.weld ? records * (weld_bytes_per_record + (creased ? 32 : 0)) + buffers
-                          : buffers;
+    const bool two_colour = g.two_colour && g.kind != kogl::mesh_generator::disk;
+    return records * (two_colour ? 80 : creased ? 40 : 24) + buffers;
 }
 
 // The memory this process may still take, in bytes: the machine's available
@@ -895,7 +894,7 @@ void check_size(const request &r, const kogl::mesh_generator &g, kogl::mesh_form
         throw bad_input{std::string(r.shape->name) + ": these counts make " +
                         std::to_string(records) + " records, more than the " +
                         std::to_string(kogl::mesh_max_records) + " a mesh file can hold"};
-    const std::int64_t needed = memory_needed(r, records, format);
+    const std::int64_t needed = memory_needed(r, g, records, format);
     const std::int64_t available = memory_available();
     if (available > 0 && needed > available)
         throw bad_input{std::string(r.shape->name) + ": these counts need " + megabytes(needed) +
