@@ -45,15 +45,25 @@ std::uint64_t fnv(const std::string &bytes, std::uint64_t h = 146959810393466560
     return h;
 }
 
+// The bytes a write puts in memory; the stream is closed and its memory
+// freed when the write throws too.
 std::string file_of(const std::function<kogl::mesh_stats(std::FILE *)> &write) {
     char *data = nullptr;
     size_t size = 0;
     std::FILE *f = open_memstream(&data, &size);
-    write(f);
-    std::fclose(f);
-    std::string bytes(data, size);
-    std::free(data);
-    return bytes;
+    const auto close = [&] {
+        std::fclose(f);
+        std::string bytes(data, size);
+        std::free(data);
+        return bytes;
+    };
+    try {
+        write(f);
+    } catch (...) {
+        close();
+        throw;
+    }
+    return close();
 }
 
 mesh_reader::mesh read_bytes(const std::string &bytes) {
