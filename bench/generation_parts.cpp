@@ -176,22 +176,12 @@ void compute_only(benchmark::State &state, std::string g) {
     finish(state, records_of(g, n));
 }
 
-void corners_written(benchmark::State &state, std::string g) {
+template <typename Target>
+void written(benchmark::State &state, std::string g) {
     const int n = int(state.range(0));
     const std::int64_t records = records_of(g, n);
     for (auto _ : state) {
-        corners_written_target t(records);
-        emit(g, t, n);
-        sink(t.data());
-    }
-    finish(state, records);
-}
-
-void rows_written(benchmark::State &state, std::string g) {
-    const int n = int(state.range(0));
-    const std::int64_t records = records_of(g, n);
-    for (auto _ : state) {
-        rows_written_target t(records);
+        Target t(records);
         emit(g, t, n);
         sink(t.data());
     }
@@ -222,8 +212,8 @@ int main(int argc, char **argv) {
         add("write_only", write_only);
         add("corners", compute_only<corners_target>);
         add("corners_normal", compute_only<corners_normal_target>);
-        add("corners_written", corners_written);
-        add("rows_written", rows_written);
+        add("corners_written", written<corners_written_target>);
+        add("rows_written", written<rows_written_target>);
         add("generate", generate);
     }
     benchmark::RunSpecifiedBenchmarks();

@@ -113,7 +113,9 @@ constexpr std::size_t pass_triangles = 64;
 
 __attribute__((target("avx"))) inline __m256d wide(__m128 v) { return _mm256_cvtps_pd(v); }
 
-// Four triangles a group in four double lanes.
+// Four triangles a group in four double lanes. This kernel and the next
+// have the same passes; each is its own function because each is compiled
+// for its own instruction set (a template would take one target for both).
 __attribute__((target("avx"))) void fill_avx(unsigned char *first, std::size_t stride,
                                              std::size_t vertex, std::size_t triangles) {
     constexpr std::size_t lanes = 4, most = pass_triangles / lanes;
@@ -228,8 +230,9 @@ KOGL_AVX512 void fill_avx512(unsigned char *first, std::size_t stride, std::size
             ny[g] = _mm256_div_ps(wy[g], m);
             nz[g] = _mm256_div_ps(wz[g], m);
         }
-        // Each record's normal, the three floats after its vertex's z, by a
-        // masked store of the triangle's row from the z on.
+        // Each record's normal, the three floats after its vertex's z: the
+        // triangle's row (any, nx, ny, nz) with the record's z read back,
+        // stored from the z on (a masked store of the three took as long).
         for (std::size_t g = 0; g < groups; ++g) {
             unsigned char *at = base + g * lanes * triangle + 8;
             const __m512 xy = _mm512_castpd_ps(_mm512_insertf64x4(

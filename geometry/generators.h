@@ -579,8 +579,9 @@ private:
     // its vertex, normal and map (32 bytes) written with two 16-byte stores
     // over what make built, which the compiler then leaves out. Written
     // float by float, a record took six stores, and the stores were the
-    // generators' limit: the cube's records take 0.5 ns this way before
-    // their normals, against 0.79 for the write-only loop's.
+    // generators' limit: the cube's records take 0.52 ns this way before
+    // their normals, against 0.70 for the write-only loop's six stores
+    // (docs/benchmarks.md).
     void unfinished(Record *at, const vec &p, const tex &m) {
         make_(at, p, vec(), m);
         float *f = &at->vertex.x;
