@@ -195,7 +195,21 @@ template <typename Record>
 class vertex_numbers {
 public:
     vertex_numbers(indexed_mesh &m, bool colours, bool maps, std::size_t places)
-        : m_(m), colours_(colours && has_colour<Record>), maps_(maps), head_(places, none) {}
+        : m_(m), colours_(colours && has_colour<Record>), maps_(maps), head_(places, none) {
+        // One vertex a place, more only where colours or texture coordinates
+        // split one: reserved at once rather than grown, which copied each
+        // array into fresh pages as it grew. 2048 x 2048 sphere, welded STL
+        // on one core: 477-506 ms grown, 470-475 ms reserved (the command's
+        // page faults 98,800 to 82,500).
+        m_.positions.reserve(places);
+        m_.place.reserve(places);
+        if (colours_)
+            m_.colours.reserve(places);
+        if (maps_)
+            m_.maps.reserve(places);
+        if (colours_ || maps_)
+            next_.reserve(places);
+    }
 
     std::uint32_t of(std::uint32_t place, const vec &position, const Record &r) {
         if (place >= head_.size())
