@@ -211,14 +211,20 @@ public:
             next_.reserve(places);
     }
 
-    std::uint32_t of(std::uint32_t place, const vec &position, const Record &r) {
+    // Whether the place has a vertex yet.
+    bool made(std::uint32_t place) const { return place < head_.size() && head_[place] != none; }
+
+    // The vertex of corner r at the place; a place's first vertex takes
+    // `position_of(place, r)`, any other the first one's position.
+    template <typename Position>
+    std::uint32_t of(std::uint32_t place, Position &&position_of, const Record &r) {
         if (place >= head_.size())
             head_.resize(std::size_t(place) + 1, none);
         std::uint32_t v = head_[place];
         if (!colours_ && !maps_) {
             if (v == none) {
                 v = head_[place] = std::uint32_t(m_.positions.size());
-                m_.positions.push_back(position);
+                m_.positions.push_back(position_of(place, r));
                 m_.place.push_back(place);
             }
             return v;
@@ -227,6 +233,7 @@ public:
         for (; v != none; v = next_[v])
             if (same_colour(v, r) && (!maps_ || (m_.maps[v].u == uv.u && m_.maps[v].v == uv.v)))
                 return v;
+        const vec position = head_[place] == none ? position_of(place, r) : m_.positions[head_[place]];
         v = std::uint32_t(m_.positions.size());
         m_.positions.push_back(position);
         m_.place.push_back(place);
@@ -258,12 +265,16 @@ private:
 
 // Turns the source's triangles into the mesh, given each corner's place:
 // `places(first, triangles, out)` writes three places a triangle of the
-// chunk, `position(place)` is the place's position. Triangles with two
-// corners on one place, or without a unit normal when asked, are left out.
-// `kept(t)` sees each triangle kept.
-template <typename Record, typename Places, typename Position, typename Kept>
+// chunk, `position(place, corner)` is the place's position, asked for when
+// the place gets its first vertex. Triangles with two corners on one place,
+// or without a unit normal when asked, are left out.
+// `kept(t)` sees each triangle kept, `dropped(t, places, numbers)` each left
+// out.
+template <typename Record, typename Places, typename Position, typename Kept,
+          typename Dropped>
 void assemble(const source<Record> &s, const index_request &request, std::size_t places,
-              indexed_mesh &m, Places &&places_of, Position &&position, Kept &&kept) {
+              indexed_mesh &m, Places &&places_of, Position &&position, Kept &&kept,
+              Dropped &&dropped) {
     vertex_numbers<Record> numbers(m, request.by_colour, request.keep_maps, places);
     // Every triangle is likely kept: three vertex numbers and one normal each.
     m.index.reserve(std::size_t(s.records));
@@ -279,11 +290,12 @@ void assemble(const source<Record> &s, const index_request &request, std::size_t
                 if (q[0] == q[1] || q[1] == q[2] || q[0] == q[2] ||
                     (request.unit_normals && !unit_length(c[0].normal))) {
                     ++m.dropped;
+                    dropped(c, q, numbers);
                     continue;
                 }
                 kept(c);
                 for (int k = 0; k < 3; ++k)
-                    m.index.push_back(numbers.of(q[k], position(q[k]), c[k]));
+                    m.index.push_back(numbers.of(q[k], position, c[k]));
                 m.face_normals.push_back(plus_zero(c[0].normal));
             }
         },
@@ -292,25 +304,35 @@ void assemble(const source<Record> &s, const index_request &request, std::size_t
 
 // A generator's records, welded by their places on its grid (topology.h).
 // A place's position is its first corner's, as the weld by position takes
-// the first position of those within the tolerance.
+// the first position of those within the tolerance: the corner that makes
+// its first vertex, or one before it in a triangle left out (a pole's),
+// which alone are kept aside. An array of every place's position took 12
+// bytes a place more: the 2048 x 2048 sphere welded on one core took
+// 470-475 ms with it as STL, 407-413 ms without; as PLY 1.06-1.07 s and
+// 0.96-0.99 s.
 template <typename Record>
 indexed_mesh index_by_grid(const source<Record> &s, const index_request &request) {
     grid_places grid(s);
-    std::vector<vec> at(grid.count());
-    std::vector<bool> seen(grid.count(), false);
+    std::unordered_map<std::uint32_t, vec> left_out;
     indexed_mesh m;
-    const auto places = [&](const Record *r, std::size_t triangles, std::uint32_t *out) {
+    const auto places = [&](const Record *, std::size_t triangles, std::uint32_t *out) {
         if (grid.next(out, triangles) != triangles)
             throw std::logic_error("mesh: the generator made more triangles than its grid has");
-        for (std::size_t k = 0; k < 3 * triangles; ++k)
-            if (!seen[out[k]]) {
-                seen[out[k]] = true;
-                at[out[k]] = plus_zero(r[k].vertex);
-            }
     };
-    assemble(s, request, grid.count(), m, places,
-             [&](std::uint32_t place) -> const vec & { return at[place]; },
-             [](const Record *) {});
+    const auto position = [&](std::uint32_t place, const Record &corner) {
+        if (!left_out.empty()) {
+            const auto it = left_out.find(place);
+            if (it != left_out.end())
+                return it->second;
+        }
+        return plus_zero(corner.vertex);
+    };
+    const auto dropped = [&](const Record *c, const std::uint32_t *q, const auto &numbers) {
+        for (int k = 0; k < 3; ++k)
+            if (!numbers.made(q[k]))
+                left_out.emplace(q[k], plus_zero(c[k].vertex));
+    };
+    assemble(s, request, grid.count(), m, places, position, [](const Record *) {}, dropped);
     return m;
 }
 
@@ -336,8 +358,9 @@ indexed_mesh index_by_position(const source<Record> &s, const index_request &req
             out[k] = w.add(r[k].vertex);
     };
     assemble(s, request, std::size_t(s.records / 6), m, places,
-             [&](std::uint32_t place) -> const vec & { return w.position(place); },
-             [&](const Record *c) { shortest = std::min(shortest, closest_corners(c)); });
+             [&](std::uint32_t place, const Record &) { return w.position(place); },
+             [&](const Record *c) { shortest = std::min(shortest, closest_corners(c)); },
+             [](const Record *, const std::uint32_t *, const auto &) {});
     m.shortest_edge = m.triangles() > 0 ? std::sqrt(shortest) : 0;
     return m;
 }
