@@ -92,10 +92,15 @@ creased_mesh crease(indexed_mesh &&m, double degrees) {
     // within the angle of each other (a smooth position: every corner there
     // has the one normal, summed once, bit for bit what each corner's own
     // sum would be), and that normal. Most positions of a smooth surface
-    // are, and take far fewer products than a sum for each corner.
-    enum : std::uint8_t { unknown, smooth, sharp };
-    std::vector<std::uint8_t> kind(places, unknown);
-    std::vector<vec> smooth_normal(places);
+    // are, and take far fewer products than a sum for each corner. Held as
+    // one number a position: unknown, sharp, smooth without area (each
+    // corner takes its face's normal), else the new vertex that holds the
+    // normal; 4 bytes a position where a flag and a normal of its own took
+    // 13. 2048 x 2048 sphere welded on one core, three runs: PLY 0.93-1.06 s
+    // with the normal of its own, 0.95-0.96 s without; GLB 1.02-1.06 s and
+    // 0.95-0.97 s (page faults 194,000 to 185,000).
+    constexpr std::uint32_t unknown = none, sharp = none - 1, no_area = none - 2;
+    std::vector<std::uint32_t> kind(places, unknown);
 
     c.dropped = m.dropped;
     c.face_normals = std::move(m.face_normals);
@@ -116,25 +121,29 @@ creased_mesh crease(indexed_mesh &&m, double degrees) {
     for (std::size_t k = 0; k < c.index.size(); ++k, done = k) {
         const std::size_t t = k / 3;
         const std::uint32_t v = c.index[k], p = m.place[v];
+        vec n(0, 0, 0);
+        bool first_smooth = false;
         if (kind[p] == unknown) {
             hold(p);
             bool all = true;
-            const std::size_t n = cross.size() / 3;
-            for (std::size_t i = 0; i < n && all; ++i)
-                for (std::size_t j = i; j < n && all; ++j)
+            const std::size_t count = cross.size() / 3;
+            for (std::size_t i = 0; i < count && all; ++i)
+                for (std::size_t j = i; j < count && all; ++j)
                     all = dot(&unit[3 * i], &unit[3 * j]) >= least;
-            kind[p] = all ? smooth : sharp;
-            if (all)
-                smooth_normal[p] = sum_of(nullptr);
+            kind[p] = sharp;
+            if (all) {
+                n = sum_of(nullptr);
+                first_smooth = !(n.x == 0 && n.y == 0 && n.z == 0);
+                kind[p] = first_smooth ? unknown : no_area;
+            }
         }
-        vec n;
-        if (kind[p] == smooth) {
-            n = smooth_normal[p];
-        } else {
+        if (kind[p] == sharp) {
             hold(p);
             double w[3], own[3];
             face(t, w, own);
             n = sum_of(own);
+        } else if (!first_smooth && kind[p] != no_area) {
+            n = out.normals[kind[p]];
         }
         // A sum of no area falls back on the corner's own face.
         if (n.x == 0 && n.y == 0 && n.z == 0)
@@ -158,6 +167,8 @@ creased_mesh crease(indexed_mesh &&m, double degrees) {
             out.normals.push_back(n);
         }
         c.index[k] = number;
+        if (first_smooth)
+            kind[p] = number;
     }
     m = indexed_mesh();
     return out;
