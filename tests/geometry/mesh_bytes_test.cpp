@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "generator_of.h"
 #include "mesh_reader.h"
 #include "shape_access.h"
 #include "shapesdemo/mesh.h"
@@ -113,14 +114,7 @@ struct shape_row {
 };
 
 gen generator(gen::shape_kind kind, bool two, float a, float b, float c, int n, int m) {
-    gen g;
-    g.kind = kind;
-    g.two_colour = two;
-    g.size[0] = a;
-    g.size[1] = b;
-    g.size[2] = c;
-    g.counts[0] = n;
-    g.counts[1] = m;
+    gen g = generator_of(kind, two, a, b, c, n, m);
     g.diffuse = grey;
     g.colour_a = odd_a;
     g.colour_b = odd_b;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "generator_of.h"
 #include "shapesdemo/mesh.h"
 
 namespace {
@@ -149,22 +150,10 @@ struct row {
     std::int64_t positions, triangles, boundary, euler;
 };
 
-gen make(gen::shape_kind kind, bool two, float a, float b, float c, int n, int m) {
-    gen g;
-    g.kind = kind;
-    g.two_colour = two;
-    g.size[0] = a;
-    g.size[1] = b;
-    g.size[2] = c;
-    g.counts[0] = n;
-    g.counts[1] = m;
-    return g;
-}
-
 row sphere(float r, int stacks, int slices, bool two = false) {
     const std::int64_t st = stacks, sl = slices;
     return {"sphere " + std::to_string(stacks) + " x " + std::to_string(slices),
-            make(gen::sphere, two, r, 0, 0, stacks, slices), false, false,
+            generator_of(gen::sphere, two, r, 0, 0, stacks, slices), false, false,
             (st - 1) * sl + 2, 2 * sl * (st - 1), 0, 2};
 }
 // A capped cylinder; a top radius of 0 makes a cone whose tip is one point.
@@ -173,7 +162,7 @@ row cylinder(float height, float base, float top, int slices, int stacks, bool t
     const std::int64_t rings = st + 1 - (base == 0) - (top == 0);
     return {std::string(top == 0 || base == 0 ? "cone " : "cylinder ") + std::to_string(slices) +
                 " x " + std::to_string(stacks),
-            make(gen::cylinder, two, height, base, top, slices, stacks), true, false,
+            generator_of(gen::cylinder, two, height, base, top, slices, stacks), true, false,
             rings * sl + (base == 0 ? 1 : 0) + (top == 0 ? 1 : 0) + (base != 0) + (top != 0),
             2 * sl * st - sl * ((base == 0) + (top == 0)) + sl * ((base != 0) + (top != 0)), 0, 2};
 }
@@ -182,13 +171,13 @@ row disk(float inner, float outer, int slices, int rings) {
     const bool full = inner == 0;
     return {std::string(full ? "disk " : "annulus ") + std::to_string(rings) + " rings x " +
                 std::to_string(slices),
-            make(gen::disk, false, inner, outer, 0, slices, rings), false, false,
+            generator_of(gen::disk, false, inner, outer, 0, slices, rings), false, false,
             full ? r * sl + 1 : (r + 1) * sl, full ? sl * (2 * r - 1) : 2 * sl * r,
             full ? sl : 2 * sl, full ? 1 : 0};
 }
 row box(float w, float h, float d, int n, bool two = false) {
     const std::int64_t k = n;
-    return {"box " + std::to_string(n), make(gen::box, two, w, h, d, n, 0), false, false,
+    return {"box " + std::to_string(n), generator_of(gen::box, two, w, h, d, n, 0), false, false,
             6 * k * k + 2, 12 * k * k, 0, 2};
 }
 row placed(row r) {
