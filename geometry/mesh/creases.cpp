@@ -39,10 +39,12 @@ creased_mesh crease(indexed_mesh &&m, double degrees) {
     // Each corner's new vertex number takes the place of its old one, corner
     // by corner, so that corner j's position is that of new vertex
     // c.index[j] when j is before the corner at work, else of old vertex
-    // c.index[j] (the same floats).
+    // c.index[j] (the same floats); until a vertex splits (below) the two
+    // are one.
     std::size_t done = 0;
+    bool split = false;  // whether a vertex has split yet (below)
     const auto position = [&](std::size_t j) -> const vec & {
-        return j < done ? c.positions[c.index[j]] : m.positions[c.index[j]];
+        return j < done && split ? c.positions[c.index[j]] : m.positions[c.index[j]];
     };
     // A triangle's cross product (twice its area along its normal) and the
     // unit normal it gives, made where they are needed rather than held for
@@ -61,6 +63,28 @@ creased_mesh crease(indexed_mesh &&m, double degrees) {
             u[q] = l > 0 ? w[q] / l : 0;
     };
     constexpr std::uint32_t none = 0xffffffffu;
+    // Each triangle is at three positions, and its face was made for each.
+    // The faces made last, by triangle number modulo the size: a position's
+    // triangles lie within a band or two of the grid (a 2048-slice sphere's
+    // band is 4,096 triangles), so most are found here; any other is made
+    // again, with the same bits. 2048 x 2048 sphere welded on one core, four
+    // runs: PLY binary 1.04-1.07 s making each face at each of its
+    // positions, 1.02 s with these 16,384 (0.9 MB); GLB 1.06-1.08 s and
+    // 1.01-1.03 s.
+    constexpr std::size_t recent_size = std::size_t(1) << 14;
+    struct recent_face {
+        std::uint32_t triangle = none;
+        double cross[3], unit[3];
+    };
+    std::vector<recent_face> recent(recent_size);
+    const auto face_of = [&](std::uint32_t t) -> const recent_face & {
+        recent_face &r = recent[t & (recent_size - 1)];
+        if (r.triangle != t) {
+            face(t, r.cross, r.unit);
+            r.triangle = t;
+        }
+        return r;
+    };
     std::vector<double> cross, unit;
     std::uint32_t held = none;
     const auto hold = [&](std::uint32_t p) {
@@ -69,8 +93,13 @@ creased_mesh crease(indexed_mesh &&m, double degrees) {
         const std::size_t n = first[p + 1] - first[p];
         cross.resize(3 * n);
         unit.resize(3 * n);
-        for (std::size_t i = 0; i < n; ++i)
-            face(at[first[p] + i], &cross[3 * i], &unit[3 * i]);
+        for (std::size_t i = 0; i < n; ++i) {
+            const recent_face &r = face_of(at[first[p] + i]);
+            for (int q = 0; q < 3; ++q) {
+                cross[3 * i + std::size_t(q)] = r.cross[q];
+                unit[3 * i + std::size_t(q)] = r.unit[q];
+            }
+        }
         held = p;
     };
     const auto dot = [](const double *u, const double *w) {
@@ -106,18 +135,41 @@ creased_mesh crease(indexed_mesh &&m, double degrees) {
     c.face_normals = std::move(m.face_normals);
     c.index = std::move(m.index);
     const std::size_t expected = m.positions.size() + m.positions.size() / 4 + 16;
-    c.positions.reserve(expected);
-    c.place.reserve(expected);
     out.normals.reserve(expected);
     const bool maps = m.maps.size() == m.positions.size();
-    if (maps)
-        out.maps.reserve(expected);
-    if (!m.colours.empty())
-        c.colours.reserve(expected);
+    // Until a vertex splits, each new vertex is its old one with the same
+    // number (both are numbered in the order the triangles first use them),
+    // so the old arrays are kept and only the normals made; at the first
+    // split the new arrays are made, from copies of the old ones' vertices so
+    // far. A smooth surface (a sphere, its UV seam already split) never
+    // splits: 2048 x 2048 sphere welded on one core, four runs, PLY binary
+    // 1.02 s making the new arrays from the start, 0.95-0.96 s so; GLB
+    // 1.01-1.03 s and 0.95-0.97 s (peak 613 MB to 482 MB, page faults
+    // 185,000 to 152,000).
     // Per old vertex, the last new vertex made of it; per new vertex, the one
-    // made of the same old vertex before it.
-    std::vector<std::uint32_t> last(m.positions.size(), none), before;
-    before.reserve(expected);
+    // made of the same old vertex before it (once split).
+    std::vector<std::uint32_t> last, before;
+    const auto split_now = [&] {
+        const std::size_t made = out.normals.size();
+        c.positions.reserve(expected);
+        c.positions.assign(m.positions.begin(), m.positions.begin() + std::ptrdiff_t(made));
+        c.place.reserve(expected);
+        c.place.assign(m.place.begin(), m.place.begin() + std::ptrdiff_t(made));
+        if (maps) {
+            out.maps.reserve(expected);
+            out.maps.assign(m.maps.begin(), m.maps.begin() + std::ptrdiff_t(made));
+        }
+        if (!m.colours.empty()) {
+            c.colours.reserve(expected);
+            c.colours.assign(m.colours.begin(), m.colours.begin() + std::ptrdiff_t(made));
+        }
+        last.assign(m.positions.size(), none);
+        for (std::size_t v = 0; v < made; ++v)
+            last[v] = std::uint32_t(v);
+        before.reserve(expected);
+        before.assign(made, none);
+        split = true;
+    };
     for (std::size_t k = 0; k < c.index.size(); ++k, done = k) {
         const std::size_t t = k / 3;
         const std::uint32_t v = c.index[k], p = m.place[v];
@@ -139,8 +191,8 @@ creased_mesh crease(indexed_mesh &&m, double degrees) {
         }
         if (kind[p] == sharp) {
             hold(p);
-            double w[3], own[3];
-            face(t, w, own);
+            const recent_face &r = face_of(std::uint32_t(t));
+            const double own[3] = {r.unit[0], r.unit[1], r.unit[2]};
             n = sum_of(own);
         } else if (!first_smooth && kind[p] != no_area) {
             n = out.normals[kind[p]];
@@ -148,27 +200,45 @@ creased_mesh crease(indexed_mesh &&m, double degrees) {
         // A sum of no area falls back on the corner's own face.
         if (n.x == 0 && n.y == 0 && n.z == 0)
             n = c.face_normals[t];
-        std::uint32_t number = last[v];
-        for (; number != none; number = before[number]) {
+        const auto same = [&](std::uint32_t number) {
             const vec &seen = out.normals[number];
-            if (seen.x == n.x && seen.y == n.y && seen.z == n.z)
-                break;
+            return seen.x == n.x && seen.y == n.y && seen.z == n.z;
+        };
+        std::uint32_t number = v;
+        if (!split) {
+            // Vertices first used in order are v itself or the next one.
+            if (v == out.normals.size())
+                out.normals.push_back(n);
+            else if (v > out.normals.size() || !same(v))
+                split_now();
         }
-        if (number == none) {
-            number = std::uint32_t(c.positions.size());
-            before.push_back(last[v]);
-            last[v] = number;
-            if (maps)
-                out.maps.push_back(m.maps[v]);
-            c.positions.push_back(m.positions[v]);
-            c.place.push_back(p);
-            if (!m.colours.empty())
-                c.colours.push_back(m.colours[v]);
-            out.normals.push_back(n);
+        if (split) {
+            number = last[v];
+            while (number != none && !same(number))
+                number = before[number];
+            if (number == none) {
+                number = std::uint32_t(c.positions.size());
+                before.push_back(last[v]);
+                last[v] = number;
+                if (maps)
+                    out.maps.push_back(m.maps[v]);
+                c.positions.push_back(m.positions[v]);
+                c.place.push_back(p);
+                if (!m.colours.empty())
+                    c.colours.push_back(m.colours[v]);
+                out.normals.push_back(n);
+            }
+            c.index[k] = number;
         }
-        c.index[k] = number;
         if (first_smooth)
             kind[p] = number;
+    }
+    if (!split) {
+        c.positions = std::move(m.positions);
+        c.place = std::move(m.place);
+        c.colours = std::move(m.colours);
+        if (maps)
+            out.maps = std::move(m.maps);
     }
     m = indexed_mesh();
     return out;
