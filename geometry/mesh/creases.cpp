@@ -21,21 +21,12 @@ creased_mesh crease(indexed_mesh &&m, double degrees) {
     std::uint32_t places = 0;
     for (const std::uint32_t p : m.place)
         places = std::max(places, p + 1);
-    // The triangles at each position, in triangle order.
-    // Counted into first[p + 2] and summed, first[p + 1] is where position
-    // p's triangles start; filling moves it on to where they end, which is
-    // where those of p + 1 start.
-    std::vector<std::uint32_t> first(std::size_t(places) + 2, 0), at(3 * triangles);
-    for (const std::uint32_t v : m.index)
-        ++first[std::size_t(m.place[v]) + 2];
-    for (std::size_t p = 0; p < places; ++p)
-        first[p + 2] += first[p + 1];
-    for (std::size_t k = 0; k < m.index.size(); ++k)
-        at[first[std::size_t(m.place[m.index[k]]) + 1]++] = std::uint32_t(k / 3);
-
     const double least = std::cos(degrees * 3.14159265358979323846 / 180);
     creased_mesh out;
     indexed_mesh &c = out.mesh;
+    c.dropped = m.dropped;
+    c.face_normals = std::move(m.face_normals);
+    c.index = std::move(m.index);
     // Each corner's new vertex number takes the place of its old one, corner
     // by corner, so that corner j's position is that of new vertex
     // c.index[j] when j is before the corner at work, else of old vertex
@@ -48,9 +39,7 @@ creased_mesh crease(indexed_mesh &&m, double degrees) {
     };
     // A triangle's cross product (twice its area along its normal) and the
     // unit normal it gives, made where they are needed rather than held for
-    // every triangle (48 bytes a triangle, more than the rest of the weld):
-    // those of the triangles at the position at work, kept while the next
-    // corner is at the same position.
+    // every triangle (48 bytes a triangle, more than the rest of the weld).
     const auto face = [&](std::size_t t, double *w, double *u) {
         const vec &a = position(3 * t), &b = position(3 * t + 1), &d = position(3 * t + 2);
         const double e[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
@@ -63,14 +52,15 @@ creased_mesh crease(indexed_mesh &&m, double degrees) {
             u[q] = l > 0 ? w[q] / l : 0;
     };
     constexpr std::uint32_t none = 0xffffffffu;
-    // Each triangle is at three positions, and its face was made for each.
-    // The faces made last, by triangle number modulo the size: a position's
-    // triangles lie within a band or two of the grid (a 2048-slice sphere's
-    // band is 4,096 triangles), so most are found here; any other is made
-    // again, with the same bits. 2048 x 2048 sphere welded on one core, four
-    // runs: PLY binary 1.04-1.07 s making each face at each of its
-    // positions, 1.02 s with these 16,384 (0.9 MB); GLB 1.06-1.08 s and
-    // 1.01-1.03 s.
+    // The faces made last, by triangle number modulo the size, so that a
+    // face is made once though it is asked for at each of its positions: the
+    // first pass below makes them in triangle order and compares each with
+    // its positions' first triangles', which lie within a band or two of the
+    // grid (a 2048-slice sphere's band is 4,096 triangles); any other is made
+    // again, with the same bits. 2048 x 2048 sphere welded on one core, three
+    // runs: PLY binary 0.90-0.94 s making each face where it is asked for,
+    // 0.79-0.81 s with these 16,384 (0.9 MB); GLB 0.94-0.95 s and
+    // 0.81-0.82 s.
     constexpr std::size_t recent_size = std::size_t(1) << 14;
     struct recent_face {
         std::uint32_t triangle = none;
@@ -85,6 +75,13 @@ creased_mesh crease(indexed_mesh &&m, double degrees) {
         }
         return r;
     };
+    // The triangles at each position that needs them listed (below), in
+    // triangle order. Counted into first[p + 2] and summed, first[p + 1] is
+    // where position p's triangles start; filling moves it on to where they
+    // end, which is where those of p + 1 start.
+    std::vector<std::uint32_t> first, at;
+    // The faces of the listed triangles at the position at work, kept while
+    // the next corner is at the same position.
     std::vector<double> cross, unit;
     std::uint32_t held = none;
     const auto hold = [&](std::uint32_t p) {
@@ -105,6 +102,11 @@ creased_mesh crease(indexed_mesh &&m, double degrees) {
     const auto dot = [](const double *u, const double *w) {
         return u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
     };
+    const auto normalised = [](const double *s) {
+        const double l = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
+        return l > 0 ? plus_zero(vec(float(s[0] / l), float(s[1] / l), float(s[2] / l)))
+                     : vec(0, 0, 0);
+    };
     // The normalised sum of the held triangles' cross products, in triangle
     // order: all of them, or those within the angle of `own`; 0 for none.
     const auto sum_of = [&](const double *own) {
@@ -113,27 +115,78 @@ creased_mesh crease(indexed_mesh &&m, double degrees) {
             if (!own || dot(own, &unit[3 * i]) >= least)
                 for (int q = 0; q < 3; ++q)
                     s[q] += cross[3 * i + std::size_t(q)];
-        const double l = std::sqrt(s[0] * s[0] + s[1] * s[1] + s[2] * s[2]);
-        return l > 0 ? plus_zero(vec(float(s[0] / l), float(s[1] / l), float(s[2] / l)))
-                     : vec(0, 0, 0);
+        return normalised(s);
     };
-    // Per position, found at its first corner: whether its triangles all lie
-    // within the angle of each other (a smooth position: every corner there
-    // has the one normal, summed once, bit for bit what each corner's own
-    // sum would be), and that normal. Most positions of a smooth surface
-    // are, and take far fewer products than a sum for each corner. Held as
-    // one number a position: unknown, sharp, smooth without area (each
-    // corner takes its face's normal), else the new vertex that holds the
-    // normal; 4 bytes a position where a flag and a normal of its own took
-    // 13. 2048 x 2048 sphere welded on one core, three runs: PLY 0.93-1.06 s
+    // Per position: whether its triangles all lie within the angle of each
+    // other (a smooth position: every corner there has the one normal,
+    // summed once, bit for bit what each corner's own sum would be), and
+    // that normal. Most positions of a smooth surface are, and take far
+    // fewer products than a sum for each corner. Held as one number a
+    // position: unknown, sharp, smooth, smooth without area (each corner
+    // takes its face's normal), else the new vertex that holds the normal;
+    // 4 bytes a position where a flag and a normal of its own took 13.
+    // 2048 x 2048 sphere welded on one core, three runs: PLY 0.93-1.06 s
     // with the normal of its own, 0.95-0.96 s without; GLB 1.02-1.06 s and
     // 0.95-0.97 s (page faults 194,000 to 185,000).
-    constexpr std::uint32_t unknown = none, sharp = none - 1, no_area = none - 2;
+    constexpr std::uint32_t unknown = none, sharp = none - 1, no_area = none - 2,
+                            smooth = none - 3;
     std::vector<std::uint32_t> kind(places, unknown);
 
-    c.dropped = m.dropped;
-    c.face_normals = std::move(m.face_normals);
-    c.index = std::move(m.index);
+    // A first pass in triangle order finds most smooth positions without
+    // listing the triangles at each position: it sums each position's cross
+    // products (its smooth normal, summed in the order a list sums them) and
+    // sees whether all its triangles' faces lie within half the angle, less
+    // a margin, of its first one's. Any two faces of such a position lie
+    // within the angle (the margin, 1e-6 radians, far above the rounding of
+    // the products), so it is smooth; only the other positions' triangles
+    // are listed and compared pair by pair, and those of a mesh whose angle
+    // is below a thousandth of a radian. The sums take 24 bytes a position
+    // where the lists of every position took 4 a corner and 4 a position.
+    // 2048 x 2048 sphere welded on one core, three runs: PLY binary 0.93-0.97
+    // s listing every position, 0.77-0.81 s so; GLB 0.96-0.98 s and
+    // 0.79-0.81 s (peak 482 MB to 466 MB). In this pass kind[p] is p's first
+    // triangle, or sharp once a face lies outside the half angle; then
+    // unknown for those to list, smooth for the others.
+    const double angle = std::acos(least);
+    const bool halves = angle >= 1e-3;
+    const double near = std::cos(angle / 2 - 1e-6);
+    std::vector<double> sum(3 * std::size_t(places), 0.0);
+    for (std::size_t t = 0; t < triangles; ++t) {
+        const recent_face &f = face_of(std::uint32_t(t));
+        const double w[3] = {f.cross[0], f.cross[1], f.cross[2]};
+        const double u[3] = {f.unit[0], f.unit[1], f.unit[2]};
+        for (int q = 0; q < 3; ++q) {
+            const std::uint32_t p = m.place[c.index[3 * t + std::size_t(q)]];
+            for (int e = 0; e < 3; ++e)
+                sum[3 * std::size_t(p) + std::size_t(e)] += w[e];
+            std::uint32_t &k = kind[p];
+            if (k == unknown)
+                k = halves ? std::uint32_t(t) : sharp;
+            if (k != sharp && !(dot(u, face_of(k).unit) >= near))
+                k = sharp;
+        }
+    }
+    std::size_t listed = 0;
+    for (std::uint32_t &k : kind)
+        if (k == sharp) {
+            k = unknown;
+            ++listed;
+        } else if (k != unknown) {
+            k = smooth;
+        }
+    if (listed > 0) {
+        first.assign(std::size_t(places) + 2, 0);
+        for (const std::uint32_t v : c.index)
+            if (kind[m.place[v]] == unknown)
+                ++first[std::size_t(m.place[v]) + 2];
+        for (std::size_t p = 0; p < places; ++p)
+            first[p + 2] += first[p + 1];
+        at.resize(first[std::size_t(places) + 1]);
+        for (std::size_t k = 0; k < c.index.size(); ++k)
+            if (kind[m.place[c.index[k]]] == unknown)
+                at[first[std::size_t(m.place[c.index[k]]) + 1]++] = std::uint32_t(k / 3);
+    }
+
     const std::size_t expected = m.positions.size() + m.positions.size() / 4 + 16;
     out.normals.reserve(expected);
     const bool maps = m.maps.size() == m.positions.size();
@@ -175,7 +228,11 @@ creased_mesh crease(indexed_mesh &&m, double degrees) {
         const std::uint32_t v = c.index[k], p = m.place[v];
         vec n(0, 0, 0);
         bool first_smooth = false;
-        if (kind[p] == unknown) {
+        if (kind[p] == smooth) {
+            n = normalised(&sum[3 * std::size_t(p)]);
+            first_smooth = !(n.x == 0 && n.y == 0 && n.z == 0);
+            kind[p] = first_smooth ? unknown : no_area;
+        } else if (kind[p] == unknown) {
             hold(p);
             bool all = true;
             const std::size_t count = cross.size() / 3;

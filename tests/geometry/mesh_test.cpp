@@ -4,6 +4,7 @@
 // the mesh options: byte colours, welded closed meshes, caps, glTF, the
 // placement, and a streamed generator's file against the built shape's.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -802,6 +803,61 @@ TEST(mesh_weld, creased_normals) {
         EXPECT_TRUE(uv_at[near_key(v.p)].count(std::vector<float>(v.uv, v.uv + 2)));
     }
     EXPECT_GT(seamed.vertices.size(), positions.size());
+}
+
+// Every creased corner's normal is the area-weighted mean of the triangles
+// at its position within the angle of its own, as counted here afresh from
+// the file, for angles on either side of the turns between neighbouring
+// faces: positions whose faces lie within half the angle of one face are
+// taken as smooth without comparing every pair, the others pair by pair.
+TEST(mesh_weld, creased_normals_are_the_means_within_the_angle) {
+    const kogl::sphere ball(3, 6, 8, red, 40);
+    const kogl::cylinder cone(2, 1, 0, 3, 2, red, 40);
+    const kogl::cube box(2, 4, 6, red, 40, 2);
+    const auto face = [](const mesh_reader::mesh &m, size_t t, double *w) {
+        const float *a = m.vertices[m.triangles[3 * t]].p, *b = m.vertices[m.triangles[3 * t + 1]].p,
+                    *c = m.vertices[m.triangles[3 * t + 2]].p;
+        const double e[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+        const double f[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
+        w[0] = e[1] * f[2] - e[2] * f[1];
+        w[1] = e[2] * f[0] - e[0] * f[2];
+        w[2] = e[0] * f[1] - e[1] * f[0];
+    };
+    for (const double degrees : {10.0, 25.0, 40.0, 65.0, 100.0, 150.0, 180.0})
+        for (int shape = 0; shape < 3; ++shape) {
+            SCOPED_TRACE(std::to_string(degrees) + " degrees, shape " + std::to_string(shape));
+            kogl::mesh_options o = welded(shape == 1);
+            o.crease_angle = degrees;
+            const mesh_reader::mesh m = shape == 0   ? read_back(ball, mesh_format::ply_binary, o)
+                                        : shape == 1 ? read_back(cone, mesh_format::ply_binary, o)
+                                                     : read_back(box, mesh_format::ply_binary, o);
+            const size_t triangles = m.triangles.size() / 3;
+            std::vector<std::array<double, 3>> cross(triangles), unit(triangles);
+            std::map<position_key, std::vector<size_t>> at;
+            for (size_t t = 0; t < triangles; ++t) {
+                face(m, t, cross[t].data());
+                const double l = std::hypot(cross[t][0], cross[t][1], cross[t][2]);
+                for (int q = 0; q < 3; ++q)
+                    unit[t][size_t(q)] = cross[t][size_t(q)] / l;
+                for (int e = 0; e < 3; ++e)
+                    at[key_of(m.vertices[m.triangles[3 * t + size_t(e)]].p)].push_back(t);
+            }
+            const double least = std::cos(degrees * 3.14159265358979323846 / 180);
+            for (size_t k = 0; k < m.triangles.size(); ++k) {
+                const mesh_reader::vertex &v = m.vertices[m.triangles[k]];
+                double sum[3] = {0, 0, 0};
+                for (const size_t s : at[key_of(v.p)]) {
+                    const double d = unit[k / 3][0] * unit[s][0] + unit[k / 3][1] * unit[s][1] +
+                                     unit[k / 3][2] * unit[s][2];
+                    if (d >= least)
+                        for (int q = 0; q < 3; ++q)
+                            sum[q] += cross[s][size_t(q)];
+                }
+                const double l = std::hypot(sum[0], sum[1], sum[2]);
+                for (int q = 0; q < 3; ++q)
+                    EXPECT_NEAR(v.n[q], sum[q] / l, 1e-6) << "corner " << k;
+            }
+        }
 }
 
 // A texture reads as printed from outside on every face of a capped
