@@ -140,8 +140,9 @@ creased_mesh crease(indexed_mesh &&m, double degrees) {
     // within the angle (the margin, 1e-6 radians, far above the rounding of
     // the products), so it is smooth; only the other positions' triangles
     // are listed and compared pair by pair, and those of a mesh whose angle
-    // is below a thousandth of a radian. The sums take 24 bytes a position
-    // where the lists of every position took 4 a corner and 4 a position.
+    // is below a thousandth of a radian (with no sums, each position listed).
+    // The sums take 24 bytes a position where the lists of every position
+    // took 4 a corner and 4 a position.
     // 2048 x 2048 sphere welded on one core, three runs: PLY binary 0.93-0.97
     // s listing every position, 0.77-0.81 s so; GLB 0.96-0.98 s and
     // 0.79-0.81 s (peak 482 MB to 466 MB). In this pass kind[p] is p's first
@@ -150,30 +151,34 @@ creased_mesh crease(indexed_mesh &&m, double degrees) {
     const double angle = std::acos(least);
     const bool halves = angle >= 1e-3;
     const double near = std::cos(angle / 2 - 1e-6);
-    std::vector<double> sum(3 * std::size_t(places), 0.0);
-    for (std::size_t t = 0; t < triangles; ++t) {
-        const recent_face &f = face_of(std::uint32_t(t));
-        const double w[3] = {f.cross[0], f.cross[1], f.cross[2]};
-        const double u[3] = {f.unit[0], f.unit[1], f.unit[2]};
-        for (int q = 0; q < 3; ++q) {
-            const std::uint32_t p = m.place[c.index[3 * t + std::size_t(q)]];
-            for (int e = 0; e < 3; ++e)
-                sum[3 * std::size_t(p) + std::size_t(e)] += w[e];
-            std::uint32_t &k = kind[p];
-            if (k == unknown)
-                k = halves ? std::uint32_t(t) : sharp;
-            if (k != sharp && !(dot(u, face_of(k).unit) >= near))
-                k = sharp;
+    std::vector<double> sum;
+    std::size_t listed = places;
+    if (halves) {
+        sum.assign(3 * std::size_t(places), 0.0);
+        for (std::size_t t = 0; t < triangles; ++t) {
+            const recent_face &f = face_of(std::uint32_t(t));
+            const double w[3] = {f.cross[0], f.cross[1], f.cross[2]};
+            const double u[3] = {f.unit[0], f.unit[1], f.unit[2]};
+            for (int q = 0; q < 3; ++q) {
+                const std::uint32_t p = m.place[c.index[3 * t + std::size_t(q)]];
+                for (int e = 0; e < 3; ++e)
+                    sum[3 * std::size_t(p) + std::size_t(e)] += w[e];
+                std::uint32_t &k = kind[p];
+                if (k == unknown)
+                    k = std::uint32_t(t);
+                if (k != sharp && !(dot(u, face_of(k).unit) >= near))
+                    k = sharp;
+            }
         }
+        listed = 0;
+        for (std::uint32_t &k : kind)
+            if (k == sharp) {
+                k = unknown;
+                ++listed;
+            } else if (k != unknown) {
+                k = smooth;
+            }
     }
-    std::size_t listed = 0;
-    for (std::uint32_t &k : kind)
-        if (k == sharp) {
-            k = unknown;
-            ++listed;
-        } else if (k != unknown) {
-            k = smooth;
-        }
     if (listed > 0) {
         first.assign(std::size_t(places) + 2, 0);
         for (const std::uint32_t v : c.index)
