@@ -326,7 +326,7 @@ void help() {
         "                 +0, drop the triangles that collapse, index the faces; with\n"
         "                 creased normals vertices split along the UV seams too and hold\n"
         "                 texture coordinates (none with smooth or none). Memory grows\n"
-        "                 with the welded vertices (some 26 bytes a record, 47 for the\n"
+        "                 with the welded vertices (some 20 bytes a record, 31 for the\n"
         "                 two-colour shapes); without --weld it does not grow with the\n"
         "                 mesh\n"
         "  --weld-tolerance T  the distance that merges, as a part of the shape's size\n"
