@@ -1,5 +1,6 @@
 // The face normals of triangles already written as records (generators.h's
-// record_writer): each record's normal set to face_normal of its triangle,
+// record_writer, for the box) and of triangles whose corners lie in arrays
+// (the triangle sets of the sphere's, the cylinder's and the disk's lines),
 // several triangles at once, one triangle a lane. Every lane gives exactly
 // face_normal's bits: the same operations in the same order, rounded where
 // face_normal rounds, with the same correctly rounded square root, and no
@@ -65,6 +66,47 @@ void fill_sse2(unsigned char *first, std::size_t stride, std::size_t vertex,
     fill_pairs(first, stride, vertex, 0, triangles);
 }
 
+// Set q of the sets (kind q % kinds of set q / kinds): its corners' arrays
+// and its normals' arrays, each moved on to triangle t.
+struct one_set {
+    const float *x[3], *y[3], *z[3];
+    float *nx, *ny, *nz;
+};
+
+inline __attribute__((always_inline)) one_set set_at(const triangle_sets &sets, std::size_t q,
+                                                     std::size_t t) {
+    const std::size_t s = sets.kinds == 2 ? q >> 1 : q;
+    const triangle_set &kind = sets.kind[q - s * sets.kinds];
+    const std::size_t corners = s * sets.corner_step + t, normals = s * sets.normal_step + t;
+    one_set o;
+    for (int k = 0; k < 3; ++k) {
+        o.x[k] = kind.x[k] + corners;
+        o.y[k] = kind.y[k] + corners;
+        o.z[k] = kind.z[k] + corners;
+    }
+    o.nx = kind.nx + normals;
+    o.ny = kind.ny + normals;
+    o.nz = kind.nz + normals;
+    return o;
+}
+
+// Triangles [from, count) of every set one by one.
+void sets_one_by_one(const triangle_sets &sets, std::size_t from) {
+    for (std::size_t q = 0; q < sets.kinds * sets.sets; ++q) {
+        const one_set c = set_at(sets, q, 0);
+        for (std::size_t t = from; t < sets.count; ++t) {
+            const vec n = face_normal(vec(c.x[0][t], c.y[0][t], c.z[0][t]),
+                                      vec(c.x[1][t], c.y[1][t], c.z[1][t]),
+                                      vec(c.x[2][t], c.y[2][t], c.z[2][t]));
+            c.nx[t] = n.x;
+            c.ny[t] = n.y;
+            c.nz[t] = n.z;
+        }
+    }
+}
+
+void sets_scalar(const triangle_sets &sets) { sets_one_by_one(sets, 0); }
+
 #if defined(KOGL_NORMALS_CHOSEN_AT_RUN_TIME)
 
 // Corner k of four triangles, one triangle a lane: the rows (x y z, the
@@ -113,6 +155,36 @@ constexpr std::size_t pass_triangles = 64;
 
 __attribute__((target("avx"))) inline __m256d wide(__m128 v) { return _mm256_cvtps_pd(v); }
 
+// A group's cross products (p2 - p1) x (p3 - p1), each lane's rounded to
+// float, and the double sums of their squares; corner k of the lanes is
+// (x[k], y[k], z[k]).
+struct cross4 {
+    __m128 x, y, z;
+    __m256d squares;
+};
+
+__attribute__((target("avx"))) inline cross4 cross_of(const __m128 (&x)[3], const __m128 (&y)[3],
+                                                      const __m128 (&z)[3]) {
+    const __m256d e1x = wide(_mm_sub_ps(x[1], x[0])), e1y = wide(_mm_sub_ps(y[1], y[0])),
+                  e1z = wide(_mm_sub_ps(z[1], z[0]));
+    const __m256d e2x = wide(_mm_sub_ps(x[2], x[0])), e2y = wide(_mm_sub_ps(y[2], y[0])),
+                  e2z = wide(_mm_sub_ps(z[2], z[0]));
+    cross4 w;
+    w.x = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(e1y, e2z), _mm256_mul_pd(e1z, e2y)));
+    w.y = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(e1z, e2x), _mm256_mul_pd(e1x, e2z)));
+    w.z = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(e1x, e2y), _mm256_mul_pd(e1y, e2x)));
+    const __m256d wx = wide(w.x), wy = wide(w.y), wz = wide(w.z);
+    w.squares = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(wx, wx), _mm256_mul_pd(wy, wy)),
+                              _mm256_mul_pd(wz, wz));
+    return w;
+}
+
+// The lengths of a group's cross products rounded to float, 1 where 0.
+__attribute__((target("avx"))) inline __m128 length_of(__m256d squares) {
+    const __m128 m = _mm256_cvtpd_ps(_mm256_sqrt_pd(squares));
+    return _mm_blendv_ps(m, _mm_set1_ps(1.0f), _mm_cmpeq_ps(m, _mm_setzero_ps()));
+}
+
 // Four triangles a group in four double lanes. This kernel and the next
 // have the same passes; each is its own function because each is compiled
 // for its own instruction set (a template would take one target for both).
@@ -130,23 +202,17 @@ __attribute__((target("avx"))) void fill_avx(unsigned char *first, std::size_t s
             const unsigned char *at = base + g * lanes * triangle;
             const corners4 c1 = load4(at, triangle), c2 = load4(at + stride, triangle),
                            c3 = load4(at + 2 * stride, triangle);
-            const __m256d e1x = wide(_mm_sub_ps(c2.x, c1.x)), e1y = wide(_mm_sub_ps(c2.y, c1.y)),
-                          e1z = wide(_mm_sub_ps(c2.z, c1.z));
-            const __m256d e2x = wide(_mm_sub_ps(c3.x, c1.x)), e2y = wide(_mm_sub_ps(c3.y, c1.y)),
-                          e2z = wide(_mm_sub_ps(c3.z, c1.z));
-            wx[g] = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(e1y, e2z), _mm256_mul_pd(e1z, e2y)));
-            wy[g] = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(e1z, e2x), _mm256_mul_pd(e1x, e2z)));
-            wz[g] = _mm256_cvtpd_ps(_mm256_sub_pd(_mm256_mul_pd(e1x, e2y), _mm256_mul_pd(e1y, e2x)));
-            const __m256d x = wide(wx[g]), y = wide(wy[g]), zz = wide(wz[g]);
-            squares[g] = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(x, x), _mm256_mul_pd(y, y)),
-                                       _mm256_mul_pd(zz, zz));
+            const cross4 w = cross_of({c1.x, c2.x, c3.x}, {c1.y, c2.y, c3.y}, {c1.z, c2.z, c3.z});
+            wx[g] = w.x;
+            wy[g] = w.y;
+            wz[g] = w.z;
+            squares[g] = w.squares;
             z[g][0] = c1.z;
             z[g][1] = c2.z;
             z[g][2] = c3.z;
         }
         for (std::size_t g = 0; g < groups; ++g) {
-            __m128 m = _mm256_cvtpd_ps(_mm256_sqrt_pd(squares[g]));
-            m = _mm_blendv_ps(m, _mm_set1_ps(1.0f), _mm_cmpeq_ps(m, _mm_setzero_ps()));
+            const __m128 m = length_of(squares[g]);
             nx[g] = _mm_div_ps(wx[g], m);
             ny[g] = _mm_div_ps(wy[g], m);
             nz[g] = _mm_div_ps(wz[g], m);
@@ -164,6 +230,34 @@ __attribute__((target("avx"))) void fill_avx(unsigned char *first, std::size_t s
 
 KOGL_AVX512 inline __m256 narrow(__m512d v) { return _mm512_cvtpd_ps(v); }
 KOGL_AVX512 inline __m512d wide(__m256 v) { return _mm512_cvtps_pd(v); }
+
+struct cross8 {
+    __m256 x, y, z;
+    __m512d squares;
+};
+
+// As cross_of and length_of above, eight lanes.
+KOGL_AVX512 inline cross8 cross_of(const __m256 (&x)[3], const __m256 (&y)[3],
+                                   const __m256 (&z)[3]) {
+    const __m512d e1x = wide(_mm256_sub_ps(x[1], x[0])), e1y = wide(_mm256_sub_ps(y[1], y[0])),
+                  e1z = wide(_mm256_sub_ps(z[1], z[0]));
+    const __m512d e2x = wide(_mm256_sub_ps(x[2], x[0])), e2y = wide(_mm256_sub_ps(y[2], y[0])),
+                  e2z = wide(_mm256_sub_ps(z[2], z[0]));
+    cross8 w;
+    w.x = narrow(_mm512_sub_pd(_mm512_mul_pd(e1y, e2z), _mm512_mul_pd(e1z, e2y)));
+    w.y = narrow(_mm512_sub_pd(_mm512_mul_pd(e1z, e2x), _mm512_mul_pd(e1x, e2z)));
+    w.z = narrow(_mm512_sub_pd(_mm512_mul_pd(e1x, e2y), _mm512_mul_pd(e1y, e2x)));
+    const __m512d wx = wide(w.x), wy = wide(w.y), wz = wide(w.z);
+    w.squares = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(wx, wx), _mm512_mul_pd(wy, wy)),
+                              _mm512_mul_pd(wz, wz));
+    return w;
+}
+
+KOGL_AVX512 inline __m256 length_of(__m512d squares) {
+    const __m256 m = narrow(_mm512_sqrt_pd(squares));
+    return _mm256_mask_blend_ps(_mm256_cmp_ps_mask(m, _mm256_setzero_ps(), _CMP_EQ_OQ), m,
+                                _mm256_set1_ps(1.0f));
+}
 
 // Corner k of eight triangles, one triangle a lane: the rows (x y z, the
 // normal's x) of their records, four to a register, picked apart by two
@@ -209,23 +303,14 @@ KOGL_AVX512 void fill_avx512(unsigned char *first, std::size_t stride, std::size
             const unsigned char *at = base + g * lanes * triangle;
             const corners8 c1 = load8(at, triangle), c2 = load8(at + stride, triangle),
                            c3 = load8(at + 2 * stride, triangle);
-            const __m512d e1x = wide(_mm256_sub_ps(c2.x, c1.x)),
-                          e1y = wide(_mm256_sub_ps(c2.y, c1.y)),
-                          e1z = wide(_mm256_sub_ps(c2.z, c1.z));
-            const __m512d e2x = wide(_mm256_sub_ps(c3.x, c1.x)),
-                          e2y = wide(_mm256_sub_ps(c3.y, c1.y)),
-                          e2z = wide(_mm256_sub_ps(c3.z, c1.z));
-            wx[g] = narrow(_mm512_sub_pd(_mm512_mul_pd(e1y, e2z), _mm512_mul_pd(e1z, e2y)));
-            wy[g] = narrow(_mm512_sub_pd(_mm512_mul_pd(e1z, e2x), _mm512_mul_pd(e1x, e2z)));
-            wz[g] = narrow(_mm512_sub_pd(_mm512_mul_pd(e1x, e2y), _mm512_mul_pd(e1y, e2x)));
-            const __m512d x = wide(wx[g]), y = wide(wy[g]), z = wide(wz[g]);
-            squares[g] = _mm512_add_pd(_mm512_add_pd(_mm512_mul_pd(x, x), _mm512_mul_pd(y, y)),
-                                       _mm512_mul_pd(z, z));
+            const cross8 w = cross_of({c1.x, c2.x, c3.x}, {c1.y, c2.y, c3.y}, {c1.z, c2.z, c3.z});
+            wx[g] = w.x;
+            wy[g] = w.y;
+            wz[g] = w.z;
+            squares[g] = w.squares;
         }
         for (std::size_t g = 0; g < groups; ++g) {
-            __m256 m = narrow(_mm512_sqrt_pd(squares[g]));
-            m = _mm256_mask_blend_ps(_mm256_cmp_ps_mask(m, _mm256_setzero_ps(), _CMP_EQ_OQ), m,
-                                     _mm256_set1_ps(1.0f));
+            const __m256 m = length_of(squares[g]);
             nx[g] = _mm256_div_ps(wx[g], m);
             ny[g] = _mm256_div_ps(wy[g], m);
             nz[g] = _mm256_div_ps(wz[g], m);
@@ -257,6 +342,94 @@ KOGL_AVX512 void fill_avx512(unsigned char *first, std::size_t stride, std::size
     fill_pairs(first, stride, vertex, t, triangles);
 }
 
+// The set kernels: the triangles' corners come from arrays, one a
+// coordinate, so each group's lanes are loaded straight from them. The
+// groups of all the sets go through the same three passes as above, so
+// that the square roots and divisions of different groups overlap.
+constexpr std::size_t set_pass_groups = 16;
+
+// Four triangles a group; each set's last triangles (below four) one by one.
+__attribute__((target("avx"))) void sets_avx(const triangle_sets &sets) {
+    constexpr std::size_t lanes = 4;
+    const std::size_t per_set = sets.count / lanes, groups = per_set * sets.kinds * sets.sets;
+    __m256d squares[set_pass_groups];
+    __m128 wx[set_pass_groups], wy[set_pass_groups], wz[set_pass_groups];
+    one_set at[set_pass_groups];
+    std::size_t q = 0, in_set = 0;  // the next group: set q's group in_set
+    for (std::size_t first = 0; first < groups; first += set_pass_groups) {
+        const std::size_t n = std::min(groups - first, set_pass_groups);
+        for (std::size_t g = 0; g < n; ++g) {
+            const one_set &c = at[g] = set_at(sets, q, in_set * lanes);
+            if (++in_set == per_set) {
+                in_set = 0;
+                ++q;
+            }
+            __m128 x[3], y[3], z[3];
+            for (int k = 0; k < 3; ++k) {
+                x[k] = _mm_loadu_ps(c.x[k]);
+                y[k] = _mm_loadu_ps(c.y[k]);
+                z[k] = _mm_loadu_ps(c.z[k]);
+            }
+            const cross4 w = cross_of(x, y, z);
+            wx[g] = w.x;
+            wy[g] = w.y;
+            wz[g] = w.z;
+            squares[g] = w.squares;
+        }
+        for (std::size_t g = 0; g < n; ++g) {
+            const __m128 m = length_of(squares[g]);
+            _mm_storeu_ps(at[g].nx, _mm_div_ps(wx[g], m));
+            _mm_storeu_ps(at[g].ny, _mm_div_ps(wy[g], m));
+            _mm_storeu_ps(at[g].nz, _mm_div_ps(wz[g], m));
+        }
+    }
+    sets_one_by_one(sets, per_set * lanes);
+}
+
+// Eight triangles a group, each set's last group masked to its triangles.
+KOGL_AVX512 void sets_avx512(const triangle_sets &sets) {
+    constexpr std::size_t lanes = 8;
+    if (sets.count == 0)
+        return;
+    const std::size_t per_set = (sets.count + lanes - 1) / lanes,
+                      groups = per_set * sets.kinds * sets.sets;
+    const std::size_t left = sets.count - (per_set - 1) * lanes;  // in a set's last group
+    const __mmask8 last = __mmask8((1u << left) - 1);
+    __m512d squares[set_pass_groups];
+    __m256 wx[set_pass_groups], wy[set_pass_groups], wz[set_pass_groups];
+    one_set at[set_pass_groups];
+    __mmask8 mask[set_pass_groups];
+    std::size_t q = 0, in_set = 0;  // the next group: set q's group in_set
+    for (std::size_t first = 0; first < groups; first += set_pass_groups) {
+        const std::size_t n = std::min(groups - first, set_pass_groups);
+        for (std::size_t g = 0; g < n; ++g) {
+            const one_set &c = at[g] = set_at(sets, q, in_set * lanes);
+            const __mmask8 m = mask[g] = in_set + 1 == per_set ? last : __mmask8(0xff);
+            if (++in_set == per_set) {
+                in_set = 0;
+                ++q;
+            }
+            __m256 x[3], y[3], z[3];
+            for (int k = 0; k < 3; ++k) {
+                x[k] = _mm256_maskz_loadu_ps(m, c.x[k]);
+                y[k] = _mm256_maskz_loadu_ps(m, c.y[k]);
+                z[k] = _mm256_maskz_loadu_ps(m, c.z[k]);
+            }
+            const cross8 w = cross_of(x, y, z);
+            wx[g] = w.x;
+            wy[g] = w.y;
+            wz[g] = w.z;
+            squares[g] = w.squares;
+        }
+        for (std::size_t g = 0; g < n; ++g) {
+            const __m256 m = length_of(squares[g]);
+            _mm256_mask_storeu_ps(at[g].nx, mask[g], _mm256_div_ps(wx[g], m));
+            _mm256_mask_storeu_ps(at[g].ny, mask[g], _mm256_div_ps(wy[g], m));
+            _mm256_mask_storeu_ps(at[g].nz, mask[g], _mm256_div_ps(wz[g], m));
+        }
+    }
+}
+
 #endif
 
 }  // namespace
@@ -272,6 +445,30 @@ face_normals_kernel face_normals_with(int lanes) {
         return fill_avx512;
 #endif
     return nullptr;
+}
+
+set_normals_kernel set_normals_with(int lanes) {
+    if (lanes == 1)
+        return sets_scalar;
+#if defined(KOGL_NORMALS_CHOSEN_AT_RUN_TIME)
+    __builtin_cpu_init();
+    if (lanes == 4 && __builtin_cpu_supports("avx"))
+        return sets_avx;
+    if (lanes == 8 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
+        return sets_avx512;
+#endif
+    return nullptr;
+}
+
+void fill_set_normals(const triangle_sets &sets) {
+    // The widest the processor has, chosen on first use.
+    static const set_normals_kernel fill = [] {
+        for (int lanes : {8, 4})
+            if (set_normals_kernel k = set_normals_with(lanes))
+                return k;
+        return set_normals_with(1);
+    }();
+    fill(sets);
 }
 
 void fill_face_normals(unsigned char *first, std::size_t stride, std::size_t vertex,

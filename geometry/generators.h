@@ -6,6 +6,7 @@
 #ifndef SHAPESDEMO_GEOMETRY_GENERATORS_H
 #define SHAPESDEMO_GEOMETRY_GENERATORS_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -141,9 +142,250 @@ void emit_cell(Target &target, const corner (&c)[2][2], bool first = true, bool 
         emit_triangle(target, c[0][0], c[1][0], c[1][1]);
 }
 
+// On x86-64 the box's records are written first and their normals filled
+// afterwards, a batch at a time, and the sphere, the cylinder and the disk
+// form the normals of each run of cells from its two lines of corners before
+// they write its records (triangle sets, below); both in as many double lanes
+// as the processor has (chosen when first used: eight with AVX-512, four with
+// AVX, else two with SSE2 for the box and one by one for the others). The
+// 32-bit and browser builds form each pair's normals as they write them
+// (face_normals).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define KOGL_NORMALS_AFTER_RECORDS 1
+#else
+#define KOGL_NORMALS_AFTER_RECORDS 0
+#endif
+
+// Sets of triangles whose corners lie in arrays, one a coordinate. In set s
+// of kind i, corner k (0, 1, 2) of triangle t is (x[k][t], y[k][t],
+// z[k][t]) of kind[i] moved on by s * corner_step, and its face normal goes
+// to (nx[t], ny[t], nz[t]) of kind[i] moved on by s * normal_step (floats).
+// A grid of lines makes two kinds, the two triangles of each cell, and one
+// set of each kind for each run of cells between two lines.
+struct triangle_set {
+    const float *x[3], *y[3], *z[3];
+    float *nx, *ny, *nz;
+};
+
+struct triangle_sets {
+    triangle_set kind[2];
+    std::size_t kinds, sets, count;  // kinds: 1 or 2; count: triangles a set
+    std::size_t corner_step, normal_step;
+};
+
+// Sets the normal of every triangle of the sets to face_normal of its
+// corners, several triangles at once (face_normals.cpp).
+void fill_set_normals(const triangle_sets &sets);
+
+// fill_set_normals' kernels by lane count: 1 (one by one), 4 (AVX) and 8
+// (AVX-512), null where this build or processor has no kernel of that width.
+using set_normals_kernel = void (*)(const triangle_sets &sets);
+set_normals_kernel set_normals_with(int lanes);
+
+#if KOGL_NORMALS_AFTER_RECORDS
+// A corner as the 32 bytes of its record after the vtable pointer, its
+// normal 0: (x, y, z, 0) and (0, 0, u, v). A triangle's normal goes in as
+// (0, 0, 0, nx) and (ny, nz, 0, 0), or'ed in.
+struct corner_rows {
+    __m128 a, b;
+};
+#endif
+
+// A target that takes a triangle as its corners' rows and its normal
+// (CreateFaceRows) gets the sphere's, the cylinder's and the disk's that
+// way; any other gets their corners (CreateFace).
+template <typename Target, typename = void>
+struct takes_rows : std::false_type {};
+template <typename Target>
+struct takes_rows<Target, std::void_t<decltype(Target::takes_rows)>> : std::true_type {};
+
 // Every corner below is computed once per grid index and carried to the next
 // cell that shares it, with the same arithmetic, so each stored float is the
 // one the formula of its corner gives.
+
+// ---- lines of corners ------------------------------------------------------
+// The sphere, the cylinder and the disk are grids whose cells each lie
+// between two neighbouring lines of corners: two rings of the sphere, two
+// columns of the cylinder or the disk. Each line is computed once, into a
+// block of one array a coordinate (each line's loop is a plain loop over
+// arrays, which the compiler vectorises), and serves the cells on both its
+// sides. A block holds as many lines as fit, so that the normals of all the
+// cells between them are formed together (a few cells' square roots and
+// divisions alone wait on each other). A line of more than line_cells
+// cells is done in pieces of line_cells, each piece computing both of its
+// lines, so that the block stays this size on the stack at any count (the
+// mesh command streams shapes of any size in a small memory).
+constexpr int line_cells = 255;
+constexpr int block_corners = 2 * (line_cells + 1);
+
+struct corner_block {
+    float x[block_corners], y[block_corners], z[block_corners];
+    float u[block_corners], v[block_corners];
+#if KOGL_NORMALS_AFTER_RECORDS
+    corner_rows rows[block_corners];
+
+    // rows[from, from + count) from the coordinates, four corners at a time.
+    void make_rows(int from, int count) {
+        const __m128 zero = _mm_setzero_ps();
+        int k = from;
+        const int end = from + count;
+        for (; k + 4 <= end; k += 4) {
+            __m128 a0 = _mm_loadu_ps(x + k), a1 = _mm_loadu_ps(y + k), a2 = _mm_loadu_ps(z + k),
+                   a3 = zero;
+            _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+            __m128 b0 = zero, b1 = zero, b2 = _mm_loadu_ps(u + k), b3 = _mm_loadu_ps(v + k);
+            _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
+            rows[k] = {a0, b0};
+            rows[k + 1] = {a1, b1};
+            rows[k + 2] = {a2, b2};
+            rows[k + 3] = {a3, b3};
+        }
+        for (; k < end; ++k)
+            rows[k] = {_mm_setr_ps(x[k], y[k], z[k], 0.0f), _mm_setr_ps(0.0f, 0.0f, u[k], v[k])};
+    }
+#endif
+
+    corner at(int k) const { return {vec(x[k], y[k], z[k]), tex(u[k], v[k])}; }
+};
+
+// Where a line's corners go: corner k to x[k], y[k], ...
+struct line_out {
+    float *x, *y, *z, *u, *v;
+};
+
+// The cells of [0, count) in pieces of at most line_cells: piece(from, cells).
+template <typename Piece>
+void in_pieces(int count, Piece &&piece) {
+    for (int from = 0; from < count; from += line_cells)
+        piece(from, count - from < line_cells ? count - from : line_cells);
+}
+
+// The cells of `bands` runs of `cells` cells, run b between lines b and b + 1
+// of the block (line j from corner j * stride on), as two triangles each,
+// c00 c11 c01 then c00 c10 c11 (emit_cell), where corner c[p][q] of cell k
+// of run b is corner k + q of line b + p, or, Across, corner k + p of line
+// b + q. keep(k, first, second) says which of cell k's triangles are made.
+template <bool Across, typename Target, typename Keep>
+void emit_runs(Target &target, corner_block &block, int stride, int bands, int cells,
+               Keep &keep) {
+    // Corner (p, q) of cell k of run b: its index in the block.
+    const auto index = [stride](int b, int k, int p, int q) {
+        return (b + (Across ? q : p)) * stride + k + (Across ? p : q);
+    };
+#if KOGL_NORMALS_AFTER_RECORDS
+    if constexpr (takes_rows<Target>::value) {
+        // The normals of every cell's two triangles, then the records.
+        float n[2][3][block_corners];
+        triangle_sets sets{};
+        constexpr int tri[2][3][2] = {{{0, 0}, {1, 1}, {0, 1}}, {{0, 0}, {1, 0}, {1, 1}}};
+        for (int i = 0; i < 2; ++i) {
+            triangle_set &s = sets.kind[i];
+            for (int k = 0; k < 3; ++k) {
+                const int at = index(0, 0, tri[i][k][0], tri[i][k][1]);
+                s.x[k] = block.x + at;
+                s.y[k] = block.y + at;
+                s.z[k] = block.z + at;
+            }
+            s.nx = n[i][0];
+            s.ny = n[i][1];
+            s.nz = n[i][2];
+        }
+        sets.kinds = 2;
+        sets.sets = std::size_t(bands);
+        sets.count = std::size_t(cells);
+        sets.corner_step = std::size_t(stride);
+        sets.normal_step = std::size_t(cells);
+        fill_set_normals(sets);
+        const corner_rows *rows = block.rows;
+        for (int b = 0; b < bands; ++b)
+            for (int k = 0; k < cells; ++k) {
+                bool first = true, second = true;
+                keep(k, first, second);
+                const int t = b * cells + k;
+                if (first)
+                    target.CreateFaceRows(rows[index(b, k, 0, 0)], rows[index(b, k, 1, 1)],
+                                          rows[index(b, k, 0, 1)], n[0][0][t], n[0][1][t],
+                                          n[0][2][t]);
+                if (second)
+                    target.CreateFaceRows(rows[index(b, k, 0, 0)], rows[index(b, k, 1, 0)],
+                                          rows[index(b, k, 1, 1)], n[1][0][t], n[1][1][t],
+                                          n[1][2][t]);
+            }
+        return;
+    }
+#endif
+    for (int b = 0; b < bands; ++b) {
+        // Each line's corners k and k + 1, corner k + 1 carried to the next cell.
+        corner at[2][2] = {{block.at(b * stride), {}}, {block.at((b + 1) * stride), {}}};
+        for (int k = 0; k < cells; ++k) {
+            for (int p = 0; p < 2; ++p)
+                at[p][1] = block.at((b + p) * stride + k + 1);
+            const corner c[2][2] = {{at[0][0], Across ? at[1][0] : at[0][1]},
+                                    {Across ? at[0][1] : at[1][0], at[1][1]}};
+            bool first = true, second = true;
+            keep(k, first, second);
+            emit_cell(target, c, first, second);
+            for (int p = 0; p < 2; ++p)
+                at[p][0] = at[p][1];
+        }
+    }
+}
+
+// A grid of `bands` runs of `cells` cells between lines 0 to bands (see
+// emit_runs). prepare(from, count) readies what the corners from..from +
+// count - 1 of every line share (the rings of the cylinder and the disk),
+// fill(j, out, from, count) computes those corners of line j into out, and
+// keep(k, first, second) says which triangles of cell from + k are made.
+template <bool Across, typename Target, typename Prepare, typename Fill, typename Keep>
+KOGL_EMITTER void emit_grid(Target &target, int bands, int cells, Prepare &&prepare, Fill &&fill,
+                            Keep &&keep) {
+    corner_block block;
+    const auto line = [&](int j, int slot, int stride, int from) {
+        const int at = slot * stride;
+        fill(j, line_out{block.x + at, block.y + at, block.z + at, block.u + at, block.v + at},
+             from, stride);
+#if KOGL_NORMALS_AFTER_RECORDS
+        if constexpr (takes_rows<Target>::value)
+            block.make_rows(at, stride);
+#endif
+    };
+    if (cells > line_cells) {
+        for (int b = 0; b < bands; ++b)
+            in_pieces(cells, [&](int from, int n) {
+                prepare(from, n + 1);
+                line(b, 0, n + 1, from);
+                line(b + 1, 1, n + 1, from);
+                emit_runs<Across>(target, block, n + 1, 1, n, keep);
+            });
+        return;
+    }
+    const int stride = cells + 1, most = block_corners / stride - 1;
+    prepare(0, stride);
+    line(0, 0, stride, 0);
+    for (int b = 0; b < bands;) {
+        const int runs = bands - b < most ? bands - b : most;
+        for (int j = 1; j <= runs; ++j)
+            line(b + j, j, stride, 0);
+        emit_runs<Across>(target, block, stride, runs, cells, keep);
+        b += runs;
+        if (b == bands)
+            break;
+        // The block's last line is the next block's first.
+        const int last = runs * stride;
+        std::copy(block.x + last, block.x + last + stride, block.x);
+        std::copy(block.y + last, block.y + last + stride, block.y);
+        std::copy(block.z + last, block.z + last + stride, block.z);
+        std::copy(block.u + last, block.u + last + stride, block.u);
+        std::copy(block.v + last, block.v + last + stride, block.v);
+#if KOGL_NORMALS_AFTER_RECORDS
+        if constexpr (takes_rows<Target>::value)
+            std::copy(block.rows + last, block.rows + last + stride, block.rows);
+#endif
+    }
+}
+
+inline void keep_both(int, bool &, bool &) {}
+inline void nothing_shared(int, int) {}
 
 // ---- box -------------------------------------------------------------------
 
@@ -253,16 +495,34 @@ KOGL_EMITTER void emit_box(Target &target, float width, float height, float dept
 // every band, they were a quarter of the 2048 x 2048 sphere's time.
 constexpr int sphere_table_slices = 1024;
 
-// Slice l of the sphere: sin and cos of its angle l * dphi, and its u.
-struct sphere_slice {
-    double sin_phi, cos_phi;
-    float u;
-};
+// Slices 0 to `slices` of the sphere: sin and cos of slice l's angle
+// l * dphi, and its u (a float, held as a double), one array each.
+class sphere_slices {
+public:
+    sphere_slices(float dphi, float texRepeat, int slices) {
+        double *all = on_stack_;
+        const std::size_t count = std::size_t(slices) + 1;
+        if (slices > sphere_table_slices) {
+            on_heap_.reset(new double[3 * count]);
+            all = on_heap_.get();
+        }
+        sin_phi = all;
+        cos_phi = all + count;
+        u = all + 2 * count;
+        for (int l = 0; l <= slices; ++l) {
+            const double phi = l * double(dphi);
+            sin_phi[l] = std::sin(phi);
+            cos_phi[l] = std::cos(phi);
+            u[l] = float(l * double(texRepeat) / slices);
+        }
+    }
 
-inline sphere_slice sphere_slice_at(int l, float dphi, float texRepeat, int slices) {
-    const double phi = l * double(dphi);
-    return {std::sin(phi), std::cos(phi), float(l * double(texRepeat) / slices)};
-}
+    double *sin_phi, *cos_phi, *u;
+
+private:
+    double on_stack_[3 * (sphere_table_slices + 1)];
+    std::unique_ptr<double[]> on_heap_;
+};
 
 // Ring k of the sphere: its radius, height and v.
 struct sphere_ring {
@@ -275,98 +535,80 @@ inline sphere_ring sphere_ring_at(int k, float dtheta, float radius, int stacks)
             float(1.0 - double(k) / stacks)};
 }
 
-inline corner sphere_corner(const sphere_ring &r, const sphere_slice &s) {
-    return {vec(float(s.sin_phi * r.radius), r.height, float(s.cos_phi * r.radius)), tex(s.u, r.v)};
-}
-
-// One band between rings r0 and r1; slice(l) gives slice l.
-template <typename Target, typename Slice>
-KOGL_EMITTER void emit_sphere_band(Target &target, const sphere_ring &r0, const sphere_ring &r1,
-                                   int slices, Slice &&slice) {
-    corner c[2][2];  // c[ring offset][slice offset]
-    sphere_slice s = slice(0);
-    c[0][1] = sphere_corner(r0, s);
-    c[1][1] = sphere_corner(r1, s);
-    for (int j = 0; j < slices; ++j) {
-        c[0][0] = c[0][1];
-        c[1][0] = c[1][1];
-        s = slice(j + 1);
-        c[0][1] = sphere_corner(r0, s);
-        c[1][1] = sphere_corner(r1, s);
-        emit_cell(target, c);
-    }
-}
-
 template <typename Target>
 void emit_sphere(Target &target, float radius, int stacks, int slices, float texRepeat) {
     if (stacks <= 0 || slices <= 0)
         return;
     const float dtheta = float(double(pi_f) / stacks);
     const float dphi = float(2.0 * double(pi_f) / slices);
-    sphere_slice on_stack[sphere_table_slices + 1];
-    std::unique_ptr<sphere_slice[]> on_heap;
-    sphere_slice *table = on_stack;
-    if (slices > sphere_table_slices) {
-        on_heap.reset(new sphere_slice[std::size_t(slices) + 1]);
-        table = on_heap.get();
-    }
-    for (int l = 0; l <= slices; ++l)
-        table[l] = sphere_slice_at(l, dphi, texRepeat, slices);
-    sphere_ring r1 = sphere_ring_at(0, dtheta, radius, stacks);
-    for (int i = 0; i < stacks; ++i) {
-        const sphere_ring r0 = r1;
-        r1 = sphere_ring_at(i + 1, dtheta, radius, stacks);
-        emit_sphere_band(target, r0, r1, slices, [&](int l) { return table[l]; });
-    }
+    const sphere_slices table(dphi, texRepeat, slices);
+    // Line k: ring k's corners on slices from..from + count - 1.
+    const auto ring = [&](int k, const line_out &out, int from, int count) {
+        const sphere_ring r = sphere_ring_at(k, dtheta, radius, stacks);
+        const double *sin_phi = table.sin_phi + from, *cos_phi = table.cos_phi + from,
+                     *u = table.u + from;
+        for (int l = 0; l < count; ++l) {
+            out.x[l] = float(sin_phi[l] * r.radius);
+            out.y[l] = r.height;
+            out.z[l] = float(cos_phi[l] * r.radius);
+            out.u[l] = float(u[l]);
+            out.v[l] = r.v;
+        }
+    };
+    // c[ring offset][slice offset]
+    emit_grid<false>(target, stacks, slices, nothing_shared, ring, keep_both);
 }
 
 // ---- cylinder --------------------------------------------------------------
 
+// Segment edge k of the cylinder or the disk: cos and sin of its angle k * dphi.
+struct segment_edge {
+    double cos_phi, sin_phi;
+};
+
+inline segment_edge segment_edge_at(int k, float dphi) {
+    const double phi = k * double(dphi);
+    return {std::cos(phi), std::sin(phi)};
+}
+
+// Rings `from` on of the cylinder, each ring's radius, height and v.
+struct cylinder_rings {
+    float r[line_cells + 1], y[line_cells + 1], v[line_cells + 1];
+};
+
 template <typename Target>
-KOGL_EMITTER void emit_cylinder(Target &target, float height, float baseRadius, float topRadius,
-                                int slices, int stacks, float texRepeat) {
+void emit_cylinder(Target &target, float height, float baseRadius, float topRadius, int slices,
+                   int stacks, float texRepeat) {
+    if (slices <= 0 || stacks <= 0)
+        return;
     const float dphi = float(2.0 * double(pi_f) / slices);
     const float dh = float(double(height) / stacks);
     const float dr = float(std::fabs(double(baseRadius) - double(topRadius)) / stacks);
     const bool widening = double(baseRadius) - double(topRadius) < 0;
-    // Segment edge k: cos and sin of its angle and its u.
-    struct edge {
-        double cos_phi, sin_phi;
-        float u;
-    };
-    const auto edge_at = [&](int k) {
-        const double phi = k * double(dphi);
-        return edge{std::cos(phi), std::sin(phi), float(1.0 - k * double(texRepeat) / slices)};
-    };
-    // Ring l: radius, height and v.
-    struct ring {
-        float r, y, v;
-    };
-    const auto ring_at = [&](int l) {
-        const double moved = l * double(dr);
-        return ring{float(widening ? baseRadius + moved : baseRadius - moved),
-                    float(l * double(dh)), float(double(l) / stacks)};
-    };
-    const auto at = [](const edge &e, const ring &q) {
-        return corner{vec(float(e.cos_phi * q.r), q.y, float(e.sin_phi * q.r)), tex(e.u, q.v)};
-    };
-    edge e1 = slices > 0 ? edge_at(0) : edge{};
-    for (int i = 0; i < slices; ++i) {
-        const edge e0 = e1;
-        e1 = edge_at(i + 1);
-        corner c[2][2];  // c[band offset][segment offset]
-        ring q = ring_at(0);
-        c[1][0] = at(e0, q);
-        c[1][1] = at(e1, q);
-        for (int j = 0; j < stacks; ++j) {
-            c[0][0] = c[1][0];
-            c[0][1] = c[1][1];
-            q = ring_at(j + 1);
-            c[1][0] = at(e0, q);
-            c[1][1] = at(e1, q);
-            emit_cell(target, c);
+    cylinder_rings rings;
+    const auto ring_values = [&](int from, int count) {
+        for (int k = 0; k < count; ++k) {
+            const int l = from + k;
+            const double moved = l * double(dr);
+            rings.r[k] = float(widening ? baseRadius + moved : baseRadius - moved);
+            rings.y[k] = float(l * double(dh));
+            rings.v[k] = float(double(l) / stacks);
         }
-    }
+    };
+    // Line k: the corners of segment edge k on the rings in `rings`.
+    const auto column = [&](int k, const line_out &out, int, int count) {
+        const segment_edge e = segment_edge_at(k, dphi);
+        const float u = float(1.0 - k * double(texRepeat) / slices);
+        for (int j = 0; j < count; ++j) {
+            out.x[j] = float(e.cos_phi * rings.r[j]);
+            out.y[j] = rings.y[j];
+            out.z[j] = float(e.sin_phi * rings.r[j]);
+            out.u[j] = u;
+            out.v[j] = rings.v[j];
+        }
+    };
+    // c[band offset][segment offset]
+    emit_grid<true>(target, slices, stacks, ring_values, column, keep_both);
 }
 
 // ---- disk ------------------------------------------------------------------
@@ -393,49 +635,44 @@ inline std::int64_t disk_triangles_per_slice(float innerRadius, float outerRadiu
 }
 
 template <typename Target>
-KOGL_EMITTER void emit_disk(Target &target, float innerRadius, float outerRadius, int slices,
-                            int rings) {
+void emit_disk(Target &target, float innerRadius, float outerRadius, int slices, int rings) {
+    if (slices <= 0 || rings <= 0)
+        return;
     const float dphi = float(2.0 * double(pi_f) / slices);
     // The rim, the larger radius, touches the unit square's edges.
     const double across =
         2 * std::fmax(std::fabs(double(innerRadius)), std::fabs(double(outerRadius)));
-    struct edge {
-        double cos_phi, sin_phi;
+    float radius[line_cells + 1];
+    int first_ring = 0;
+    const auto radii = [&](int from, int count) {
+        first_ring = from;
+        for (int k = 0; k < count; ++k)
+            radius[k] = disk_ring_radius(innerRadius, outerRadius, from + k, rings);
     };
-    const auto edge_at = [&](int k) {
-        const double phi = k * double(dphi);
-        return edge{std::cos(phi), std::sin(phi)};
-    };
-    const auto at = [&](const edge &e, float r) {
-        const double x = e.cos_phi * r;
-        const double z = e.sin_phi * r;
-        return corner{
-            vec(float(x), 0.0f, float(z)),
-            across > 0 ? tex(float(0.5 + x / across), float(0.5 - z / across)) : tex(0.5f, 0.5f)};
-    };
-    edge e1 = slices > 0 ? edge_at(0) : edge{};
-    for (int k = 0; k < slices; ++k) {
-        const edge e0 = e1;
-        e1 = edge_at(k + 1);
-        corner c[2][2];  // c[sector offset][ring offset]
-        float r[2];
-        r[1] = disk_ring_radius(innerRadius, outerRadius, 0, rings);
-        c[0][1] = at(e0, r[1]);
-        c[1][1] = at(e1, r[1]);
-        for (int l = 0; l < rings; ++l) {
-            r[0] = r[1];
-            c[0][0] = c[0][1];
-            c[1][0] = c[1][1];
-            r[1] = disk_ring_radius(innerRadius, outerRadius, l + 1, rings);
-            c[0][1] = at(e0, r[1]);
-            c[1][1] = at(e1, r[1]);
-            // The first triangle has two corners on ring l+1, the second two on
-            // ring l: on an end ring of radius 0 they would have no area. A ring
-            // of radius 0 between the ends (radii of opposite signs) keeps its
-            // triangles, as the record count counts them.
-            emit_cell(target, c, !(l + 1 == rings && r[1] == 0), !(l == 0 && r[0] == 0));
+    // Line k: the corners of segment edge k on the rings in `radius`.
+    const auto column = [&](int k, const line_out &out, int, int count) {
+        const segment_edge e = segment_edge_at(k, dphi);
+        for (int j = 0; j < count; ++j) {
+            const double x = e.cos_phi * radius[j];
+            const double z = e.sin_phi * radius[j];
+            out.x[j] = float(x);
+            out.y[j] = 0.0f;
+            out.z[j] = float(z);
+            out.u[j] = across > 0 ? float(0.5 + x / across) : 0.5f;
+            out.v[j] = across > 0 ? float(0.5 - z / across) : 0.5f;
         }
-    }
+    };
+    // The first triangle of a cell has two corners on ring l+1, the second
+    // two on ring l: on an end ring of radius 0 they would have no area. A
+    // ring of radius 0 between the ends (radii of opposite signs) keeps its
+    // triangles, as the record count counts them.
+    const auto keep = [&](int k, bool &first, bool &second) {
+        const int l = first_ring + k;
+        first = !(l + 1 == rings && radius[k + 1] == 0);
+        second = !(l == 0 && radius[k] == 0);
+    };
+    // c[sector offset][ring offset]
+    emit_grid<false>(target, slices, rings, radii, column, keep);
 }
 
 // ---- writing records in place ----------------------------------------------
@@ -501,17 +738,6 @@ using face_normals_kernel = void (*)(unsigned char *first, std::size_t stride,
                                      std::size_t vertex, std::size_t triangles);
 face_normals_kernel face_normals_with(int lanes);
 
-// On x86-64 the generators write each triangle's records first and fill
-// their normals afterwards, a batch at a time, in as many double lanes as
-// the processor has (chosen when first used: eight with AVX-512, four with
-// AVX, else SSE2's two). The 32-bit and browser builds form each pair's
-// normals as they write them (face_normals).
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
-#define KOGL_NORMALS_AFTER_RECORDS 1
-#else
-#define KOGL_NORMALS_AFTER_RECORDS 0
-#endif
-
 // The generators' target: builds each triangle's three records in place,
 // one after the other, in an array sized once to the exact count (no
 // capacity check or size update per record). make(at, p, n, m) builds the
@@ -521,7 +747,18 @@ template <typename Record, typename Make>
 class record_writer {
 public:
 #if KOGL_NORMALS_AFTER_RECORDS
-    record_writer(Record *first, Make make) : out_(first), make_(std::move(make)) {}
+    record_writer(Record *first, Make make) : out_(first), make_(std::move(make)) {
+        // The record's layout: the normal follows the vertex, the map the
+        // normal (the records are written as rows of all three).
+        const unsigned char *bytes = reinterpret_cast<const unsigned char *>(first);
+        const auto at = [&](const void *field) {
+            return std::size_t(static_cast<const unsigned char *>(field) - bytes);
+        };
+        vertex_ = at(&first->vertex);
+        if (at(&first->normal) != vertex_ + sizeof(vec) ||
+            at(&first->map) != vertex_ + 2 * sizeof(vec))
+            std::terminate();
+    }
 
     void CreateFace(const vec &p1, const vec &p2, const vec &p3, const tex &m1, const tex &m2,
                     const tex &m3) {
@@ -531,6 +768,20 @@ public:
         out_ += 3;
         if (++pending_ == normal_batch)
             fill_normals();
+    }
+
+    // A triangle whose normal the emitter formed: its records written whole,
+    // each as two 16-byte stores after the vtable pointer.
+    static constexpr bool takes_rows = true;
+
+    void CreateFaceRows(const corner_rows &c1, const corner_rows &c2, const corner_rows &c3,
+                        float nx, float ny, float nz) {
+        const corner_rows n = {_mm_setr_ps(0.0f, 0.0f, 0.0f, nx),
+                               _mm_setr_ps(ny, nz, 0.0f, 0.0f)};
+        whole(out_, c1, n);
+        whole(out_ + 1, c2, n);
+        whole(out_ + 2, c3, n);
+        out_ += 3;
     }
 
     void finish() {
@@ -589,23 +840,22 @@ private:
         _mm_storeu_ps(f + 4, _mm_setr_ps(0.0f, 0.0f, m.u, m.v));
     }
 
+    void whole(Record *at, const corner_rows &c, const corner_rows &n) {
+        make_(at, vec(), vec(), tex());
+        float *f = &at->vertex.x;
+        _mm_storeu_ps(f, _mm_or_ps(c.a, n.a));
+        _mm_storeu_ps(f + 4, _mm_or_ps(c.b, n.b));
+    }
+
     void fill_normals() {
         Record *first = out_ - 3 * pending_;
-        unsigned char *bytes = reinterpret_cast<unsigned char *>(first);
-        const auto at = [&](const void *field) {
-            return std::size_t(static_cast<const unsigned char *>(field) - bytes);
-        };
-        // The record's layout: the normal follows the vertex, the map the
-        // normal (unfinished writes all three at once).
-        const std::size_t vertex = at(&first->vertex);
-        if (at(&first->normal) != vertex + sizeof(vec) ||
-            at(&first->map) != vertex + 2 * sizeof(vec))
-            std::terminate();
-        fill_face_normals(bytes, sizeof(Record), vertex, std::size_t(pending_));
+        fill_face_normals(reinterpret_cast<unsigned char *>(first), sizeof(Record), vertex_,
+                          std::size_t(pending_));
         pending_ = 0;
     }
 
     int pending_ = 0;
+    std::size_t vertex_;
 #endif
     Record *out_;
     Make make_;

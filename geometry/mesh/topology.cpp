@@ -171,7 +171,7 @@ bool grid_places::step(std::uint32_t *out) {
                 break;
             }
             case part::sphere:
-                // emit_sphere_band: rings o, o + 1, slices i, i + 1.
+                // emit_sphere_cells: rings o, o + 1, slices i, i + 1.
                 if (half_ == 0) {
                     out[0] = at(p, o, i);
                     out[1] = at(p, o + 1, i + 1);

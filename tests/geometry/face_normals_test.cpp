@@ -93,4 +93,68 @@ TEST(face_normal_kernels, give_face_normal_bits_in_every_lane) {
     EXPECT_GE(ran, 1);
 }
 
+// The set kernels, on sets laid out as a grid's runs are: two kinds of
+// triangles, several sets of each at a step, a count that leaves a part
+// group (8 + 5 with eight lanes, three groups and one by one with four).
+// The normals between one set's and the next's must stay as they were: a
+// lane stored past a set's count would overwrite them.
+TEST(face_normal_kernels, set_kernels_give_face_normal_bits_and_store_only_their_triangles) {
+    constexpr std::size_t count = 13, sets = 3, corner_step = 17, normal_step = count + 3;
+    constexpr float untouched = 7.0f;
+    int ran = 0;
+    for (int lanes : {1, 4, 8}) {
+        const kogl::detail::set_normals_kernel fill = kogl::detail::set_normals_with(lanes);
+        if (!fill)
+            continue;
+        std::uint64_t state = 20270103u + std::uint64_t(lanes);
+        std::vector<float> corners[2][3][3];  // [kind][corner][coordinate]
+        std::vector<float> normals[2][3];     // [kind][coordinate]
+        kogl::detail::triangle_sets all{};
+        all.kinds = 2;
+        all.sets = sets;
+        all.count = count;
+        all.corner_step = corner_step;
+        all.normal_step = normal_step;
+        for (int i = 0; i < 2; ++i) {
+            kogl::detail::triangle_set &kind = all.kind[i];
+            for (int k = 0; k < 3; ++k)
+                for (int c = 0; c < 3; ++c) {
+                    std::vector<float> &v = corners[i][k][c];
+                    v.resize(sets * corner_step);
+                    for (float &f : v)
+                        f = coordinate(state);
+                    (c == 0 ? kind.x : c == 1 ? kind.y : kind.z)[k] = v.data();
+                }
+            for (int c = 0; c < 3; ++c)
+                normals[i][c].assign(sets * normal_step, untouched);
+            kind.nx = normals[i][0].data();
+            kind.ny = normals[i][1].data();
+            kind.nz = normals[i][2].data();
+        }
+        fill(all);
+        std::size_t differing = 0, overwritten = 0;
+        for (int i = 0; i < 2; ++i)
+            for (std::size_t s = 0; s < sets; ++s)
+                for (std::size_t t = 0; t < normal_step; ++t) {
+                    const std::size_t at = s * normal_step + t;
+                    if (t >= count) {
+                        for (int c = 0; c < 3; ++c)
+                            overwritten += bits(normals[i][c][at]) != bits(untouched);
+                        continue;
+                    }
+                    vec p[3];
+                    for (int k = 0; k < 3; ++k)
+                        for (int c = 0; c < 3; ++c)
+                            p[k][c] = corners[i][k][c][s * corner_step + t];
+                    const vec n = kogl::detail::face_normal(p[0], p[1], p[2]);
+                    differing += !same(normals[i][0][at], n.x) || !same(normals[i][1][at], n.y) ||
+                                 !same(normals[i][2][at], n.z);
+                }
+        EXPECT_EQ(differing, 0u) << lanes << " lanes";
+        EXPECT_EQ(overwritten, 0u) << lanes << " lanes";
+        ++ran;
+    }
+    EXPECT_GE(ran, 1);
+}
+
 }  // namespace
