@@ -291,26 +291,38 @@ void emit_runs(Target &target, corner_block &block, int stride, int bands, int c
             s.nz = n[i][2];
         }
         sets.kinds = 2;
-        sets.sets = std::size_t(bands);
-        sets.count = std::size_t(cells);
+        // One set a run, or, where that fills the kernels' groups of eight
+        // better, one set of all the runs' triangles end to end: the block's
+        // lines lie end to end, so that triangle cells of each run is one
+        // whose normal nobody takes (it reaches over to the next line).
+        const int per_run = (cells + 7) / 8, end_to_end = (bands * stride - 1 + 7) / 8;
+        const int normal_step = end_to_end < bands * per_run ? stride : cells;
+        sets.sets = normal_step == stride ? 1 : std::size_t(bands);
+        sets.count = std::size_t(normal_step == stride ? bands * stride - 1 : cells);
         sets.corner_step = std::size_t(stride);
-        sets.normal_step = std::size_t(cells);
+        sets.normal_step = std::size_t(normal_step);
         fill_set_normals(sets);
+        // The records are written through a copy of the target, which lives
+        // in registers: the target itself, which the 16-byte stores might
+        // alias for all the compiler knows, would be reloaded and stored
+        // back around every record.
+        Target out = target;
         const corner_rows *rows = block.rows;
         for (int b = 0; b < bands; ++b)
             for (int k = 0; k < cells; ++k) {
                 bool first = true, second = true;
                 keep(k, first, second);
-                const int t = b * cells + k;
+                const int t = b * normal_step + k;
                 if (first)
-                    target.CreateFaceRows(rows[index(b, k, 0, 0)], rows[index(b, k, 1, 1)],
+                    out.CreateFaceRows(rows[index(b, k, 0, 0)], rows[index(b, k, 1, 1)],
                                           rows[index(b, k, 0, 1)], n[0][0][t], n[0][1][t],
                                           n[0][2][t]);
                 if (second)
-                    target.CreateFaceRows(rows[index(b, k, 0, 0)], rows[index(b, k, 1, 0)],
+                    out.CreateFaceRows(rows[index(b, k, 0, 0)], rows[index(b, k, 1, 0)],
                                           rows[index(b, k, 1, 1)], n[1][0][t], n[1][1][t],
                                           n[1][2][t]);
             }
+        target = out;
         return;
     }
 #endif
@@ -529,10 +541,15 @@ struct sphere_ring {
     float radius, height, v;
 };
 
+// Ring k from the sine and cosine of its angle k * dtheta.
+inline sphere_ring sphere_ring_of(double sin_theta, double cos_theta, int k, float radius,
+                                  int stacks) {
+    return {float(sin_theta * radius), float(cos_theta * radius), float(1.0 - double(k) / stacks)};
+}
+
 inline sphere_ring sphere_ring_at(int k, float dtheta, float radius, int stacks) {
     const double theta = k * double(dtheta);
-    return {float(std::sin(theta) * radius), float(std::cos(theta) * radius),
-            float(1.0 - double(k) / stacks)};
+    return sphere_ring_of(std::sin(theta), std::cos(theta), k, radius, stacks);
 }
 
 template <typename Target>
@@ -543,8 +560,16 @@ void emit_sphere(Target &target, float radius, int stacks, int slices, float tex
     const float dphi = float(2.0 * double(pi_f) / slices);
     const sphere_slices table(dphi, texRepeat, slices);
     // Line k: ring k's corners on slices from..from + count - 1.
+    // Where dphi is exactly twice dtheta (as when the counts are equal),
+    // slice l's angle l * dphi is ring 2l's angle 2l * dtheta, to the bit
+    // (doubling commutes with rounding), and the ring takes the slice's sine
+    // and cosine: at 8 x 8 the sines and cosines were a third of the time.
+    const bool ring_on_slice = double(dphi) == 2.0 * double(dtheta);
     const auto ring = [&](int k, const line_out &out, int from, int count) {
-        const sphere_ring r = sphere_ring_at(k, dtheta, radius, stacks);
+        const sphere_ring r = ring_on_slice && k % 2 == 0 && k / 2 <= slices
+                                  ? sphere_ring_of(table.sin_phi[k / 2], table.cos_phi[k / 2], k,
+                                                   radius, stacks)
+                                  : sphere_ring_at(k, dtheta, radius, stacks);
         const double *sin_phi = table.sin_phi + from, *cos_phi = table.cos_phi + from,
                      *u = table.u + from;
         for (int l = 0; l < count; ++l) {
