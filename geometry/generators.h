@@ -268,12 +268,12 @@ void in_pieces(int count, Piece &&piece) {
 template <bool Across, typename Target, typename Keep>
 void emit_runs(Target &target, corner_block &block, int stride, int bands, int cells,
                Keep &keep) {
-    // Corner (p, q) of cell k of run b: its index in the block.
-    const auto index = [stride](int b, int k, int p, int q) {
-        return (b + (Across ? q : p)) * stride + k + (Across ? p : q);
-    };
 #if KOGL_NORMALS_AFTER_RECORDS
     if constexpr (takes_rows<Target>::value) {
+        // Corner (p, q) of cell k of run b: its index in the block.
+        const auto index = [stride](int b, int k, int p, int q) {
+            return (b + (Across ? q : p)) * stride + k + (Across ? p : q);
+        };
         // The normals of every cell's two triangles, then the records.
         float n[2][3][block_corners];
         triangle_sets sets{};
