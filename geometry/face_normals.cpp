@@ -91,7 +91,7 @@ inline __attribute__((always_inline)) one_set set_at(const triangle_sets &sets, 
 }
 
 // Triangles [from, count) of every set one by one.
-void sets_one_by_one(const triangle_sets &sets, std::size_t from) {
+void fill_sets_one_by_one(const triangle_sets &sets, std::size_t from) {
     for (std::size_t q = 0; q < sets.kinds * sets.sets; ++q) {
         const one_set c = set_at(sets, q, 0);
         for (std::size_t t = from; t < sets.count; ++t) {
@@ -105,7 +105,7 @@ void sets_one_by_one(const triangle_sets &sets, std::size_t from) {
     }
 }
 
-void sets_scalar(const triangle_sets &sets) { sets_one_by_one(sets, 0); }
+void fill_sets_scalar(const triangle_sets &sets) { fill_sets_one_by_one(sets, 0); }
 
 #if defined(KOGL_NORMALS_CHOSEN_AT_RUN_TIME)
 
@@ -349,7 +349,7 @@ KOGL_AVX512 void fill_avx512(unsigned char *first, std::size_t stride, std::size
 constexpr std::size_t set_pass_groups = 16;
 
 // Four triangles a group; each set's last triangles (below four) one by one.
-__attribute__((target("avx"))) void sets_avx(const triangle_sets &sets) {
+__attribute__((target("avx"))) void fill_sets_avx(const triangle_sets &sets) {
     constexpr std::size_t lanes = 4;
     const std::size_t per_set = sets.count / lanes, groups = per_set * sets.kinds * sets.sets;
     __m256d squares[set_pass_groups];
@@ -383,11 +383,11 @@ __attribute__((target("avx"))) void sets_avx(const triangle_sets &sets) {
             _mm_storeu_ps(at[g].nz, _mm_div_ps(wz[g], m));
         }
     }
-    sets_one_by_one(sets, per_set * lanes);
+    fill_sets_one_by_one(sets, per_set * lanes);
 }
 
 // Eight triangles a group, each set's last group masked to its triangles.
-KOGL_AVX512 void sets_avx512(const triangle_sets &sets) {
+KOGL_AVX512 void fill_sets_avx512(const triangle_sets &sets) {
     constexpr std::size_t lanes = 8;
     if (sets.count == 0)
         return;
@@ -449,13 +449,13 @@ face_normals_kernel face_normals_with(int lanes) {
 
 set_normals_kernel set_normals_with(int lanes) {
     if (lanes == 1)
-        return sets_scalar;
+        return fill_sets_scalar;
 #if defined(KOGL_NORMALS_CHOSEN_AT_RUN_TIME)
     __builtin_cpu_init();
     if (lanes == 4 && __builtin_cpu_supports("avx"))
-        return sets_avx;
+        return fill_sets_avx;
     if (lanes == 8 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl"))
-        return sets_avx512;
+        return fill_sets_avx512;
 #endif
     return nullptr;
 }

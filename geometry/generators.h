@@ -215,7 +215,7 @@ struct takes_rows<Target, std::void_t<decltype(Target::takes_rows)>> : std::true
 // cells is done in pieces of line_cells, each piece computing both of its
 // lines, so that the block stays this size on the stack at any count (the
 // mesh command streams shapes of any size in a small memory).
-constexpr int line_cells = 255;
+constexpr int line_cells = 256;
 constexpr int block_corners = 2 * (line_cells + 1);
 
 struct corner_block {

@@ -197,18 +197,18 @@ std::vector<hash_row> rows() {
         {"disk_1024_2", make<disk>(1.f, 5.f, 1024, 2, red, 40), 12288, 0xbbb56ff7f3b0efbaull},
         {"disk_2_1025", make<disk>(1.f, 5.f, 2, 1025, red, 40), 12300, 0xffba475abd9edb53ull},
         {"disk_tiny", make<disk>(denormal, tiny, 5, 3, red, 40), 90, 0x72cf37e9e2f04d4eull},
-        // Both sides of the longest line computed whole (255 cells; longer
+        // Both sides of the longest line computed whole (256 cells; longer
         // lines go in pieces), and the disk's left-out triangles of end rings
         // of radius 0 in a line done in pieces.
-        {"sphere_2_255", make<sphere>(4.f, 2, 255, red, 40), 3060, 0x926167adaff34890ull},
         {"sphere_2_256", make<sphere>(4.f, 2, 256, red, 40), 3072, 0xbe6c0feb9190a258ull},
-        {"cylinder_3_255", make<cylinder>(10.f, 5.f, 2.f, 3, 255, red, 40), 4590,
-         0xd3331bb0c7e30df1ull},
+        {"sphere_2_257", make<sphere>(4.f, 2, 257, red, 40), 3084, 0x1ec72afe66f07317ull},
         {"cylinder_3_256", make<cylinder>(10.f, 5.f, 2.f, 3, 256, red, 40), 4608,
          0x07f05dd1ae60068eull},
-        {"disk_3_256", make<disk>(1.f, 5.f, 3, 256, red, 40), 4608, 0xcaa8dd867c07e8bfull},
-        {"disk_inner0_3_256", make<disk>(0.f, 5.f, 3, 256, red, 40), 4599, 0x03f227700029db6bull},
-        {"disk_outer0_3_256", make<disk>(5.f, 0.f, 3, 256, red, 40), 4599, 0xa8446b4a133d07e3ull},
+        {"cylinder_3_257", make<cylinder>(10.f, 5.f, 2.f, 3, 257, red, 40), 4626,
+         0x1bf0bef2ea42194eull},
+        {"disk_3_257", make<disk>(1.f, 5.f, 3, 257, red, 40), 4626, 0x2dcc021bcb2955caull},
+        {"disk_inner0_3_257", make<disk>(0.f, 5.f, 3, 257, red, 40), 4617, 0x42ad0af6903902c6ull},
+        {"disk_outer0_3_257", make<disk>(5.f, 0.f, 3, 257, red, 40), 4617, 0x0fba2f805e35db92ull},
         {"disk_huge", make<disk>(1.f, huge, 5, 3, red, 40), 90, 0x3e677704c74ce13eull},
         {"disk_tiny_outer", make<disk>(3.f, denormal, 5, 3, red, 40), 90, 0x1edff5fb0eac558cull},
     };
