@@ -386,6 +386,16 @@ __attribute__((target("avx"))) void fill_sets_avx(const triangle_sets &sets) {
     fill_sets_one_by_one(sets, per_set * lanes);
 }
 
+// Eight float lanes of a and eight of b as sixteen, and the upper eight.
+KOGL_AVX512 inline __m512 join(__m256 a, __m256 b) {
+    return _mm512_castpd_ps(_mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_castps_pd(a)),
+                                               _mm256_castps_pd(b), 1));
+}
+
+KOGL_AVX512 inline __m256 high(__m512 v) {
+    return _mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(v), 1));
+}
+
 // Eight triangles a group, each set's last group masked to its triangles.
 KOGL_AVX512 void fill_sets_avx512(const triangle_sets &sets) {
     constexpr std::size_t lanes = 8;
@@ -421,7 +431,22 @@ KOGL_AVX512 void fill_sets_avx512(const triangle_sets &sets) {
             wz[g] = w.z;
             squares[g] = w.squares;
         }
-        for (std::size_t g = 0; g < n; ++g) {
+        // Two groups' divisions a time, in sixteen float lanes: the
+        // divider takes them in about the time of eight.
+        std::size_t g = 0;
+        for (; g + 2 <= n; g += 2) {
+            const __m512 m = join(length_of(squares[g]), length_of(squares[g + 1]));
+            const __m512 x = _mm512_div_ps(join(wx[g], wx[g + 1]), m),
+                         y = _mm512_div_ps(join(wy[g], wy[g + 1]), m),
+                         z = _mm512_div_ps(join(wz[g], wz[g + 1]), m);
+            _mm256_mask_storeu_ps(at[g].nx, mask[g], _mm512_castps512_ps256(x));
+            _mm256_mask_storeu_ps(at[g].ny, mask[g], _mm512_castps512_ps256(y));
+            _mm256_mask_storeu_ps(at[g].nz, mask[g], _mm512_castps512_ps256(z));
+            _mm256_mask_storeu_ps(at[g + 1].nx, mask[g + 1], high(x));
+            _mm256_mask_storeu_ps(at[g + 1].ny, mask[g + 1], high(y));
+            _mm256_mask_storeu_ps(at[g + 1].nz, mask[g + 1], high(z));
+        }
+        if (g < n) {
             const __m256 m = length_of(squares[g]);
             _mm256_mask_storeu_ps(at[g].nx, mask[g], _mm256_div_ps(wx[g], m));
             _mm256_mask_storeu_ps(at[g].ny, mask[g], _mm256_div_ps(wy[g], m));
