@@ -814,6 +814,17 @@ TEST(mesh_weld, creased_normals_are_the_means_within_the_angle) {
     const kogl::sphere ball(3, 6, 8, red, 40);
     const kogl::cylinder cone(2, 1, 0, 3, 2, red, 40);
     const kogl::cube box(2, 4, 6, red, 40, 2);
+    // A program's own fold: three triangles about the x axis whose normals
+    // turn by -18, 0 and +18 degrees from +y, the flat one first. Each wing
+    // lies within 25 degrees of the flat face but 36 from the other wing, so
+    // at 25 degrees the fold's positions are not smooth, though every face
+    // lies within the angle of the first.
+    kogl::shape3d fold;
+    for (const double turn : {0.0, -18.0, 18.0}) {
+        const double r = turn * 3.14159265358979323846 / 180;
+        fold.CreateFace({0, 0, 0}, {1, 0, 0}, {0, float(std::sin(r)), float(-std::cos(r))}, {},
+                        {}, {});
+    }
     const auto face = [](const mesh_reader::mesh &m, size_t t, double *w) {
         const float *a = m.vertices[m.triangles[3 * t]].p, *b = m.vertices[m.triangles[3 * t + 1]].p,
                     *c = m.vertices[m.triangles[3 * t + 2]].p;
@@ -824,13 +835,14 @@ TEST(mesh_weld, creased_normals_are_the_means_within_the_angle) {
         w[2] = e[0] * f[1] - e[1] * f[0];
     };
     for (const double degrees : {10.0, 25.0, 40.0, 65.0, 100.0, 150.0, 180.0})
-        for (int shape = 0; shape < 3; ++shape) {
+        for (int shape = 0; shape < 4; ++shape) {
             SCOPED_TRACE(std::to_string(degrees) + " degrees, shape " + std::to_string(shape));
             kogl::mesh_options o = welded(shape == 1);
             o.crease_angle = degrees;
             const mesh_reader::mesh m = shape == 0   ? read_back(ball, mesh_format::ply_binary, o)
                                         : shape == 1 ? read_back(cone, mesh_format::ply_binary, o)
-                                                     : read_back(box, mesh_format::ply_binary, o);
+                                        : shape == 2 ? read_back(box, mesh_format::ply_binary, o)
+                                                     : read_back(fold, mesh_format::ply_binary, o);
             const size_t triangles = m.triangles.size() / 3;
             std::vector<std::array<double, 3>> cross(triangles), unit(triangles);
             std::map<position_key, std::vector<size_t>> at;
