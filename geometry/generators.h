@@ -772,18 +772,7 @@ template <typename Record, typename Make>
 class record_writer {
 public:
 #if KOGL_NORMALS_AFTER_RECORDS
-    record_writer(Record *first, Make make) : out_(first), make_(std::move(make)) {
-        // The record's layout: the normal follows the vertex, the map the
-        // normal (the records are written as rows of all three).
-        const unsigned char *bytes = reinterpret_cast<const unsigned char *>(first);
-        const auto at = [&](const void *field) {
-            return std::size_t(static_cast<const unsigned char *>(field) - bytes);
-        };
-        vertex_ = at(&first->vertex);
-        if (at(&first->normal) != vertex_ + sizeof(vec) ||
-            at(&first->map) != vertex_ + 2 * sizeof(vec))
-            std::terminate();
-    }
+    record_writer(Record *first, Make make) : out_(first), make_(std::move(make)) {}
 
     void CreateFace(const vec &p1, const vec &p2, const vec &p3, const tex &m1, const tex &m2,
                     const tex &m3) {
@@ -874,13 +863,22 @@ private:
 
     void fill_normals() {
         Record *first = out_ - 3 * pending_;
-        fill_face_normals(reinterpret_cast<unsigned char *>(first), sizeof(Record), vertex_,
-                          std::size_t(pending_));
+        unsigned char *bytes = reinterpret_cast<unsigned char *>(first);
+        // The record's layout, read from a record already built: the normal
+        // follows the vertex, the map the normal (the records are written as
+        // rows of all three).
+        const auto at = [&](const void *field) {
+            return std::size_t(static_cast<const unsigned char *>(field) - bytes);
+        };
+        const std::size_t vertex = at(&first->vertex);
+        if (at(&first->normal) != vertex + sizeof(vec) ||
+            at(&first->map) != vertex + 2 * sizeof(vec))
+            std::terminate();
+        fill_face_normals(bytes, sizeof(Record), vertex, std::size_t(pending_));
         pending_ = 0;
     }
 
     int pending_ = 0;
-    std::size_t vertex_;
 #endif
     Record *out_;
     Make make_;
