@@ -66,6 +66,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifndef _WIN32
@@ -326,9 +327,12 @@ void help() {
         "                 +0, drop the triangles that collapse, index the faces; with\n"
         "                 creased normals vertices split along the UV seams too and hold\n"
         "                 texture coordinates (none with smooth or none). Memory grows\n"
-        "                 with the welded vertices (some 20 bytes a record, 31 for the\n"
-        "                 two-colour shapes); without --weld it does not grow with the\n"
-        "                 mesh\n"
+        "                 with the welded vertices (some 19 to 25 bytes a record, 30 to\n"
+        "                 47 for the two-colour shapes; up to about 70, 93 two-colour,\n"
+        "                 with a crease angle under twice the turn between neighbouring\n"
+        "                 faces, as below 1 degree for a 1000 x 1000 sphere; some 24\n"
+        "                 more with --weld-tolerance); without --weld it does not grow\n"
+        "                 with the mesh\n"
         "  --weld-tolerance T  the distance that merges, as a part of the shape's size\n"
         "                 (its bounding box's largest extent), 0 to 1 [5e-7]; without\n"
         "                 it --weld joins the corners the shape's grid makes one (seam,\n"
@@ -797,39 +801,106 @@ kogl::mesh_format pick_format(const request &r) {
     return f;
 }
 
-// The memory a request takes beyond the program's own: streamed records need
-// the writer's buffers only; a weld, on the caller's thread alone, holds the
-// welded vertices, the kept triangles and their normals. The smallest address
-// space (ulimit -v) under which the welded spheres of 500 x 500, 1000 x 1000
-// and 1400 x 1400 were written, less the unwelded command's, came to (bytes a
-// record, growing a little with the size): STL 6.6-13.5, smooth normals
-// 9.3-16.4, creased normals (OBJ, PLY, glTF) 19.9-27.1; creased, the
-// two-colour sphere's PLY and the two-colour cylinder's GLB, whose vertices
-// are one per position and colour, 45.1-52.5; 3MF, whose model text (under
-// 100 bytes a triangle) is held whole before it is stored, 73.0-82.7. They
-// are counted here with about a half more, so that a request let through
-// does not run out later.
-std::int64_t memory_needed(const request &r, const kogl::mesh_generator &g, std::int64_t records,
-                           kogl::mesh_format format) {
-    const std::int64_t buffers = std::int64_t(1) << 20;
-    if (format == kogl::mesh_format::threemf)
-        return records * 120 + buffers;
-    if (!r.options.weld)
-        return buffers;
-    const bool creased = r.options.normals == kogl::mesh_normals::creased &&
-                         format != kogl::mesh_format::stl;
-    const bool two_colour = g.two_colour && g.kind != kogl::mesh_generator::disk;
-    return records * (two_colour ? 80 : creased ? 40 : 24) + buffers;
+// The memory a request takes beyond the program's own, in bytes: what it
+// keeps resident at its peak (held against the machine's available memory)
+// and the address space it maps then (held against what ulimit -v and the
+// data limit leave), the larger, since a growing array maps its old and new
+// buffers at once. Streamed records need the writer's buffers only; a weld,
+// on the caller's thread alone, holds the welded vertices, the kept
+// triangles and their normals.
+struct memory_use {
+    std::int64_t resident;
+    std::int64_t address_space;
+};
+
+// The sharpest turn, in degrees, between two faces at one position of the
+// generator's smooth surface: a sphere's slices and stacks, a cylinder's
+// slices (its sides are straight); 0 for the flat faces of the box and the
+// disk. Edges (the box's, a cap's rim, a cone's tip) hold a few positions
+// alone.
+double largest_turn(const kogl::mesh_generator &g) {
+    const auto step = [](double whole, int count) { return whole / std::max(count, 1); };
+    switch (g.kind) {
+    case kogl::mesh_generator::sphere:
+        return std::hypot(step(360, g.counts[1]), step(180, g.counts[0]));
+    case kogl::mesh_generator::cylinder:
+        return step(360, g.counts[0]);
+    default:
+        return 0;
+    }
 }
 
-// The memory this process may still take, in bytes: the machine's available
-// memory and what the address-space and data limits leave; -1 when nothing
-// tells.
-std::int64_t memory_available() {
-    std::int64_t room = -1;
-    const auto lower = [&](std::int64_t bytes) {
-        if (bytes >= 0 && (room < 0 || bytes < room))
-            room = bytes;
+// Measured for the welded spheres, two-colour spheres, boxes, cylinders,
+// two-colour cylinders (GLB) and disks of 500 x 500 and 1000 x 1000 (boxes
+// of 200 and 400 divisions, 1.4 and 5.8 million records): the address space
+// as the smallest ulimit -v under which the command wrote the file, the
+// resident peak as /usr/bin/time's maximum resident set size, both less the
+// 8.7 MB and 5.6 MB of a default sphere's command; bytes a record, resident
+// and address space, the same in OBJ, PLY and GLB:
+//   STL (no colours), or no normals: 11.1-11.4 and 11.2-11.3; two-colour
+//     with no normals, 20.5 and 22.6-22.7
+//   smooth normals: 16.4-16.7 and 16.6-16.7; two-colour 27.7-27.9 and
+//     26.5-26.7
+//   creased normals whose faces at a position lie within half the angle of
+//     each other: 18.8-25.4 and 23.3-31.0 (the box the most); two-colour,
+//     one vertex per position and colour, 30.4-47.2 and 31.1-51.8
+//   creased normals at an angle under twice the turn between neighbouring
+//     faces, where positions are listed and their corners split (a 1000 x
+//     1000 sphere below 1 degree, any shape below 1e-3 radians, where flat
+//     faces turned by --placed split by their rounding, and a sphere of 4
+//     slices at 60): up to 68.2 and 105.5 (every corner its own vertex, at
+//     angle 0); two-colour up to 92.7 and 135.5
+//   3MF, whose model text is held whole before it is stored, at any angle:
+//     62.3-66.7 and 80.9-81.6; two-colour 93.1-100.5 and 101.4-102.0
+// A weld by position (--weld-tolerance) adds its table of positions: up to
+// 24.1 and 24.2 more. Each is counted here with about a half more, so that a
+// request let through does not run out later.
+memory_use memory_needed(const request &r, const kogl::mesh_generator &g, std::int64_t records,
+                         kogl::mesh_format format) {
+    const std::int64_t buffers = std::int64_t(1) << 20;
+    const bool stl = format == kogl::mesh_format::stl;
+    if (!r.options.weld && format != kogl::mesh_format::threemf)
+        return {buffers, buffers};
+    // Bytes a record, resident and address space: one-colour, two-colour.
+    struct factor {
+        int resident, address_space;
+    };
+    enum { plain, smooth, creased, split, threemf };
+    static const factor factors[][2] = {
+        {{17, 17}, {31, 34}},     // STL or no normals
+        {{25, 25}, {42, 40}},     // smooth normals
+        {{38, 47}, {71, 78}},     // creased, the faces at a position within half the angle
+        {{102, 158}, {139, 203}}, // creased, corners split
+        {{100, 122}, {151, 153}}, // 3MF
+    };
+    // Below a thousandth of a radian the creased normals list every position.
+    const double listed_degrees = 1e-3 * 180 / 3.14159265358979323846;
+    int kind = plain;
+    if (format == kogl::mesh_format::threemf)
+        kind = threemf;
+    else if (!stl && r.options.normals == kogl::mesh_normals::smooth)
+        kind = smooth;
+    else if (!stl && r.options.normals == kogl::mesh_normals::creased)
+        kind = r.options.crease_angle < listed_degrees ||
+                       r.options.crease_angle < 2.2 * largest_turn(g)
+                   ? split
+                   : creased;
+    // STL holds no colours, so its weld has one vertex a position.
+    const bool two_colour = g.two_colour && g.kind != kogl::mesh_generator::disk && !stl;
+    const factor f = factors[kind][two_colour ? 1 : 0];
+    const int by_position = r.options.weld_by_position ? 36 : 0;
+    return {records * (f.resident + by_position) + buffers,
+            records * (f.address_space + by_position) + buffers};
+}
+
+// The memory this process may still take, in bytes: resident, the
+// machine's available memory; address space, the least of what the
+// address-space and data limits leave. Each -1 when nothing tells.
+memory_use memory_available() {
+    memory_use room{-1, -1};
+    const auto lower = [](std::int64_t &figure, std::int64_t bytes) {
+        if (bytes >= 0 && (figure < 0 || bytes < figure))
+            figure = bytes;
     };
 #ifndef _WIN32
     // A field of a /proc file in kB, as "Name:   1234 kB"; -1 if not there.
@@ -850,7 +921,7 @@ std::int64_t memory_available() {
     };
     const std::int64_t free_kb = field_kb("/proc/meminfo", "MemAvailable");
     if (free_kb >= 0)
-        lower(free_kb * 1024);
+        lower(room.resident, free_kb * 1024);
     const struct {
         int resource;
         const char *used;
@@ -862,13 +933,14 @@ std::int64_t memory_available() {
         const std::int64_t used_kb = field_kb("/proc/self/status", l.used);
         const std::int64_t limit =
             lim.rlim_cur > rlim_t(INT64_MAX) ? INT64_MAX : std::int64_t(lim.rlim_cur);
-        lower(limit - (used_kb > 0 ? used_kb * 1024 : 0));
+        lower(room.address_space, limit - (used_kb > 0 ? used_kb * 1024 : 0));
     }
 #else
     (void)lower;  // no figure is read on Windows
 #endif
-    if (room == 0)
-        room = 1;  // known, and nothing left
+    for (std::int64_t *figure : {&room.resident, &room.address_space})
+        if (*figure == 0)
+            *figure = 1;  // known, and nothing left
     return room;
 }
 
@@ -894,12 +966,17 @@ void check_size(const request &r, const kogl::mesh_generator &g, kogl::mesh_form
         throw bad_input{std::string(r.shape->name) + ": these counts make " +
                         std::to_string(records) + " records, more than the " +
                         std::to_string(kogl::mesh_max_records) + " a mesh file can hold"};
-    const std::int64_t needed = memory_needed(r, g, records, format);
-    const std::int64_t available = memory_available();
-    if (available > 0 && needed > available)
-        throw bad_input{std::string(r.shape->name) + ": these counts need " + megabytes(needed) +
-                        " of memory" + (r.options.weld ? " to weld" : "") + ", more than the " +
-                        megabytes(available) + " available"};
+    // Each figure against its own room; the message gives the one that
+    // does not fit.
+    const memory_use needed = memory_needed(r, g, records, format);
+    const memory_use available = memory_available();
+    const std::pair<std::int64_t, std::int64_t> comparisons[] = {
+        {needed.address_space, available.address_space}, {needed.resident, available.resident}};
+    for (const auto &[need, room] : comparisons)
+        if (room > 0 && need > room)
+            throw bad_input{std::string(r.shape->name) + ": these counts need " + megabytes(need) +
+                            " of memory" + (r.options.weld ? " to weld" : "") +
+                            ", more than the " + megabytes(room) + " available"};
 }
 
 void print_or_fail() {

@@ -145,11 +145,18 @@ if [ -z "${ASAN_OPTIONS:-}" ]; then
   check "streamed in 300 MB: exit 0, the whole file" "0 $((84 + 50 * (6 * 3000 * 3000 / 3 - 2 * 3000)))" \
     "$code $(cat size)"
   # Under each limit a weld is refused with exit 2 or written: the check lets
-  # through nothing that then runs out of memory (exit 1).
+  # through nothing that then runs out of memory (exit 1). Beside the default
+  # welds, those that take more: crease angles under the turn between
+  # neighbouring faces (every corner split at 0), a sphere of 4 slices whose
+  # faces turn by more than the default angle, and a weld by position.
   for limit in 150000 250000 400000 700000; do
     for args in "sphere --stacks 600 --slices 600 --weld -o w.obj" \
                 "sphereK --stacks 1200 --slices 1200 --weld -o w.ply" \
-                "cylinderK --stacks 1000 --slices 1000 --weld -o w.glb"; do
+                "cylinderK --stacks 1000 --slices 1000 --weld -o w.glb" \
+                "sphere --stacks 600 --slices 600 --weld --crease-angle 0 -o w.ply" \
+                "sphereK --stacks 600 --slices 600 --weld --crease-angle 0.01 -o w.ply" \
+                "sphere --stacks 250000 --slices 4 --weld -o w.ply" \
+                "sphere --stacks 1200 --slices 1200 --weld --weld-tolerance 1e-6 -o w.stl"; do
       set +e
       # shellcheck disable=SC2086  # the arguments are words
       (ulimit -v "$limit"; exec "$tool" $args) >out 2>err
@@ -163,7 +170,7 @@ if [ -z "${ASAN_OPTIONS:-}" ]; then
       fi
       check "[ulimit -v $limit; $args] refused or written" "yes" \
         "$(case $outcome in refused|written) echo yes ;; *) echo "no: exit $code, $(head -n 1 err)" ;; esac)"
-      rm -f w.obj w.ply w.glb
+      rm -f w.obj w.ply w.glb w.stl
     done
   done
 else
