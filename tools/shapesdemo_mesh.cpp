@@ -873,7 +873,9 @@ memory_use memory_needed(const request &r, const kogl::mesh_generator &g, std::i
         {{102, 158}, {139, 203}}, // creased, corners split
         {{100, 122}, {151, 153}}, // 3MF
     };
-    // Below a thousandth of a radian the creased normals list every position.
+    // Below a thousandth of a radian the creased normals list every position;
+    // above, the positions whose faces turn by more than half the angle: the
+    // turn is doubled, and a tenth more taken for its estimate.
     const double listed_degrees = 1e-3 * 180 / 3.14159265358979323846;
     int kind = plain;
     if (format == kogl::mesh_format::threemf)
