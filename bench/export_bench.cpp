@@ -16,8 +16,13 @@
 //   stream_rss/<format>/3000     peak RSS of shapesdemo-mesh streaming a
 //                                3000 x 3000 sphere into the format (a child
 //                                process each; counter peak_MB)
-//   welded_rss/<shape>/<format>/1000  the same, welded, of a 1000 x 1000
-//                                sphere or sphereK (counter bytes_per_record)
+//   welded_rss/<shape>/<format>[/<case>]/1000  the same, welded, of a
+//                                1000 x 1000 sphere or sphereK, or a box of
+//                                400 divisions (cube, cubeK: 5.76 million
+//                                records); case angle0 at --crease-angle 0
+//                                (every corner a vertex of its own), case
+//                                tolerance welded by position
+//                                (--weld-tolerance); counter bytes_per_record
 // Files go to /dev/shm when it can be written (memory, as the page cache
 // takes a file before the disk does: no disk's speed in the figures), else
 // to $TMPDIR or the working folder; each iteration's file is removed before
@@ -265,14 +270,25 @@ long vm_hwm_kb(pid_t pid) {
 // into the format on its standard output (/dev/null), streamed or welded.
 // Read from the child's VmHWM while it runs, as its rusage would also count
 // the pages it shared with this process between fork and exec.
-void command_rss(benchmark::State &state, const char *shape, const char *format, bool weld) {
+void command_rss(benchmark::State &state, const char *shape, const char *format, bool weld,
+                 std::vector<std::string> extra) {
 #ifdef SHAPESDEMO_MESH_COMMAND
     const std::string n = std::to_string(state.range(0));
-    std::vector<const char *> argv = {"shapesdemo-mesh", shape,  "--stacks", n.c_str(),
-                                      "--slices",        n.c_str(), "--format", format,
-                                      "-o",              "-"};
+    // A box of n divisions has 36 n^2 records, the sphere's 6 n^2: the box
+    // is given 0.4 n divisions, 5.76 n^2 records.
+    const bool box = shape[0] == 'c';
+    const std::string divisions = std::to_string(state.range(0) * 2 / 5);
+    std::vector<const char *> argv = {"shapesdemo-mesh", shape};
+    for (const char *a : box ? std::vector<const char *>{"--divisions", divisions.c_str()}
+                             : std::vector<const char *>{"--stacks", n.c_str(), "--slices",
+                                                         n.c_str()})
+        argv.push_back(a);
+    for (const char *a : {"--format", format, "-o", "-"})
+        argv.push_back(a);
     if (weld)
         argv.push_back("--weld");
+    for (const std::string &a : extra)
+        argv.push_back(a.c_str());
     argv.push_back(nullptr);
     double peak_mb = 0;
     for (auto _ : state) {
@@ -301,7 +317,8 @@ void command_rss(benchmark::State &state, const char *shape, const char *format,
         }
         peak_mb = std::max(peak_mb, double(kb) / 1024);
     }
-    const double records = 6.0 * double(state.range(0)) * double(state.range(0));
+    const double d = double(state.range(0) * 2 / 5), records =
+        box ? 36 * d * d : 6.0 * double(state.range(0)) * double(state.range(0));
     state.counters["peak_MB"] = peak_mb;
     state.counters["records"] = records;
     state.counters["bytes_per_record"] = peak_mb * 1024 * 1024 / records;
@@ -309,6 +326,7 @@ void command_rss(benchmark::State &state, const char *shape, const char *format,
     (void)shape;
     (void)format;
     (void)weld;
+    (void)extra;
     state.SkipWithError("built without the mesh command");
 #endif
 }
@@ -344,20 +362,34 @@ void register_export_benchmarks(int max_n) {
             register_at("welded", command, name, format, true, n);
     for (const char *format : {"obj", "ply-ascii", "ply-binary", "stl", "gltf", "glb"})
         benchmark::RegisterBenchmark((std::string("stream_rss/") + format).c_str(), command_rss,
-                                     "sphere", format, false)
+                                     "sphere", format, false, std::vector<std::string>{})
             ->Arg(max_n >= 1024 ? 3000 : max_n)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     // Welded memory per record: the one-colour sphere in each format that
     // indexes its vertices, and the two-colour one's PLY, whose vertices are
-    // one per position and colour (the most).
-    for (const auto &[shape, format] :
-         {std::pair{"sphere", "obj"}, std::pair{"sphere", "ply"}, std::pair{"sphere", "stl"},
-          std::pair{"sphere", "glb"}, std::pair{"sphereK", "ply"}})
-        benchmark::RegisterBenchmark(
-            (std::string("welded_rss/") + shape + "/" + format).c_str(), command_rss, shape,
-            format, true)
+    // one per position and colour (the most); the box, whose flat faces split
+    // at their edges; every corner split (crease angle 0), and the weld by
+    // position, which holds a table of the positions too.
+    const struct {
+        const char *shape, *format, *name;
+        std::vector<std::string> extra;
+    } welded[] = {{"sphere", "obj", "", {}},
+                  {"sphere", "ply", "", {}},
+                  {"sphere", "stl", "", {}},
+                  {"sphere", "glb", "", {}},
+                  {"sphereK", "ply", "", {}},
+                  {"cube", "ply", "", {}},
+                  {"cubeK", "ply", "", {}},
+                  {"sphere", "ply", "angle0", {"--crease-angle", "0"}},
+                  {"sphereK", "ply", "angle0", {"--crease-angle", "0"}},
+                  {"sphere", "ply", "tolerance", {"--weld-tolerance", "5e-7"}}};
+    for (const auto &w : welded)
+        benchmark::RegisterBenchmark((std::string("welded_rss/") + w.shape + "/" + w.format +
+                                      (*w.name ? std::string("/") + w.name : std::string()))
+                                         .c_str(),
+                                     command_rss, w.shape, w.format, true, w.extra)
             ->Arg(max_n >= 1024 ? 1000 : max_n)
             ->Iterations(1)
             ->Unit(benchmark::kMillisecond)

@@ -120,6 +120,12 @@ def binary($f): $f == "stl" or $f == "ply-binary" or $f == "glb";
   row("memory"; "\($p[2])x\($p[2]) sphere streamed as \($p[1]), peak"; $med[$k].peak_MB; 50;
       "MB"; "< 50 MB"; 1)),
 # Welded memory a record, against the bytes of the record itself.
+# The box's n is that of the sphere it stands beside: 0.4 n divisions.
 ([$med | keys[] | select(startswith("welded_rss/"))][] as $k | ($k | split("/")) as $p |
-  row("memory"; "\($p[3])x\($p[3]) \($p[1]) welded as \($p[2]), peak a record"; $med[$k].bytes_per_record;
-      (if $p[1] == "sphereK" then 48 else 32 end); "B"; "(stated in docs/library.md)"; ""))
+  (if ($p[3] | test("^[0-9]+$")) then "" else $p[3] end) as $case |
+  (if $case == "" then $p[3] else $p[4] end | tonumber) as $n |
+  (if ($p[1] | startswith("cube")) then "\($p[1]) of \($n * 2 / 5 | floor) divisions"
+   else "\($n)x\($n) \($p[1])" end) as $shape |
+  ({"": "", "angle0": " at crease angle 0", "tolerance": " by position (--weld-tolerance)"}[$case]) as $how |
+  row("memory"; "\($shape) welded as \($p[2])\($how), peak a record"; $med[$k].bytes_per_record;
+      (if ($p[1] | endswith("K")) then 48 else 32 end); "B"; "(stated in docs/library.md)"; ""))
