@@ -183,6 +183,21 @@ public:
             not_as_counted(seen_, expected_);
     }
 
+    // For a target that writes whole triangles into the chunk itself
+    // (row_target): the next triangle's first record, the chunk's end, and
+    // added_to(end), which takes the triangles written up to end (flushing a
+    // full chunk). Those triangles come before any unnormalled ones.
+    Record *next() { return held_.data() + 3 * count_; }
+    Record *chunk_end() { return held_.data() + 3 * chunk_triangles; }
+#if defined(__GNUC__)
+    __attribute__((noinline))  // once a chunk: kept out of the emitters' flattened loops
+#endif
+    void added_to(Record *end) {
+        count_ = std::size_t(end - held_.data()) / 3;
+        if (count_ == chunk_triangles)
+            flush();
+    }
+
 private:
     void flush() {
         if (count_ == 0)
@@ -291,6 +306,76 @@ struct face_target {
     const colour &pick() const { return std::rand() % 2 != 0 ? *a : *b; }
 };
 
+#if KOGL_NORMALS_AFTER_RECORDS
+// The one-colour sphere's, cylinder's and disk's target: the emitter forms
+// each block's normals with the set kernels and hands every triangle as its
+// corners' rows and its normal, which go into the chunk whole (two 16-byte
+// stores a record after its vtable pointer), so that the chunk needs no
+// normals pass reading the records back. Its state is by value (the
+// emitter writes through a copy of it and copies it back); the chunker
+// learns the count at a chunk's end and at settle(). The caps (lift,
+// mirror) and the two-colour records stay with face_target.
+// The 2048 x 2048 sphere to /dev/shm, the whole command on one core, the
+// median of 15 runs alternating with face_target's build: STL 254 -> 246 ms
+// (user time 130 -> 110), GLB 448 -> 442, PLY binary 434 -> 423.
+struct row_target {
+    chunker<plain_record> *out;
+    plain_record *at, *end;  // the next triangle's first record; the chunk's end
+
+    static constexpr bool takes_rows = true;
+
+    void CreateFaceRows(const detail::corner_rows &c1, const detail::corner_rows &c2,
+                        const detail::corner_rows &c3, float nx, float ny, float nz) {
+        const __m128 na = _mm_setr_ps(0.0f, 0.0f, 0.0f, nx), nb = _mm_setr_ps(ny, nz, 0.0f, 0.0f);
+        whole(at, c1, na, nb);
+        whole(at + 1, c2, na, nb);
+        whole(at + 2, c3, na, nb);
+        step();
+    }
+    // The emitters' corner path, which they compile but do not take for a
+    // target that takes rows: the same records, the normal formed here.
+    void CreateFace(const vec &p1, const vec &p2, const vec &p3, const tex &m1, const tex &m2,
+                    const tex &m3) {
+        const vec n = detail::face_normal(p1, p2, p3);
+        const __m128 na = _mm_setr_ps(0.0f, 0.0f, 0.0f, n.x), nb = _mm_setr_ps(n.y, n.z, 0.0f, 0.0f);
+        const auto rows = [](const vec &p, const tex &m) {
+            return detail::corner_rows{_mm_setr_ps(p.x, p.y, p.z, 0.0f),
+                                       _mm_setr_ps(0.0f, 0.0f, m.u, m.v)};
+        };
+        whole(at, rows(p1, m1), na, nb);
+        whole(at + 1, rows(p2, m2), na, nb);
+        whole(at + 2, rows(p3, m3), na, nb);
+        step();
+    }
+    void settle() { out->added_to(at); }
+
+    void step() {
+        at += 3;
+        if (at == end) {
+            out->added_to(at);
+            at = out->next();
+        }
+    }
+    static void whole(plain_record *r, const detail::corner_rows &c, __m128 na, __m128 nb) {
+        float *f = &r->vertex.x;
+        _mm_storeu_ps(f, _mm_or_ps(c.a, na));
+        _mm_storeu_ps(f + 4, _mm_or_ps(c.b, nb));
+    }
+};
+
+// Whether a record's normal follows its vertex and its map the normal, as
+// row_target writes them.
+bool rows_layout() {
+    static const bool rows = [] {
+        const plain_record x;
+        const char *v = reinterpret_cast<const char *>(&x.vertex);
+        return reinterpret_cast<const char *>(&x.normal) == v + sizeof(vec) &&
+               reinterpret_cast<const char *>(&x.map) == v + 2 * sizeof(vec);
+    }();
+    return rows;
+}
+#endif
+
 template <typename Target>
 void emit_caps(Target &target, const cylinder_caps &c) {
     if (!c.any())
@@ -311,8 +396,9 @@ template <typename Target>
 void emit_generator(Target &target, const mesh_generator &g) {
     switch (g.kind) {
         case mesh_generator::box:
-            detail::emit_box(target, g.size[0], g.size[1], g.size[2],
-                             g.counts[0] < 1 ? 1 : g.counts[0]);
+            if constexpr (!detail::takes_rows<Target>::value)  // row_target takes no box
+                detail::emit_box(target, g.size[0], g.size[1], g.size[2],
+                                 g.counts[0] < 1 ? 1 : g.counts[0]);
             break;
         case mesh_generator::sphere: {
             int stacks = g.counts[0], slices = g.counts[1];
@@ -478,10 +564,24 @@ template <typename Record>
 void source<Record>::for_each_chunk(const chunk_use &use, bool colours) const {
     chunker<Record> out(*this, use);
     face_target<Record> target{out, colour_a, colour_b, colours};
-    if (built)
+    if (built) {
         out.add_run(built->data(), built->size() / 3);
-    else if (generator)
+    } else if (generator) {
+#if KOGL_NORMALS_AFTER_RECORDS
+        if constexpr (!has_colour<Record>) {
+            if (generator->kind != mesh_generator::box && rows_layout()) {
+                row_target rows{&out, out.next(), out.chunk_end()};
+                emit_generator(rows, *generator);
+                rows.settle();
+                if (caps)
+                    emit_caps(target, cap);
+                out.finish();
+                return;
+            }
+        }
+#endif
         emit_generator(target, *generator);
+    }
     if (caps)
         emit_caps(target, cap);
     out.finish();
