@@ -323,22 +323,24 @@ void emit_runs(Target &target, corner_block &block, int stride, int bands, int c
                                           n[1][2][t]);
             }
         target = out;
-        return;
-    }
+    } else
 #endif
-    for (int b = 0; b < bands; ++b) {
-        // Each line's corners k and k + 1, corner k + 1 carried to the next cell.
-        corner at[2][2] = {{block.at(b * stride), {}}, {block.at((b + 1) * stride), {}}};
-        for (int k = 0; k < cells; ++k) {
-            for (int p = 0; p < 2; ++p)
-                at[p][1] = block.at((b + p) * stride + k + 1);
-            const corner c[2][2] = {{at[0][0], Across ? at[1][0] : at[0][1]},
-                                    {Across ? at[0][1] : at[1][0], at[1][1]}};
-            bool first = true, second = true;
-            keep(k, first, second);
-            emit_cell(target, c, first, second);
-            for (int p = 0; p < 2; ++p)
-                at[p][0] = at[p][1];
+    {
+        // A target that takes corners (CreateFace) only.
+        for (int b = 0; b < bands; ++b) {
+            // Each line's corners k and k + 1, corner k + 1 carried to the next cell.
+            corner at[2][2] = {{block.at(b * stride), {}}, {block.at((b + 1) * stride), {}}};
+            for (int k = 0; k < cells; ++k) {
+                for (int p = 0; p < 2; ++p)
+                    at[p][1] = block.at((b + p) * stride + k + 1);
+                const corner c[2][2] = {{at[0][0], Across ? at[1][0] : at[0][1]},
+                                        {Across ? at[0][1] : at[1][0], at[1][1]}};
+                bool first = true, second = true;
+                keep(k, first, second);
+                emit_cell(target, c, first, second);
+                for (int p = 0; p < 2; ++p)
+                    at[p][0] = at[p][1];
+            }
         }
     }
 }

@@ -332,21 +332,6 @@ struct row_target {
         whole(at + 2, c3, na, nb);
         step();
     }
-    // The emitters' corner path, which they compile but do not take for a
-    // target that takes rows: the same records, the normal formed here.
-    void CreateFace(const vec &p1, const vec &p2, const vec &p3, const tex &m1, const tex &m2,
-                    const tex &m3) {
-        const vec n = detail::face_normal(p1, p2, p3);
-        const __m128 na = _mm_setr_ps(0.0f, 0.0f, 0.0f, n.x), nb = _mm_setr_ps(n.y, n.z, 0.0f, 0.0f);
-        const auto rows = [](const vec &p, const tex &m) {
-            return detail::corner_rows{_mm_setr_ps(p.x, p.y, p.z, 0.0f),
-                                       _mm_setr_ps(0.0f, 0.0f, m.u, m.v)};
-        };
-        whole(at, rows(p1, m1), na, nb);
-        whole(at + 1, rows(p2, m2), na, nb);
-        whole(at + 2, rows(p3, m3), na, nb);
-        step();
-    }
     void settle() { out->added_to(at); }
 
     void step() {
