@@ -69,12 +69,15 @@ class Server:
             def do_POST(self):
                 path = urllib.parse.urlparse(self.path).path
                 body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
-                self.send_response(204)
-                self.end_headers()
+                # Kept before the answer: a page that posts its next report
+                # once this one is answered (drive.js's "exit" after the
+                # rest) must find this one here, whichever thread runs first.
                 if path.startswith("/report/"):
                     with server.changed:
                         server.reports[path[len("/report/"):]] = body
                         server.changed.notify_all()
+                self.send_response(204)
+                self.end_headers()
 
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
         self.port = self.httpd.server_address[1]
