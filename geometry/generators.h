@@ -189,6 +189,18 @@ set_normals_kernel set_normals_with(int lanes);
 struct corner_rows {
     __m128 a, b;
 };
+
+// A triangle's normal as the rows its corners' rows are or'ed with.
+inline corner_rows normal_rows(float nx, float ny, float nz) {
+    return {_mm_setr_ps(0.0f, 0.0f, 0.0f, nx), _mm_setr_ps(ny, nz, 0.0f, 0.0f)};
+}
+
+// Corner c with normal n as the 32 bytes from f on: a record's vertex, its
+// normal and its map.
+inline void store_rows(float *f, const corner_rows &c, const corner_rows &n) {
+    _mm_storeu_ps(f, _mm_or_ps(c.a, n.a));
+    _mm_storeu_ps(f + 4, _mm_or_ps(c.b, n.b));
+}
 #endif
 
 // A target that takes a triangle as its corners' rows and its normal
@@ -826,8 +838,7 @@ public:
 
     void CreateFaceRows(const corner_rows &c1, const corner_rows &c2, const corner_rows &c3,
                         float nx, float ny, float nz) {
-        const corner_rows n = {_mm_setr_ps(0.0f, 0.0f, 0.0f, nx),
-                               _mm_setr_ps(ny, nz, 0.0f, 0.0f)};
+        const corner_rows n = normal_rows(nx, ny, nz);
         whole(out_, c1, n);
         whole(out_ + 1, c2, n);
         whole(out_ + 2, c3, n);
@@ -892,9 +903,7 @@ private:
 
     void whole(Record *at, const corner_rows &c, const corner_rows &n) {
         make_(at, vec(), vec(), tex());
-        float *f = &at->vertex.x;
-        _mm_storeu_ps(f, _mm_or_ps(c.a, n.a));
-        _mm_storeu_ps(f + 4, _mm_or_ps(c.b, n.b));
+        store_rows(&at->vertex.x, c, n);
     }
 
     void fill_normals() {

@@ -326,10 +326,10 @@ struct row_target {
 
     void CreateFaceRows(const detail::corner_rows &c1, const detail::corner_rows &c2,
                         const detail::corner_rows &c3, float nx, float ny, float nz) {
-        const __m128 na = _mm_setr_ps(0.0f, 0.0f, 0.0f, nx), nb = _mm_setr_ps(ny, nz, 0.0f, 0.0f);
-        whole(at, c1, na, nb);
-        whole(at + 1, c2, na, nb);
-        whole(at + 2, c3, na, nb);
+        const detail::corner_rows n = detail::normal_rows(nx, ny, nz);
+        detail::store_rows(&at[0].vertex.x, c1, n);
+        detail::store_rows(&at[1].vertex.x, c2, n);
+        detail::store_rows(&at[2].vertex.x, c3, n);
         step();
     }
     void settle() { out->added_to(at); }
@@ -340,11 +340,6 @@ struct row_target {
             out->added_to(at);
             at = out->next();
         }
-    }
-    static void whole(plain_record *r, const detail::corner_rows &c, __m128 na, __m128 nb) {
-        float *f = &r->vertex.x;
-        _mm_storeu_ps(f, _mm_or_ps(c.a, na));
-        _mm_storeu_ps(f + 4, _mm_or_ps(c.b, nb));
     }
 };
 
